@@ -16,7 +16,6 @@
 #include "core/job_progress.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
-#include "image/ooimgfunction2007.h"
 
 namespace tessaro {
 
@@ -83,6 +82,13 @@ void RunOnThreads(int threads, const std::function<void()>& work) {
     if (e) std::rethrow_exception(e);
 }
 
+// A cell shows on a page when the two rectangles share pixels: a cell larger than the
+// page or lying across it with no corner inside still covers part of it, while one
+// that only meets the page's edge has nothing to show there.
+bool OverlapsPage(const TRect& bounds, const TRect& page) {
+  return !IntersectRect(bounds, page).IsEmpty();
+}
+
 std::int64_t VisiblePixels(const TRect& bounds, const TRect& page, int targetW, int targetH) {
   TRect dest;
   if (!MoveRect(bounds, page, dest)) return 0;
@@ -147,7 +153,7 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
   std::vector<int> touching;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     TMosaicCell& cell = cells[i];
-    if (!cell.Assigned || !RectCornerInRect(cell.Bounds, page)) continue;
+    if (!cell.Assigned || !OverlapsPage(cell.Bounds, page)) continue;
     cell.Drawn = 0;
     touching.push_back(int(i));
   }

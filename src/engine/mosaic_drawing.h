@@ -23,10 +23,11 @@ inline constexpr int kDefaultDrawThreads = 2;
 void DrawAllLayers(TAppState& state, const TRect& page, IJobProgress* progress,
                    int threadCount = kDefaultDrawThreads);
 
-// The layer's assigned cells that touch page, each picture file decoded once per page
-// and layer and reused for all its cells. Progress after each cell: percent
-// Done x 100 div Total, detail "Layer:" LayerNo ", Done:" Done "/" Total, then the
-// message pump. A layer number outside 1..7 draws nothing.
+// The layer's assigned cells whose rectangle shares pixels with page (a cell larger
+// than the page included, one that only meets its edge left out), each picture file
+// decoded once per page and layer and reused for all its cells. Progress after each
+// cell: percent Done x 100 div Total, detail "Layer:" LayerNo ", Done:" Done "/"
+// Total, then the message pump. A layer number outside 1..7 draws nothing.
 void DrawLayer(TAppState& state, int layer, const TRect& page, IJobProgress* progress,
                int threadCount = kDefaultDrawThreads);
 

@@ -219,18 +219,70 @@ TEST(DrawLayer, ACellAcrossAPageBorderIsDrawnOnEachPageMovedByItsOrigin) {
   EXPECT_EQ(Loads() - before, 2u);   // once per page
 }
 
-TEST(DrawLayer, ACellTouchesAPageOnlyThroughACorner) {
-  // Corners count with their edges included; a cell larger than the page on every side
-  // has no corner in it and is left out, as the touching rule says.
-  DrawFixture f(64, 64);
-  const int pic = f.AddPicture(Solid(16, 16, kRed));
-  f.AddCell(1, MakeRect(0, 0, 64, 64), pic);
-  f.AddCell(1, MakeRect(0, 0, 16, 16), pic);  // its bottom-right corner (16, 16) is on the edge
-  f.SetPage(MakeRect(16, 16, 48, 48));
-  f.DrawPage();
-  EXPECT_EQ(f.Cell(1, 0).Drawn, 0);
-  EXPECT_EQ(f.Cell(1, 1).Drawn, 1);
-  EXPECT_TRUE(AllPixels(f.Out(), f.Out().BoundsRect(), kCanvas));  // the corner cell ends at 16
+TEST(DrawLayer, ACellIsDrawnOnAPageWhenTheyShareAnyPixel) {
+  // One cell at a time against the page (16, 16)-(48, 48); corners do not decide.
+  const struct {
+    const char* name;
+    TRect bounds;
+    TRect shown;  // in page pixels; empty when the cell is left out
+  } cases[] = {
+      {"larger than the page on every side", MakeRect(0, 0, 64, 64), MakeRect(0, 0, 32, 32)},
+      {"across the page with no corner inside", MakeRect(8, 24, 56, 32), MakeRect(0, 8, 32, 16)},
+      {"down across the page with no corner inside", MakeRect(20, 0, 28, 64), MakeRect(4, 0, 12, 32)},
+      {"one column inside", MakeRect(0, 20, 17, 30), MakeRect(0, 4, 1, 14)},
+      {"a corner inside", MakeRect(40, 40, 56, 56), MakeRect(24, 24, 32, 32)},
+      {"its right edge on the page's left edge", MakeRect(0, 16, 16, 48), TRect{}},
+      {"its corner on the page's corner", MakeRect(0, 0, 16, 16), TRect{}},
+      {"its top edge on the page's bottom edge", MakeRect(16, 48, 48, 60), TRect{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawFixture f(64, 64);
+    const int pic = f.AddPicture(Solid(16, 16, kRed));
+    f.AddCell(1, c.bounds, pic);
+    f.SetPage(MakeRect(16, 16, 48, 48));
+    TRecordingProgress progress;
+    const std::uint64_t before = Loads();
+    DrawLayer(*f.state, 1, f.Page(), &progress);
+    const bool drawn = !c.shown.IsEmpty();
+    EXPECT_EQ(f.Cell(1, 0).Drawn, drawn ? 1 : 0);
+    EXPECT_EQ(Loads() - before, drawn ? 1u : 0u);
+    // Total counts the cell only when it is drawn.
+    const std::vector<std::string> reported =
+        drawn ? std::vector<std::string>{"percent:100", "detail:Layer:1, Done:1/1", "pump"}
+              : std::vector<std::string>{};
+    EXPECT_EQ(progress.Events, reported);
+    int red = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) red += f.Out().Pixel(x, y) == kRed;
+    EXPECT_TRUE(AllPixels(f.Out(), c.shown, kRed));
+    EXPECT_EQ(red, c.shown.Width() * c.shown.Height());
+  }
+}
+
+TEST(DrawLayer, CellsLargerThanThePagesFillEveryPage) {
+  // 24-pixel cells over 10-pixel pages: most pages hold no corner of any cell. Put
+  // together, the 25 pages show each cell's colour everywhere it lies.
+  DrawFixture f(50, 50, 24, 24);
+  TColor32 colour[3][3];
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      colour[row][col] = Color32(40 + 80 * col, 40 + 80 * row, 200);
+      const int pic = f.AddPicture(Solid(24, 24, colour[row][col]));
+      f.AddCell(1, MakeRect(24 * col, 24 * row, 24 * col + 24, 24 * row + 24), pic);
+    }
+  for (int pageRow = 0; pageRow < 5; ++pageRow)
+    for (int pageCol = 0; pageCol < 5; ++pageCol) {
+      SCOPED_TRACE(::testing::Message() << "page x" << pageCol << "y" << pageRow);
+      const TRect page = MakeRect(10 * pageCol, 10 * pageRow, 10 * pageCol + 10, 10 * pageRow + 10);
+      f.SetPage(page);
+      f.DrawPage();
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+          const int mx = page.Left + x, my = page.Top + y;
+          ASSERT_EQ(f.Out().Pixel(x, y), colour[my / 24][mx / 24]) << "mosaic pixel " << mx << "," << my;
+        }
+    }
 }
 
 // ---- The picture's preparation --------------------------------------------------------------
@@ -678,13 +730,15 @@ TEST(DrawAllLayers, DrawsTheActiveLayersInOrder) {
 
 // ---- Threads and the serial reference -------------------------------------------------------------
 
-// DrawLayer as its description reads, over DrawCell: for each undrawn touching cell
-// whose file exists, decode it once and draw every undrawn touching cell of the same
-// picture.
+// DrawLayer as its description reads, over DrawCell: for each undrawn cell that shares
+// pixels with the page and whose file exists, decode it once and draw every undrawn
+// such cell of the same picture.
 void ReferenceDrawLayer(TAppState& state, int layerNo, const TRect& page) {
   TtsProject07& p = state.CurrentProject;
   std::vector<TMosaicCell>& cells = p.Layers[std::size_t(layerNo)].Cells;
-  auto touches = [&](const TMosaicCell& c) { return c.Assigned && RectCornerInRect(c.Bounds, page); };
+  auto touches = [&](const TMosaicCell& c) {
+    return c.Assigned && !IntersectRect(c.Bounds, page).IsEmpty();
+  };
   for (TMosaicCell& c : cells)
     if (touches(c)) c.Drawn = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
