@@ -37,25 +37,9 @@ namespace {
 using bench::TJpegFolder;
 namespace fs = std::filesystem;
 
-// A smooth two-way shading with a little noise: what a JPEG of a photograph costs to
-// decode, unlike pure noise.
-TBitmap32 Shaded(int w, int h, TRandom& rng) {
-  TBitmap32 b(w, h);
-  const int r0 = rng.Random(200), g0 = rng.Random(200), b0 = rng.Random(200);
-  for (int y = 0; y < h; ++y) {
-    TColor32* row = b.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      const int n = rng.Random(9);
-      row[x] = Color32(std::uint8_t(r0 + 50 * x / w + n), std::uint8_t(g0 + 50 * y / h + n),
-                       std::uint8_t(b0 + 25 * (x + y) / (w + h) + n));
-    }
-  }
-  return b;
-}
-
 TJpegFolder PictureFolder(int count) {
   return TJpegFolder("tessaro_bench_draw", count,
-                     [](TRandom& rng) { return Shaded(200, 150, rng); });
+                     [](TRandom& rng) { return bench::ShadedPicture(200, 150, rng); });
 }
 
 TBitmap32 RoundMask(int size) {
@@ -80,7 +64,8 @@ std::unique_ptr<TAppState> MosaicState(const TJpegFolder& pictures, int mosaicW,
   p.BorderSize = masked ? 2 : 0;
   p.BuildCurveTables();
   TRandom rng(7);
-  state->MainImage = Shaded(std::max(400, mosaicW / 10), std::max(250, mosaicH / 10), rng);
+  state->MainImage =
+      bench::ShadedPicture(std::max(400, mosaicW / 10), std::max(250, mosaicH / 10), rng);
   PrepareMainImage(*state);
   state->RenderCellImgList = pictures.List();
   TTSLayer& layer = p.Layers[1];

@@ -19,6 +19,22 @@ inline TBitmap32 NoisePicture(int w, int h, std::uint64_t seed = 2007) {
   return testing_support::NoisePicture(w, h, seed);
 }
 
+// A smooth two-way shading with a little noise: what a JPEG of a photograph costs to
+// decode, unlike pure noise.
+inline TBitmap32 ShadedPicture(int w, int h, TRandom& rng) {
+  TBitmap32 b(w, h);
+  const int r0 = rng.Random(200), g0 = rng.Random(200), b0 = rng.Random(200);
+  for (int y = 0; y < h; ++y) {
+    TColor32* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const int n = rng.Random(9);
+      row[x] = Color32(std::uint8_t(r0 + 50 * x / w + n), std::uint8_t(g0 + 50 * y / h + n),
+                       std::uint8_t(b0 + 25 * (x + y) / (w + h) + n));
+    }
+  }
+  return b;
+}
+
 // A temporary folder of count JPEGs (quality 85) painted by paint from one generator
 // seeded 2007; named so that the listing order is the painting order. Removed with it.
 class TJpegFolder {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <list>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -97,22 +99,18 @@ bool HasShape(const TTSLayer& layer) { return layer.Pattern.HasMask != 0 && !lay
 TCellShape::TCellShape(const TBitmap32& mask, int width, int height, TCanvasColor gapColour,
                        int gap)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), gapPixel_(CanvasToColor32(gapColour)) {
-  // Inside pixels keep the picture's colour and gap pixels take the gap colour: a
-  // pixel is gap when it shows the gap colour over two probes of different colours.
-  TBitmap32 black(width_, height_), white(width_, height_);
-  black.Clear(0);
-  white.Clear(0x00FFFFFFu);
-  ApplyCellMask(black, black, mask, gapColour, gap);
-  ApplyCellMask(white, white, mask, gapColour, gap);
-  width_ = black.Width();  // a size with no pixels is 0 x 0
-  height_ = black.Height();
+  // The probe's colour differs from the gap colour in every channel, so after the cut
+  // a pixel showing the gap colour is gap, a transparent one lies outside and any
+  // other keeps the picture's colour.
+  TBitmap32 probe(width_, height_);
+  probe.Clear(~gapPixel_ & 0x00FFFFFFu);
+  ApplyCellMask(probe, probe, mask, gapColour, gap);
+  width_ = probe.Width();  // a size with no pixels is 0 x 0
+  height_ = probe.Height();
   kind_.resize(std::size_t(width_) * std::size_t(height_));
-  const TColor32* b = black.Bits();
-  const TColor32* w = white.Bits();
+  const TColor32* p = probe.Bits();
   for (std::size_t i = 0; i < kind_.size(); ++i)
-    kind_[i] = AlphaOf(b[i]) == 0 ? kTransparent
-               : (b[i] == gapPixel_ && w[i] == gapPixel_) ? kGap
-                                                          : kInside;
+    kind_[i] = p[i] == gapPixel_ ? kGap : AlphaOf(p[i]) == 0 ? kTransparent : kInside;
 }
 
 void TCellShape::Apply(TBitmap32& picture) const {
@@ -126,6 +124,27 @@ void TCellShape::Apply(TBitmap32& picture) const {
       row[x] = k == kGap ? gapPixel_ : k == kInside ? (row[x] | 0xFF000000u) : (row[x] & 0x00FFFFFFu);
     }
   }
+}
+
+TCellShapeCache::TCellShapeCache(const TBitmap32& mask, TCanvasColor gapColour, int gap,
+                                 std::size_t budgetBytes)
+    : mask_(mask), gapColour_(gapColour), gap_(gap), budget_(budgetBytes) {}
+
+std::shared_ptr<const TCellShape> TCellShapeCache::Get(int width, int height) {
+  auto held = std::find_if(shapes_.begin(), shapes_.end(), [&](const auto& s) {
+    return s->Width() == width && s->Height() == height;
+  });
+  if (held != shapes_.end()) {
+    shapes_.splice(shapes_.begin(), shapes_, held);
+  } else {
+    shapes_.push_front(std::make_shared<const TCellShape>(mask_, width, height, gapColour_, gap_));
+    heldBytes_ += shapes_.front()->Bytes();
+  }
+  while (shapes_.size() > 1 && heldBytes_ > budget_) {
+    heldBytes_ -= shapes_.back()->Bytes();
+    shapes_.pop_back();
+  }
+  return shapes_.front();
 }
 
 TStretchFilter ProjectFilter(const TtsProject07& project) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -33,6 +33,10 @@ constexpr int kMaxDrawThreads = 8;
 constexpr std::int64_t kChunkPixels = std::int64_t(1) << 23;
 constexpr std::int64_t kChunkCells = 256;
 
+// Mask shapes a layer's drawing keeps for picture sizes met before, beyond the last
+// one: a byte per pixel, so room for a few photo sizes or many thumbnail sizes.
+constexpr std::size_t kShapeCacheBytes = std::size_t(16) << 20;
+
 // The touching cells of one picture index, in cell order; the groups are in the
 // order of their first cell, which is the order the cells are drawn in.
 struct TPictureGroup {
@@ -46,7 +50,7 @@ struct TPictureGroup {
 struct TCellJob {
   int Cell = 0;
   const TPictureGroup* Group = nullptr;
-  const TCellShape* Shape = nullptr;  // the layer's cut for the group's picture size
+  std::shared_ptr<const TCellShape> Shape;  // the layer's cut for the group's picture size
   bool KeepPicture = false;  // the chunk's last cell: its picture stays as PictureBitmap
   TCellMeasures Measures;
   TPlacement Placement;
@@ -132,7 +136,7 @@ void PrepareChunk(const TAppState& state, const TTSLayer& layer, const TRect& pa
       const TMosaicCell& cell = layer.Cells[std::size_t(job.Cell)];
       TBitmap32 picture(job.Group->Picture);
       PrepareCellPicture(state, layer, cell, cell.Bounds, TCellSteps{}, picture, job.Measures,
-                         job.Shape);
+                         job.Shape.get());
       if (job.KeepPicture) job.Picture = picture;
       TRect dest;
       if (MoveRect(cell.Bounds, page, dest))
@@ -192,17 +196,10 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
 
   // Colour shift, flips, blend and rotation keep a picture's size, so every cell of a
   // group is cut at its picture's size; pictures of one library mostly share one.
-  const bool shaped = HasShape(*layer);
-  std::map<std::pair<int, int>, std::unique_ptr<const TCellShape>> shapes;
-  auto shapeFor = [&](const TBitmap32& picture) -> const TCellShape* {
-    if (!shaped) return nullptr;
-    std::unique_ptr<const TCellShape>& s = shapes[{picture.Width(), picture.Height()}];
-    if (!s)
-      s = std::make_unique<const TCellShape>(layer->MaskBitmap, picture.Width(), picture.Height(),
-                                             state.CurrentProject.BorderColor,
-                                             state.CurrentProject.BorderSize);
-    return s.get();
-  };
+  std::optional<TCellShapeCache> shapes;
+  if (HasShape(*layer))
+    shapes.emplace(layer->MaskBitmap, state.CurrentProject.BorderColor,
+                   state.CurrentProject.BorderSize, kShapeCacheBytes);
 
   std::vector<TCellJob> jobs;
   for (std::size_t first = 0; first < groups.size();) {
@@ -210,7 +207,8 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
     jobs.clear();
     for (std::size_t g = first; g < end; ++g) {
       if (!groups[g].Loaded) continue;
-      const TCellShape* shape = shapeFor(groups[g].Picture);
+      const std::shared_ptr<const TCellShape> shape =
+          shapes ? shapes->Get(groups[g].Picture.Width(), groups[g].Picture.Height()) : nullptr;
       for (int i : groups[g].Cells) {
         if (std::size_t(i) >= cells.size()) continue;  // window code changed the layer
         TCellJob& job = jobs.emplace_back();

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,12 +62,14 @@ bool HasShape(const TTSLayer& layer);
 // colour depends only on the mask, the size, the gap and its colour. The layer
 // drawing cuts thousands of same-size pictures, and resampling the mask twice for
 // each of them would cost more than the rest of the cell. Learnt by running
-// ApplyCellMask itself on two probes, so the two cannot disagree.
+// ApplyCellMask itself on a probe, so the two cannot disagree.
 class TCellShape {
  public:
   TCellShape(const TBitmap32& mask, int width, int height, TCanvasColor gapColour, int gap);
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // What the shape holds: a byte per pixel.
+  std::size_t Bytes() const { return kind_.size(); }
   // picture must have Width() x Height() pixels.
   void Apply(TBitmap32& picture) const;
 
@@ -74,6 +78,28 @@ class TCellShape {
   int width_ = 0, height_ = 0;
   TColor32 gapPixel_ = 0;
   std::vector<std::uint8_t> kind_;
+};
+
+// The shapes of one layer's drawing, most recently used first. It keeps the last
+// shape asked for whatever its size (a library of pictures from one camera shares
+// it) and older ones while all together fit budgetBytes: photos of many sizes would
+// otherwise keep a byte per pixel for every size until the layer is drawn.
+class TCellShapeCache {
+ public:
+  TCellShapeCache(const TBitmap32& mask, TCanvasColor gapColour, int gap, std::size_t budgetBytes);
+  // The shape for pictures of width x height, learnt when it is not held. Callers
+  // share it: one dropped from the cache lives on while they still cut with it.
+  std::shared_ptr<const TCellShape> Get(int width, int height);
+  std::size_t HeldBytes() const { return heldBytes_; }
+  std::size_t HeldCount() const { return shapes_.size(); }
+
+ private:
+  const TBitmap32& mask_;
+  TCanvasColor gapColour_;
+  int gap_;
+  std::size_t budget_;
+  std::size_t heldBytes_ = 0;
+  std::list<std::shared_ptr<const TCellShape>> shapes_;
 };
 
 // How PrepareCellPicture treats a cell: DrawCell's way, or DrawCellAt's (colour

@@ -821,6 +821,86 @@ TEST(DrawLayer, ThreadsGiveTheSerialResult) {
   }
 }
 
+// ---- Mask shapes learnt per picture size ----------------------------------------------------
+
+// A mask with a round hole and a notch: resampling it gives every kind of pixel.
+TBitmap32 HoledMask(int w, int h) {
+  TBitmap32 m = Solid(w, h, kWhite);
+  m.FillRectS(MakeRect(w / 3, h / 3, w / 2, h / 2), kBlack);
+  m.FillRectS(MakeRect(0, 0, w / 4, 2), kBlack);
+  return m;
+}
+
+TEST(CellShape, CutsExactlyAsApplyCellMask) {
+  const TBitmap32 mask = HoledMask(16, 12);
+  const struct {
+    const char* name;
+    int w, h, gap;
+    TCanvasColor gapColour;
+  } cases[] = {
+      {"the mask's own size, no gap", 16, 12, 0, 0},
+      {"resampled up with a band", 37, 29, 3, 0x00336699u},
+      {"resampled down with a band", 9, 7, 1, 0x00FFFFFFu},
+      {"a band wider than the picture", 8, 8, 20, 0x000000FFu},
+      {"one pixel", 1, 1, 1, 0},
+      {"a gap colour the picture shows", 20, 20, 2, Color32ToCanvas(0xFF2040A0u)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap32 picture = Noise(c.w, c.h, 11);
+    picture.FillRectS(MakeRect(0, 0, c.w, c.h / 2), 0xFF2040A0u);  // includes the last gap colour
+    TBitmap32 expected(picture);
+    ApplyCellMask(expected, expected, mask, c.gapColour, c.gap);
+    const drawing_internal::TCellShape shape(mask, c.w, c.h, c.gapColour, c.gap);
+    EXPECT_EQ(shape.Bytes(), std::size_t(c.w) * std::size_t(c.h));
+    shape.Apply(picture);
+    EXPECT_TRUE(SameBitmap(picture, expected));
+    EXPECT_EQ(picture.DrawMode, dmBlend);
+  }
+}
+
+TEST(CellShapeCache, KeepsTheLastShapeAndOlderOnesWithinItsBudget) {
+  using drawing_internal::TCellShape;
+  using drawing_internal::TCellShapeCache;
+  const TBitmap32 mask = HoledMask(16, 12);
+  TCellShapeCache cache(mask, 0x00336699u, 1, 1000);
+
+  const std::shared_ptr<const TCellShape> small = cache.Get(10, 10);  // 100 bytes
+  EXPECT_EQ(cache.Get(10, 10), small);                                // learnt once
+  const std::shared_ptr<const TCellShape> big = cache.Get(20, 20);    // 400
+  cache.Get(15, 20);                                                  // 300
+  EXPECT_EQ(cache.HeldBytes(), 800u);
+  EXPECT_EQ(cache.Get(10, 10), small);  // now the most recent
+  cache.Get(20, 15);                    // 1100 bytes: the least recent, 20 x 20, goes
+  EXPECT_EQ(cache.HeldCount(), 3u);
+  EXPECT_EQ(cache.HeldBytes(), 700u);
+  EXPECT_EQ(cache.Get(10, 10), small);
+  // A shape dropped from the cache still cuts for whoever holds it.
+  EXPECT_EQ(big->Width(), 20);
+  TBitmap32 picture = Noise(20, 20, 3), expected(picture);
+  big->Apply(picture);
+  ApplyCellMask(expected, expected, mask, 0x00336699u, 1);
+  EXPECT_TRUE(SameBitmap(picture, expected));
+  EXPECT_NE(cache.Get(20, 20), big);  // learnt again
+
+  // A shape larger than the whole budget is kept alone while it is the last one.
+  const std::shared_ptr<const TCellShape> huge = cache.Get(40, 40);
+  EXPECT_EQ(cache.HeldCount(), 1u);
+  EXPECT_EQ(cache.HeldBytes(), 1600u);
+  EXPECT_EQ(cache.Get(40, 40), huge);
+  cache.Get(10, 10);
+  EXPECT_EQ(cache.HeldBytes(), 100u);
+
+  // Many sizes, some met again: the budget holds after every call.
+  for (int k = 0; k < 200; ++k) {
+    const int w = 1 + (k * 7) % 23, h = 1 + (k * 5) % 31;
+    const std::shared_ptr<const TCellShape> s = cache.Get(w, h);
+    ASSERT_EQ(s->Width(), w);
+    ASSERT_EQ(s->Height(), h);
+    ASSERT_LE(cache.HeldBytes(), std::max<std::size_t>(1000u, s->Bytes()));
+  }
+}
+
 // ---- DrawCellAt --------------------------------------------------------------------------------------
 
 TEST(DrawCellAt, DrawsIntoTheCallersRectangleWithoutRotation) {
