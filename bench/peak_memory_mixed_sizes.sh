@@ -10,7 +10,7 @@
 # each OTHER_CLI, a tessaro-cli built from another commit, runs the same job after
 # it. One row per program: wall time, the whole process's peak resident set (GNU
 # time -v, "Maximum resident set size"), and whether its output.bmp is byte for byte
-# the first program's. The photos (about 0.4 GB) are made once into
+# the first program's. The photos (about 100 MB) are made once into
 # BUILD/mixed_photos and kept there for the next run; the projects go to a temporary
 # folder that is removed afterwards.
 set -euo pipefail
