@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "       tessaro-cli redraw FILE.TS8 [--yes]\n"
     "       tessaro-cli page FILE.TS8 COL ROW\n"
     "       tessaro-cli tileplan FILE.TS8 [--folder DIR] [--names 0|1|2]\n"
-    "       tessaro-cli demo [--out DIR] [--seed N] [--yes]\n"
+    "       tessaro-cli demo [--out-dir DIR] [--seed N] [--yes]\n"
     "       tessaro-cli signature FILE...\n"
     "       tessaro-cli --help [fields] | --version\n"
     "\n"
@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "             construction plan into DIR (default: the project folder); --names:\n"
     "             0 no file names, 1 file names (default), 2 full paths.\n"
     "  demo       render the shipped demo picture from the sample library into a new\n"
-    "             folder in DIR (default ./tessaro-demo).\n"
+    "             folder in DIR (default ./tessaro-demo; --out is the same option).\n"
     "  signature  print the colour signature of each JPEG or BMP file.\n"
     "\n"
     "Questions the job asks are answered No, or Yes with --yes. Progress goes to standard\n"
@@ -247,6 +247,8 @@ TParseResult ParseTilePlan(const std::vector<std::string>& args) {
 TParseResult ParseDemo(const std::vector<std::string>& args) {
   TDemoCommand c;
   const std::vector<TOptionRule> rules = {
+      {"--out-dir", true, [&](std::string_view v) { c.OutDir = v; return std::string(); }},
+      // The earlier name, kept so existing scripts go on working.
       {"--out", true, [&](std::string_view v) { c.OutDir = v; return std::string(); }},
       {"--seed", true, [&](std::string_view v) { return ParseSeed(v, c.Seed); }},
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
@@ -254,7 +256,7 @@ TParseResult ParseDemo(const std::vector<std::string>& args) {
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
   if (error.empty()) error = ExpectPositionals("demo", positionals, 0, "");
-  if (error.empty() && c.OutDir.empty()) error = "demo: --out needs a folder";
+  if (error.empty() && c.OutDir.empty()) error = "demo: --out-dir needs a folder";
   return {c, error};
 }
 

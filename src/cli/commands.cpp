@@ -4,7 +4,6 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -18,27 +17,17 @@
 #include "core/project_field_names.h"
 #include "core/project_files.h"
 #include "core/quoted.h"
-#include "engine/cell_assignment.h"
-#include "engine/layers.h"
-#include "engine/pattern_definitions.h"
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
 #include "render/ootsrender.h"
-#include "render/project_creation.h"
-#include "render/reports.h"
+#include "render/project_api.h"
 
 namespace fs = std::filesystem;
 
 namespace tessaro::cli {
 
 namespace {
-
-// A page bitmap of at most 1 GiB: every page is held whole in memory while it is
-// drawn, so a size typed or stored by mistake must not ask for more.
-constexpr std::int64_t kMaxPagePixels = std::int64_t(1) << 28;
-// Section lengths above this mark a file that is not a project (ours are at most 116).
-constexpr std::int32_t kMaxPlausibleSection = 65536;
 
 struct TCliFailure {
   int Status;
@@ -61,6 +50,10 @@ int Guarded(TTerminalProgress& progress, F&& body) {
   } catch (const TCliFailure& f) {
     error = f.Text;
     status = f.Status;
+  } catch (const TPageOutsideError& e) {
+    // The page numbers are the command line's: a usage error found only now.
+    error = e.what();
+    status = kExitUsage;
   } catch (const fs::filesystem_error& e) {
     error = e.what();
   } catch (const std::bad_alloc&) {
@@ -81,39 +74,6 @@ std::unique_ptr<TAppState> NewState(const std::optional<std::uint64_t>& seed) {
   return state;
 }
 
-void RequirePicture(const fs::path& file, const std::string& what) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) Fail(what + " " + Q(file) + " does not exist");
-  if (!fs::is_regular_file(file, ec)) Fail(what + " " + Q(file) + " is not a file");
-  if (DetectPictureType(file) == kPictureNone)
-    Fail(what + " " + Q(file) + " is not a JPEG or BMP picture");
-}
-
-TBitmap32 LoadMainImage(const fs::path& file) {
-  RequirePicture(file, "main image");
-  TBitmap32 picture;
-  LoadPicture(picture, file);
-  if (picture.Empty()) Fail("main image " + Q(file) + " cannot be decoded");
-  return picture;
-}
-
-void CheckPageSize(const TtsProject07& p) {
-  if (p.MosaicWidth <= 0 || p.MosaicHeight <= 0 || p.PageWidth <= 0 || p.PageHeight <= 0)
-    Fail("mosaic " + std::to_string(p.MosaicWidth) + "x" + std::to_string(p.MosaicHeight) +
-         " or page " + std::to_string(p.PageWidth) + "x" + std::to_string(p.PageHeight) +
-         " has no pixels");
-  const std::int64_t pixels = std::int64_t(p.PageWidth) * p.PageHeight;
-  if (pixels > kMaxPagePixels)
-    Fail("a page of " + std::to_string(p.PageWidth) + "x" + std::to_string(p.PageHeight) +
-         " pixels is too large (at most " + std::to_string(kMaxPagePixels) +
-         " pixels a page); use smaller pages (--page)");
-  if (p.StretchMainImage &&
-      std::int64_t(p.MosaicWidth) * p.MosaicHeight > kMaxPagePixels)
-    Fail("StretchMainImage would resample the main image to " + std::to_string(p.MosaicWidth) +
-         "x" + std::to_string(p.MosaicHeight) + " pixels, more than " +
-         std::to_string(kMaxPagePixels));
-}
-
 // A library named on the command line: a folder, or a library of the install folder.
 fs::path ResolveLibrary(const TAppState& state, const std::string& text) {
   std::error_code ec;
@@ -129,23 +89,26 @@ fs::path ResolveLibrary(const TAppState& state, const std::string& text) {
   return fs::absolute(folder).lexically_normal();
 }
 
-void RunJob(TAppState& state, TTerminalProgress& progress) {
-  const TRenderJobResult result = RunRenderJob(state, progress);
+// Runs a job of the project API; a job that stopped, or left every cell without a
+// picture (a blank mosaic), is a failure.
+void RunJob(TAppState& state, TTerminalProgress& progress,
+            TRenderJobResult (*job)(TAppState&, IJobProgress&)) {
+  const TRenderJobResult result = job(state, progress);
   if (!result.Finished)
     Fail("the render job stopped in step \"" + result.FailedStep + "\"" +
          (result.Error.empty() ? std::string() : ": " + result.Error));
+  if (result.Cells > 0 && result.CellsWithoutPicture == result.Cells)
+    Fail("no cell of the mosaic got a picture (" + std::to_string(result.Cells) +
+         " cells): the repeat limit or the colour thresholds allow none");
 }
 
-// Creates the project the command describes and renders it; returns its folder.
-fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TNewCommand& c) {
-  const fs::path mainFile = fs::absolute(c.Main).lexically_normal();
-  const TBitmap32 mainImage = LoadMainImage(mainFile);
-
-  TtsProject07 wizard;  // the Beginner panel's defaults
+// The working project of `new`, as the Beginner panel fills it: its defaults, then the
+// options, then the --set assignments.
+TtsProject07 WorkingProject(const TNewCommand& c, int mainWidth, int mainHeight) {
+  TtsProject07 wizard;
   wizard.HasMainImage = 1;
-  wizard.OrgMainimageFilename = mainFile.string();
-  wizard.MosaicWidth = c.Size ? c.Size->Width : mainImage.Width();
-  wizard.MosaicHeight = c.Size ? c.Size->Height : mainImage.Height();
+  wizard.MosaicWidth = c.Size ? c.Size->Width : mainWidth;
+  wizard.MosaicHeight = c.Size ? c.Size->Height : mainHeight;
   wizard.PageWidth = c.Page ? c.Page->Width : wizard.MosaicWidth;
   wizard.PageHeight = c.Page ? c.Page->Height : wizard.MosaicHeight;
   if (c.Cell) {
@@ -161,36 +124,37 @@ fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TN
   for (const std::string& set : c.Sets)
     if (std::string error = ApplyProjectFieldAssignment(wizard, set); !error.empty())
       Fail("--set: " + error, kExitUsage);
-  CheckPageSize(wizard);
+  return wizard;
+}
 
+// The pictures of `new`: every picture of the --photos folders, then the libraries.
+TNewProjectRequest PictureSources(const TAppState& state, TTerminalProgress& progress,
+                                  const TNewCommand& c) {
   TNewProjectRequest request;
-  std::vector<std::string> own;
   for (const std::string& dir : c.Photos) {
     std::error_code ec;
     const fs::path folder = fs::absolute(dir).lexically_normal();
     if (!fs::is_directory(folder, ec)) Fail("photo folder " + Q(dir) + " does not exist");
-    const std::size_t before = own.size();
-    AddPictureFolder(own, folder, true);
-    progress.Note("pictures: " + std::to_string(own.size() - before) + " in " + folder.string());
+    const std::size_t before = request.OwnPictures.size();
+    AddPictureFolder(request.OwnPictures, folder, true);
+    progress.Note("pictures: " + std::to_string(request.OwnPictures.size() - before) + " in " +
+                  folder.string());
   }
-  if (own.empty() && c.Libraries.empty())
+  if (request.OwnPictures.empty() && c.Libraries.empty())
     Fail("no pictures (.jpg, .bmp) found in the --photos folders");
-  request.OwnPictures = std::move(own);
   for (const std::string& lib : c.Libraries) request.Libraries.push_back(ResolveLibrary(state, lib));
+  return request;
+}
+
+// Creates the project the command describes and renders it; returns its folder.
+fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TNewCommand& c) {
+  const fs::path mainFile = fs::absolute(c.Main).lexically_normal();
+  const TBitmap32 mainImage = DecodeMainImage(mainFile.string());
+  TtsProject07 wizard = WorkingProject(c, mainImage.Width(), mainImage.Height());
+  wizard.OrgMainimageFilename = mainFile.string();
+
+  TNewProjectRequest request = PictureSources(state, progress, c);
   request.AutoRepeatLimit = wizard.AutoRepeatLimit != 0;
-
-  if (ReadMaskCount(state) <= 0)
-    Fail("no cell patterns: " + Q(PatternDefinitionFile(state.AppDir)) +
-         " is missing or lists no mask");
-  TTSPattern pattern;
-  LoadPattern(state, wizard.PatternGroup, wizard.PatternIndex, pattern);
-  if (CountPatternCells(wizard, pattern) <= 0)
-    Fail("pattern " + std::to_string(wizard.PatternGroup) + "," +
-         std::to_string(wizard.PatternIndex) + " gives no cells for a " +
-         std::to_string(wizard.MosaicWidth) + "x" + std::to_string(wizard.MosaicHeight) +
-         " mosaic with " + std::to_string(wizard.CellWidth) + "x" +
-         std::to_string(wizard.CellHeight) + " cells");
-
   const fs::path outDir = fs::absolute(c.OutDir).lexically_normal();
   fs::create_directories(outDir);
   request.ProjectDirBox = (outDir / "").string();
@@ -198,71 +162,11 @@ fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TN
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const TNewProjectResult created = CreateProject(state, wizard, request, local);
-  if (!created.Created) Fail("cannot create the project: " + created.Error);
+  const TNewProjectResult created = CreateNewProject(state, wizard, request, local);
   progress.Note("project: " + created.Folder.string() + " (" +
                 std::to_string(created.PictureCount) + " pictures)");
-  RunJob(state, progress);
+  RunJob(state, progress, ResumeProject);
   return created.Folder;
-}
-
-// Refuses what is not a project this program can read, before LoadProject looks at it.
-void CheckProjectFile(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) Fail("project file " + Q(file) + " does not exist");
-  if (!fs::is_regular_file(file, ec)) Fail(Q(file) + " is not a file");
-  const std::int32_t version = ReadProjectVersion(file);
-  if (!IsAcceptedProjectVersion(version))
-    Fail(Q(file) + ": project format version " + std::to_string(version) +
-         " is not supported (0..100)");
-  std::ifstream in(file, std::ios::binary);
-  unsigned char header[32];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header))
-    Fail(Q(file) + " is not a project file: too short for its header");
-  for (int i = 0; i < 8; ++i) {
-    const std::uint32_t u = std::uint32_t(header[4 * i]) | std::uint32_t(header[4 * i + 1]) << 8 |
-                            std::uint32_t(header[4 * i + 2]) << 16 |
-                            std::uint32_t(header[4 * i + 3]) << 24;
-    const std::int32_t length = std::int32_t(u);
-    if (length < 0 || length > kMaxPlausibleSection)
-      Fail(Q(file) + " is not a project file: section " + std::to_string(i + 1) +
-           " claims " + std::to_string(length) + " bytes");
-  }
-}
-
-void OpenProject(TAppState& state, const std::string& fileText) {
-  const fs::path file = fs::absolute(fileText).lexically_normal();
-  CheckProjectFile(file);
-  LoadProject(state, file);
-  const TtsProject07& p = state.CurrentProject;
-  CheckPageSize(p);
-  RequirePicture(p.MainimageFilename, "the project's main image");
-}
-
-bool CellsAssigned(std::int32_t stage) {
-  return stage == kStageCellsAssigned || stage == kStageDrawn ||
-         stage == kStageRedrawRequested || stage == kStageLoadedFinished;
-}
-
-// Brings the assigned cells into memory as a finished render leaves them: library
-// signatures, pattern, layers and the usage counts. withCanvas also does what the
-// job does before its steps (main image, page bitmap, curve tables, mask weights),
-// for the commands that draw without running the job.
-void LoadAssignedCells(TAppState& state, IJobProgress& progress, bool withCanvas) {
-  TtsProject07& p = state.CurrentProject;
-  if (!CellsAssigned(p.StageFlags))
-    Fail("the project's cells are not assigned yet (StageFlags " + std::to_string(p.StageFlags) +
-         "); run \"tessaro-cli render\" on it first");
-  if (withCanvas) {
-    InitCanvas(state, progress);
-    p.BuildCurveTables();
-  }
-  LoadPattern(state, p.PatternGroup, p.PatternIndex, p.Pattern);
-  if (withCanvas) ComputeLayerMaskSignatures(state);
-  LoadLibraryInfo(state);
-  ReapplyPattern(p);
-  LoadLayers(state);
-  RecountUsage(state);
 }
 
 void PrintLastLine(const fs::path& path) {
@@ -303,8 +207,8 @@ int RunRender(const TRenderCommand& command) {
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
-    OpenProject(*state, command.Project);
-    RunJob(*state, progress);
+    OpenProjectFile(*state, command.Project);
+    RunJob(*state, progress, ResumeProject);
     progress.Finish();
     PrintLastLine(state->CurrentProject.Projectpath);
     return kExitOk;
@@ -315,10 +219,8 @@ int RunRedraw(const TRedrawCommand& command) {
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
-    OpenProject(*state, command.Project);
-    LoadAssignedCells(*state, progress, false);
-    state->CurrentProject.StageFlags = kStageRedrawRequested;
-    RunJob(*state, progress);
+    OpenProjectFile(*state, command.Project);
+    RunJob(*state, progress, RedrawAllPages);
     progress.Finish();
     PrintLastLine(state->CurrentProject.Projectpath);
     return kExitOk;
@@ -329,20 +231,10 @@ int RunPage(const TPageCommand& command) {
   TTerminalProgress progress(stderr, false);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
-    OpenProject(*state, command.Project);
-    const TtsProject07& p = state->CurrentProject;
-    // Drawing a page outside the grid would save an empty page, and for a one-page
-    // mosaic overwrite output.bmp with it, so such a page is refused.
-    const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
-    if (command.Col >= grid.Columns || command.Row >= grid.Rows)
-      Fail("page " + std::to_string(command.Col) + " " + std::to_string(command.Row) +
-               " is outside the project's " + std::to_string(grid.Columns) + " x " +
-               std::to_string(grid.Rows) + " pages (columns and rows count from 0)",
-           kExitUsage);
-    LoadAssignedCells(*state, progress, true);
-    DrawOnePage(*state, progress, command.Col, command.Row);
+    OpenProjectFile(*state, command.Project);
+    const fs::path page = DrawProjectPage(*state, progress, command.Col, command.Row);
     progress.Finish();
-    PrintLastLine(fs::path(p.Projectpath) / PageFileName(grid, command.Col, command.Row));
+    PrintLastLine(page);
     return kExitOk;
   });
 }
@@ -351,27 +243,14 @@ int RunTilePlan(const TTilePlanCommand& command) {
   TTerminalProgress progress(stderr, false);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
-    OpenProject(*state, command.Project);
-    LoadAssignedCells(*state, progress, false);
-    const TtsProject07& p = state->CurrentProject;
-    // The plan has the size of the output page.
-    state->OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
+    OpenProjectFile(*state, command.Project);
+    const fs::path target = WriteTilePlan(*state, progress, command.Folder, command.Names);
     std::error_code ec;
-    fs::path target = p.Projectpath;
-    if (!command.Folder.empty()) {
-      if (fs::is_directory(command.Folder, ec))
-        target = fs::absolute(command.Folder).lexically_normal();
-      else
-        progress.Note("folder " + Q(command.Folder) +
-                      " does not exist; writing into the project folder");
-    }
-    const std::string folder = target.string();
-    progress.SetStep("Tile Plan");
-    WriteTileCountReport(*state, command.Names, folder);
-    WriteTileSamples(*state, command.Names, folder);
-    DrawConstructionPlan(*state, &progress, folder, false);
+    if (!command.Folder.empty() && !fs::is_directory(command.Folder, ec))
+      progress.Note("folder " + Q(command.Folder) +
+                    " does not exist; writing into the project folder");
     progress.Finish();
-    PrintLastLine(target);
+    PrintLastLine(fs::absolute(target).lexically_normal());
     return kExitOk;
   });
 }

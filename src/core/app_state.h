@@ -69,6 +69,10 @@ struct TAppState {
 
   // Weights of the colour comparison per pattern layer, [1..6]; zero at start-up.
   TLayerMaskWeights LayerMaskWeights{};
+
+  // Set while the render job or a project API call runs on this state; a second one
+  // started meanwhile (from a pending message) is refused.
+  bool EngineBusy = false;
 };
 
 // The start-up sequence of the main window's create handler, in its order: seed the

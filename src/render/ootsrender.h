@@ -51,11 +51,19 @@ struct TRenderJobResult {
   std::string FailedStep;  // the step's name ("image Lib", "Pattern", "Rendering",
                            // "Draw Mosaic", "Statistics", ...) when it did not
   std::string Error;       // what failed, for the user
+  // The cells of the active layers once the job's steps have run, and those of them
+  // without a picture (not assigned, or a picture index outside the signature table);
+  // both 0 for a tile preview and for a job that read no cells. A job that leaves
+  // cells without a picture logs "n of N cells have no picture".
+  std::int64_t Cells = 0;
+  std::int64_t CellsWithoutPicture = 0;
 };
 
 // A failed step is logged as "Step failed: <step>: <error>", "Done" is shown so the
 // monitor can be closed, and the job returns without the later steps, statistics or
-// questions.
+// questions. Called while another job or project API call runs on the same state (from
+// a pending message), it returns at once with Finished false, no FailedStep and Error
+// saying so, and touches neither the state nor the progress display.
 TRenderJobResult RunRenderJob(TAppState& state, IJobProgress& progress);
 
 // The steps, in the job's order; each raises on a file error (the job catches it).
@@ -65,7 +73,8 @@ void ApplyPatternStage(TAppState& state, IJobProgress& progress);
 void RenderPatternStage(TAppState& state, IJobProgress& progress);
 void DrawAllPages(TAppState& state, IJobProgress& progress);
 
-// Draws and saves one page; no stage change, no project save. Raises on a file error.
+// Draws and saves one page, with the progress and message pump of DrawAllPages; no
+// stage change, no project save. Raises on a file error.
 void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row);
 
 // Page grid of the project: columns and rows as DrawAllPages counts them (0 x 0 for a
@@ -77,6 +86,8 @@ struct TPageGrid {
   std::int64_t PageCount() const { return std::int64_t(Columns) * Rows; }
 };
 TPageGrid PageGridOf(int mosaicWidth, int mosaicHeight, int pageWidth, int pageHeight);
-std::string PageFileName(const TPageGrid& grid, int col, int row);
+// stem names files that follow the pages, as the construction plan of each page.
+std::string PageFileName(const TPageGrid& grid, int col, int row,
+                         const std::string& stem = "output");
 
 }  // namespace tessaro

@@ -12,6 +12,7 @@
 #include "core/project_files.h"
 #include "engine/mosaic_drawing.h"
 #include "render/ootsrender.h"
+#include "render/project_api.h"
 #include "render/render_job_internal.h"
 
 namespace tessaro {
@@ -24,33 +25,7 @@ int ClampToInt(std::int64_t v) {
   return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
 }
 
-std::string SizeText(std::int64_t w, std::int64_t h) {
-  return std::to_string(w) + " x " + std::to_string(h);
-}
-
 }  // namespace
-
-void CheckPageSize(const TtsProject07& project) {
-  const std::int64_t w = project.PageWidth, h = project.PageHeight;
-  if (w < 1 || h < 1)
-    throw TRenderError("The page size " + SizeText(w, h) + " is not usable: a page needs at "
-                       "least one pixel each way");
-  if (w * h > kMaxCanvasPixels)
-    throw TRenderError("The page size " + SizeText(w, h) + " is too large: a page may hold at "
-                       "most " + std::to_string(kMaxCanvasPixels) + " pixels");
-}
-
-void CheckPageGeometry(const TtsProject07& project) {
-  CheckPageSize(project);
-  if (project.MosaicWidth < 1 || project.MosaicHeight < 1)
-    throw TRenderError("The mosaic size " + SizeText(project.MosaicWidth, project.MosaicHeight) +
-                       " is not usable");
-  const TPageGrid grid = PageGridOf(project.MosaicWidth, project.MosaicHeight,
-                                    project.PageWidth, project.PageHeight);
-  if (grid.PageCount() > kMaxPageCount)
-    throw TRenderError("The mosaic would need " + std::to_string(grid.PageCount()) +
-                       " pages; at most " + std::to_string(kMaxPageCount) + " can be drawn");
-}
 
 TRect PageRectOf(const TtsProject07& project, int col, int row) {
   const std::int64_t pw = project.PageWidth, ph = project.PageHeight;
@@ -88,9 +63,9 @@ TPageGrid PageGridOf(int mosaicWidth, int mosaicHeight, int pageWidth, int pageH
   return TPageGrid{count(mosaicWidth, pageWidth), count(mosaicHeight, pageHeight)};
 }
 
-std::string PageFileName(const TPageGrid& grid, int col, int row) {
-  if (grid.PageCount() == 1 && col == 0 && row == 0) return "output.bmp";
-  return "output_x" + std::to_string(col) + "y" + std::to_string(row) + ".bmp";
+std::string PageFileName(const TPageGrid& grid, int col, int row, const std::string& stem) {
+  if (grid.PageCount() == 1 && col == 0 && row == 0) return stem + ".bmp";
+  return stem + "_x" + std::to_string(col) + "y" + std::to_string(row) + ".bmp";
 }
 
 namespace {
@@ -109,7 +84,7 @@ void PreparePage(TAppState& state, TColor32 fill) {
 void DrawAllPages(TAppState& state, IJobProgress& progress) {
   TtsProject07& p = state.CurrentProject;
   progress.SetStep("Draw Mosaic");
-  render_detail::CheckPageGeometry(p);
+  CheckProjectGeometry(p);
   const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
   const TColor32 canvas = CanvasToColor32(p.CanvasColor);
 
@@ -133,6 +108,14 @@ void DrawAllPages(TAppState& state, IJobProgress& progress) {
     }
   }
 
+  // An "output.bmp" beside the pages of a several-page mosaic is left from an earlier
+  // one-page layout: it would be taken for this mosaic by the user and, on reopening,
+  // by the job.
+  if (grid.PageCount() > 1) {
+    std::error_code ec;
+    std::filesystem::remove(render_detail::ProjectFile(p, "output.bmp"), ec);
+  }
+
   progress.Log("Draw Mosaics.......................Done");
   progress.Log("PhotoMosaic Saved to " + last.string());
   progress.RefreshView();
@@ -143,7 +126,7 @@ void DrawAllPages(TAppState& state, IJobProgress& progress) {
 
 void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row) {
   TtsProject07& p = state.CurrentProject;
-  render_detail::CheckPageSize(p);
+  CheckProjectGeometry(p);
   // The grid only decides between "output.bmp" and the per-page names.
   const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
   const TColor32 border = CanvasToColor32(p.BorderColor);
@@ -156,7 +139,7 @@ void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row) {
 
   const TRect page = render_detail::PageRectOf(p, col, row);
   PreparePage(state, border);
-  DrawAllLayers(state, page, nullptr);
+  DrawAllLayers(state, page, &progress);
   const std::filesystem::path file = render_detail::ProjectFile(p, PageFileName(grid, col, row));
   render_detail::SavePageAtomically(state.OutputBitmap, file, p.OutputDPI);
 

@@ -3,18 +3,20 @@
 // question. A step that raises ends the job there.
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "core/app_state.h"
 #include "core/job_progress.h"
 #include "core/project_files.h"
+#include "engine/cell_assignment.h"
 #include "engine/layers.h"
 #include "engine/pattern_definitions.h"
 #include "image/picture_files.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
+#include "render/project_api.h"
 #include "render/render_job_internal.h"
 #include "render/reports.h"
 
@@ -24,61 +26,36 @@ namespace {
 
 constexpr const char* kMissingOutputQuestion = "output.bmp is missing, render again?";
 
-// The job names the step it is in, so a failure can say where it happened.
-class TStepTracker {
- public:
-  void Enter(const char* step) { step_ = step; }
-  const std::string& Current() const { return step_; }
-
- private:
-  std::string step_;
-};
-
-void LoadProjectPattern(TAppState& state) {
-  TtsProject07& p = state.CurrentProject;
-  TTSPattern pattern;
-  LoadPattern(state, p.PatternGroup, p.PatternIndex, pattern);
-  p.Pattern = std::move(pattern);
-  // Without cells every later step would run and leave an empty mosaic.
-  if (CountPatternCells(p, p.Pattern) <= 0)
-    throw TRenderError("The cell pattern (shape " + std::to_string(p.PatternGroup) +
-                       ", pattern " + std::to_string(p.PatternIndex) +
-                       ") gives no cells for a " + std::to_string(p.MosaicWidth) + " x " +
-                       std::to_string(p.MosaicHeight) + " mosaic of " +
-                       std::to_string(p.CellWidth) + " x " + std::to_string(p.CellHeight) +
-                       " cells");
-}
-
-// LoadLayers reads nothing when the cell file is missing or unreadable; a project past
-// the pattern step without its cells cannot go on.
-void LoadProjectCells(TAppState& state) {
-  const std::filesystem::path file =
-      render_detail::ProjectFile(state.CurrentProject, kProjectLayersFileName);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec) || !std::ifstream(file, std::ios::binary))
-    throw TRenderError("The project's cells cannot be read: " + file.string() +
-                       " is missing or unreadable");
-  LoadLayers(state);
-}
+using render_detail::TStepTracker;
 
 void ResumeLibraryAndCells(TAppState& state, TStepTracker& step) {
-  step.Enter(kStepLoadImageLib);
-  LoadLibraryInfo(state);
-  step.Enter(kStepLoadLayers);
-  ReapplyPattern(state.CurrentProject);
-  LoadProjectCells(state);
+  render_detail::LoadLibraryAndCells(state, &step);
 }
 
-// Shows the finished page "output.bmp" when it can be read. A file that is there but
-// cannot be decoded is as good as missing.
+// Shows the finished page "output.bmp" when it is the project's page. A file that
+// is there but cannot be decoded is as good as missing, and so is one of another size
+// than the page or in a mosaic of several pages: it is left from an earlier layout
+// and showing it would pass an old mosaic off as this one.
 bool ShowFinishedPage(TAppState& state, IJobProgress& progress) {
-  const std::filesystem::path file = render_detail::ProjectFile(state.CurrentProject, "output.bmp");
+  const TtsProject07& p = state.CurrentProject;
+  const std::filesystem::path file = render_detail::ProjectFile(p, "output.bmp");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
+  if (PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight).PageCount() != 1) {
+    progress.Log("output.bmp is not a page of this " + std::to_string(p.PageWidth) + " x " +
+                 std::to_string(p.PageHeight) + " page layout");
+    return false;
+  }
   TBitmap32 page;
   LoadPicture(page, file);
   if (page.Empty()) {
     progress.Log("output.bmp cannot be decoded");
+    return false;
+  }
+  if (page.Width() != p.PageWidth || page.Height() != p.PageHeight) {
+    progress.Log("output.bmp is " + std::to_string(page.Width()) + " x " +
+                 std::to_string(page.Height()) + ", not a page of " +
+                 std::to_string(p.PageWidth) + " x " + std::to_string(p.PageHeight));
     return false;
   }
   state.OutputBitmap.SwapPixels(page);
@@ -137,6 +114,9 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       return false;
 
     case kStageRedrawRequested:
+      // The workspace redraws the cells it holds (perhaps edited); a project opened
+      // at this stage has none in memory yet and draws those it saved.
+      if (!render_detail::AssignedCellsInMemory(p)) ResumeLibraryAndCells(state, step);
       step.Enter(kStepDrawMosaic);
       DrawAllPages(state, progress);
       return true;
@@ -144,14 +124,12 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
     case kStageLoadedFinished:
       step.Enter(kStepLoadImageLib);
       PrepareMainImage(state);
-      LoadLibraryInfo(state);
       p.BuildCurveTables();
-      step.Enter(kStepLoadLayers);
-      LoadProjectCells(state);
+      ResumeLibraryAndCells(state, step);
       step.Enter(kStepLoadOutput);
       if (!ShowFinishedPage(state, progress)) {
         step.Enter(kStepLoadLayers);
-        LoadProjectCells(state);
+        render_detail::LoadLibraryAndCells(state);
         step.Enter(kStepDrawMosaic);
         DrawAllPages(state, progress);
       }
@@ -169,9 +147,56 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
   }
 }
 
+// Cells the assignment left without a picture are drawn empty: a mosaic with such
+// cells says so rather than passing for a finished one.
+void ReportCellsWithoutPicture(const TAppState& state, IJobProgress& progress,
+                               TRenderJobResult& result) {
+  const TtsProject07& p = state.CurrentProject;
+  const std::int32_t pictures = state.Library.LibImageCount;
+  std::int64_t cells = 0, empty = 0;
+  for (int l = 1; l <= kLayerCount; ++l) {
+    const TTSLayer& layer = p.Layers[std::size_t(l)];
+    if (!layer.Active) continue;
+    for (const TMosaicCell& c : layer.Cells) {
+      ++cells;
+      if (c.Assigned != 1 || c.PictureIndex < 0 || c.PictureIndex >= pictures) ++empty;
+    }
+  }
+  result.Cells = cells;
+  result.CellsWithoutPicture = empty;
+  if (empty > 0)
+    progress.Log(std::to_string(empty) + " of " + std::to_string(cells) +
+                 " cells have no picture");
+}
+
 }  // namespace
 
+namespace render_detail {
+
+TEngineGuard::TEngineGuard(TAppState& state) : state_(state) {
+  if (state_.EngineBusy)
+    throw TEngineBusyError("Another job is running on this project; wait until it has ended");
+  state_.EngineBusy = true;
+}
+
+TEngineGuard::~TEngineGuard() { state_.EngineBusy = false; }
+
+}  // namespace render_detail
+
 TRenderJobResult RunRenderJob(TAppState& state, IJobProgress& progress) {
+  std::optional<render_detail::TEngineGuard> guard;
+  try {
+    guard.emplace(state);
+  } catch (const TEngineBusyError& e) {
+    // Nothing of the running job's monitor or state is touched.
+    TRenderJobResult refused;
+    refused.Error = e.what();
+    return refused;
+  }
+  return render_detail::RunRenderJobHeld(state, progress);
+}
+
+TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress& progress) {
   TtsProject07& p = state.CurrentProject;
   TRenderJobResult result;
   TStepTracker step;
@@ -188,11 +213,10 @@ TRenderJobResult RunRenderJob(TAppState& state, IJobProgress& progress) {
     progress.Log("Step3 -- Rendering Mosaic ");
 
     step.Enter(kStepLoadPattern);
-    p.BuildCurveTables();
-    LoadProjectPattern(state);
-    ComputeLayerMaskSignatures(state);
+    render_detail::PreparePattern(state);
 
     const bool showStatistics = Dispatch(state, progress, step);
+    if (p.TilePreviewOnly == 0) ReportCellsWithoutPicture(state, progress, result);
     if (p.TilePreviewOnly == 0 && showStatistics) {
       step.Enter(kStepStatistics);
       progress.Log("Statistics");

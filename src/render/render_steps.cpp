@@ -1,5 +1,7 @@
 // The render job's steps before the drawing: the canvas and main image, the picture
 // signatures, the cells of the pattern and the assignment of pictures to them.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "image/ooimgfunction2007.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
+#include "render/project_api.h"
 #include "render/render_job_internal.h"
 
 namespace tessaro {
@@ -41,22 +44,6 @@ void AdvanceStage(TtsProject07& project, std::int32_t stage) {
 
 namespace {
 
-// The main image as the project names it. Decoded into a bitmap of its own: a file
-// that cannot be decoded must not leave the previous project's picture in place.
-void LoadMainImage(TAppState& state) {
-  const std::string& name = state.CurrentProject.MainimageFilename;
-  if (name.empty()) throw TRenderError("The project names no main image");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(name, ec))
-    throw TRenderError("The main image " + name + " does not exist");
-  TBitmap32 picture;
-  LoadPicture(picture, name);
-  if (picture.Empty())
-    throw TRenderError("The main image " + name +
-                       " cannot be decoded: it is not a JPEG or BMP picture, or it is damaged");
-  state.MainImage.SwapPixels(picture);
-}
-
 // True when at least one picture of the list decodes. Stops at the first that does,
 // so a usable list costs one extra decode.
 bool AnyPictureDecodes(const std::vector<std::string>& list) {
@@ -71,17 +58,28 @@ bool AnyPictureDecodes(const std::vector<std::string>& list) {
 
 }  // namespace
 
+TBitmap32 DecodeMainImage(const std::string& file) {
+  if (file.empty()) throw TRenderError("The project names no main image");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw TRenderError("The main image " + file + " does not exist");
+  TBitmap32 picture;
+  LoadPicture(picture, file);
+  if (picture.Empty())
+    throw TRenderError("The main image " + file +
+                       " cannot be decoded: it is not a JPEG or BMP picture, or it is damaged");
+  return picture;
+}
+
 void InitCanvas(TAppState& state, IJobProgress& progress) {
   TtsProject07& p = state.CurrentProject;
   progress.SetPercent(0);
-  render_detail::CheckPageGeometry(p);
-  if (p.StretchMainImage &&
-      std::int64_t(p.MosaicWidth) * std::int64_t(p.MosaicHeight) > kMaxCanvasPixels)
-    throw TRenderError("The mosaic " + std::to_string(p.MosaicWidth) + " x " +
-                       std::to_string(p.MosaicHeight) +
-                       " is too large to stretch the main image over it");
+  CheckProjectGeometry(p);
 
-  LoadMainImage(state);
+  // Decoded into a bitmap of its own: a file that cannot be decoded must not leave
+  // the previous project's picture in place.
+  TBitmap32 picture = DecodeMainImage(p.MainimageFilename);
+  state.MainImage.SwapPixels(picture);
   TBitmap32& main = state.MainImage;
   if (p.MonochromeMainImage) GreyBitmap(main, main, 1);
   if (p.StretchMainImage) ResampleBitmap(main, main, p.MosaicWidth, p.MosaicHeight);
@@ -171,7 +169,11 @@ void RenderPatternStage(TAppState& state, IJobProgress& progress) {
 
   if (p.AutoRepeatLimit) {
     p.LimitRepeat = 1;
-    p.MaxRepeatTimes = std::int32_t(4 * std::int64_t(TotalCellCount(p)) / pictures);
+    // With more than four pictures per cell the quotient is 0, which would allow no
+    // picture at all and leave a blank mosaic: every picture may be used once.
+    p.MaxRepeatTimes =
+        std::int32_t(std::clamp<std::int64_t>(4 * std::int64_t(TotalCellCount(p)) / pictures, 1,
+                                              INT32_MAX));
   }
   progress.Log("============rendering pattern ============");
   RenderLayers(state, &progress);

@@ -47,6 +47,12 @@ void WriteTileSamples(TAppState& state, int fileNameMode, const std::string& fol
 // TReportError when OutputBitmap is empty.
 void DrawConstructionPlan(TAppState& state, IJobProgress* progress, const std::string& folder,
                           bool inPlace);
+// The construction plan of every page of the mosaic, each PageWidth x PageHeight with
+// the cells that meet the page, named like the pages: "constructionplan.bmp" for a
+// one-page mosaic, else "constructionplan_x" c "y" r ".bmp". progress may be null.
+// Raises TReportError for a page size below one pixel; nothing is written then.
+void DrawConstructionPlanPages(TAppState& state, IJobProgress* progress,
+                               const std::string& folder);
 // Cell index of Layers[layer] as a white CellWidth x CellHeight square with text,
 // cut to the layer's mask, stretched into its Bounds on target (through
 // PictureBitmap). Draws nothing for an unassigned cell, a layer or index out of

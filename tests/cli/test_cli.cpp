@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -353,6 +355,10 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
       {"render of a missing file", {"render", "@/nope.TS8"}, 1, "does not exist"},
       {"render of a non-project", {"render", "@/fake.TS8"}, 1, "is not a project file"},
       {"render of a picture", {"render", "@/main.bmp"}, 1, "is not a project file"},
+      {"more pages than can be drawn", with({"--photos", "@/photos", "--size", "200x200", "--page", "1x1"}),
+       1, "40000 pages"},
+      {"demo without a folder", {"demo", "--out-dir", ""}, 2, "--out-dir needs a folder"},
+      {"demo's earlier option name", {"demo", "--out", ""}, 2, "--out-dir needs a folder"},
   };
   for (const TErrorCase& c : cases) {
     std::vector<std::string> args;
@@ -388,6 +394,94 @@ TEST_F(CliTest, CommandsThatNeedAssignedCellsRefuseANewProject) {
     EXPECT_NE(run.Err.find("not assigned yet"), std::string::npos) << args[0] << ": " << run.Err;
     EXPECT_FALSE(fs::exists(folder / "output.bmp")) << args[0];
   }
+}
+
+// The drawing commands on a project whose folder was damaged or saved at a stage of
+// its own: each either draws from the saved cells or refuses and leaves the folder
+// as it was.
+TEST_F(CliTest, DrawingCommandsOnDamagedAndUnusualProjects) {
+  struct TDamage {
+    const char* Name;
+    std::vector<std::string> NewOptions;
+    std::function<void(const fs::path&)> Apply;
+    bool Refused;
+    const char* ErrorPart;
+  };
+  auto setStage = [](const fs::path& folder, std::int32_t stage) {
+    TAppState s;
+    LoadProject(s, folder / kProjectSettingsFileName);
+    s.CurrentProject.StageFlags = stage;
+    SaveProject(s.CurrentProject);
+  };
+  const std::vector<TDamage> damages = {
+      {"missing project.LYS", {}, [](const fs::path& d) { fs::remove(d / "project.LYS"); }, true,
+       "is missing"},
+      {"short project.LYS", {},
+       [](const fs::path& d) {
+         const std::string cells = ReadAll(d / "project.LYS");
+         std::ofstream(d / "project.LYS", std::ios::binary) << cells.substr(0, cells.size() / 2);
+       },
+       true, "shorter than its header"},
+      {"redraw requested", {}, [&](const fs::path& d) { setStage(d, kStageRedrawRequested); }, false,
+       ""},
+      {"tile preview", {"--set", "TilePreviewOnly=1"}, [](const fs::path&) {}, false, ""},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"render"}, {"redraw"}, {"page", "0", "0"}, {"tileplan"}};
+  for (const TDamage& damage : damages) {
+    const fs::path made = NewProject(damage.Name, damage.NewOptions);
+    ASSERT_FALSE(made.empty()) << damage.Name;
+    for (const std::vector<std::string>& command : commands) {
+      SCOPED_TRACE(std::string(damage.Name) + ", " + command[0]);
+      const fs::path folder = dir_ / "copies" / (std::string(damage.Name) + "-" + command[0]);
+      fs::create_directories(folder.parent_path());
+      fs::copy(made, folder, fs::copy_options::recursive);
+      damage.Apply(folder);
+      std::vector<std::pair<std::string, std::string>> before;
+      for (const auto& e : fs::directory_iterator(folder))
+        before.emplace_back(e.path().filename().string(), ReadAll(e.path()));
+      std::sort(before.begin(), before.end());
+
+      std::vector<std::string> args = {command[0], (folder / "project.TS8").string()};
+      args.insert(args.end(), command.begin() + 1, command.end());
+      const TRun run = Run(args);
+      if (damage.Refused) {
+        EXPECT_EQ(run.Status, 1) << run.Err;
+        EXPECT_NE(run.Err.find(damage.ErrorPart), std::string::npos) << run.Err;
+        std::vector<std::pair<std::string, std::string>> after;
+        for (const auto& e : fs::directory_iterator(folder))
+          after.emplace_back(e.path().filename().string(), ReadAll(e.path()));
+        std::sort(after.begin(), after.end());
+        EXPECT_TRUE(after == before) << "the folder changed";
+        continue;
+      }
+      ASSERT_EQ(run.Status, 0) << run.Err;
+      EXPECT_EQ(PictureWidth(folder / "output.bmp"), 96);
+      EXPECT_EQ(ReadAll(folder / "output.bmp"), ReadAll(made / "output.bmp"));
+      EXPECT_EQ(ReadAll(folder / "project.LYS"), ReadAll(made / "project.LYS"));
+      if (command[0] == "tileplan")
+        EXPECT_TRUE(fs::is_regular_file(folder / "constructionplan.bmp"));
+      if (command[0] == "redraw" && std::string(damage.Name) == "redraw requested")
+        EXPECT_NE(ReadAll(folder / "FileUsageCounter.txt").find("total use time 24"),
+                  std::string::npos);
+    }
+  }
+}
+
+TEST_F(CliTest, RepeatLimitOfManyPicturesPerCellStillFillsTheCells) {
+  // 20 pictures for 4 cells: the automatic limit 4 x 4 div 20 would be 0.
+  const TRun run = New("few", {"--cell", "48x32"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const fs::path folder = run.LastLine();
+  EXPECT_EQ(run.Err.find("have no picture"), std::string::npos) << run.Err;
+  EXPECT_NE(ReadAll(folder / "PositionTable.txt").find("total cell count 4"), std::string::npos);
+
+  // No picture allowed at all: a blank mosaic is a failure, and says why.
+  const TRun none = New("none", {"--set", "AutoRepeatLimit=0", "--set", "LimitRepeat=1", "--set",
+                                 "MaxRepeatTimes=0"});
+  EXPECT_EQ(none.Status, 1) << none.Err;
+  EXPECT_NE(none.Err.find("24 of 24 cells have no picture"), std::string::npos) << none.Err;
+  EXPECT_NE(none.Err.find("no cell of the mosaic got a picture"), std::string::npos) << none.Err;
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -49,15 +49,21 @@ class TJobRecorder : public IJobProgress {
   void BeginJob() override { ++BeginJobs; }
   void ShowDone() override { ++DoneShown; }
   void Pause(int milliseconds) override { Pauses.push_back(milliseconds); }
+  void SetPercent(int percent) override { Percents.push_back(percent); }
+  void ProcessMessages() override {
+    ++Pumps;
+    if (OnProcessMessages) OnProcessMessages();
+  }
 
   bool Logged(const std::string& line) const;
 
   std::vector<std::string> Steps, Details, Logs, Questions, Messages, OpenedFolders;
-  std::vector<int> Pauses;
+  std::vector<int> Pauses, Percents;
   std::pair<int, int> ScrollRanges{-1, -1};
-  int RefreshViews = 0, PenRefills = 0, Overviews = 0, BeginJobs = 0, DoneShown = 0;
+  int RefreshViews = 0, PenRefills = 0, Overviews = 0, BeginJobs = 0, DoneShown = 0, Pumps = 0;
   std::map<std::string, bool> Answers;  // question text -> answer; unlisted: No
   std::function<void(const std::string&)> OnLog, OnDetail;
+  std::function<void()> OnProcessMessages;
 };
 
 struct TJobGeometry {

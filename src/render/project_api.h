@@ -1,0 +1,96 @@
+// The project API: the one way a front end (tessaro-cli, the desktop windows) creates,
+// opens, resumes and draws a project. Each entry does the checks a project needs
+// before it can be drawn and then runs the engine's steps; a front end keeps no copy
+// of either.
+//
+// Error convention, for every function here:
+// - A refusal raises TRenderError with a text for the user, and comes before anything
+//   is written: no project file, page, report or statistics file is touched, so a
+//   project that cannot be drawn is never replaced by an emptier one.
+// - A call made while another call of this API (or RunRenderJob) runs on the same
+//   state, for example from a progress reporter's ProcessMessages, raises
+//   TEngineBusyError (a TRenderError) and changes nothing; the running call goes on.
+// - The functions that run the render job return its TRenderJobResult: a step that
+//   fails once the job has started ends the job there, as RunRenderJob describes.
+// - The functions that draw without the job (DrawProjectPage, WriteTilePlan) raise
+//   std::filesystem::filesystem_error when a file cannot be written; files written
+//   before stay.
+// All of them run on the caller's thread and report through IJobProgress.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "image/bitmap32.h"
+#include "render/ootsrender.h"
+#include "render/project_creation.h"
+
+namespace tessaro {
+
+struct TAppState;
+class IJobProgress;
+class TtsProject07;
+
+class TEngineBusyError : public TRenderError {
+ public:
+  using TRenderError::TRenderError;
+};
+
+// A page (col, row) outside the project's page grid was asked for.
+class TPageOutsideError : public TRenderError {
+ public:
+  using TRenderError::TRenderError;
+};
+
+// The geometry every drawing needs: a mosaic and a page of at least one pixel each
+// way, a page of at most kMaxCanvasPixels, at most kMaxPageCount pages, and with
+// StretchMainImage a mosaic of at most kMaxCanvasPixels (the main image is
+// resampled to it). Raises TRenderError naming the size at fault.
+void CheckProjectGeometry(const TtsProject07& project);
+
+// The main image decoded; raises TRenderError naming the file when it is missing, not
+// a JPEG or BMP picture, or cannot be decoded.
+TBitmap32 DecodeMainImage(const std::string& file);
+
+// Creates a new project from a panel's working project (CreateProject), after the
+// checks it needs to be drawn: the main image decodes, the install folder has cell
+// patterns, the geometry passes CheckProjectGeometry and the pattern gives cells. The
+// returned result has Created set; every refusal raises. The render job is the
+// caller's next call (ResumeProject).
+TNewProjectResult CreateNewProject(TAppState& state, TtsProject07& wizardProject,
+                                   const TNewProjectRequest& request, const std::tm& localTime);
+
+// Opens the project whose "project.TS8" is file, as the Load button does. Refuses a
+// file that does not exist, a project version outside 0..100, section lengths no
+// project has, a geometry CheckProjectGeometry refuses, a missing main image, an
+// unknown StageFlags, and, from the pattern step on, a "project.LYS" that is missing,
+// shorter than its header promises or holds no cell. On a refusal the state keeps
+// the project it had. Otherwise the cells and the picture signatures of an earlier
+// project are dropped; the job or the drawing functions read this project's own.
+void OpenProjectFile(TAppState& state, const std::filesystem::path& file);
+
+// Runs the render job on the current project: the steps its StageFlags still lack
+// (RunRenderJob). Refuses an unknown StageFlags and a geometry that cannot be drawn.
+TRenderJobResult ResumeProject(TAppState& state, IJobProgress& progress);
+
+// Draws every page again from the assigned cells (StageFlags 131072, then the job):
+// the cells in memory when the state holds them (the workspace's edits), otherwise
+// those of "project.LYS". Refuses a project whose cells are not assigned yet. When
+// the job fails, StageFlags in memory is what it was before.
+TRenderJobResult RedrawAllPages(TAppState& state, IJobProgress& progress);
+
+// Draws and saves page (col, row) (DrawOnePage) from the assigned cells, loading the
+// main image, pattern, signatures and cells first when the state does not hold them.
+// Raises TPageOutsideError for a page outside the page grid. Returns the page file.
+std::filesystem::path DrawProjectPage(TAppState& state, IJobProgress& progress, int col,
+                                      int row);
+
+// The tile plan: "TileIDandCount.txt", the sample sheets and the construction plan of
+// every page (DrawConstructionPlanPages), into folder when it names an existing
+// folder, otherwise into Projectpath. Usage counts are recounted from the cells
+// first. Refuses a project whose cells are not assigned yet. Returns the folder used.
+std::filesystem::path WriteTilePlan(TAppState& state, IJobProgress& progress,
+                                    const std::string& folder, int fileNameMode);
+
+}  // namespace tessaro

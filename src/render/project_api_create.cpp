@@ -1,0 +1,32 @@
+// Creating a new project through the project API: what the project needs to be drawn
+// is checked before the folder is made.
+#include <string>
+
+#include "core/app_state.h"
+#include "engine/layers.h"
+#include "engine/pattern_definitions.h"
+#include "render/project_api.h"
+#include "render/render_job_internal.h"
+
+namespace tessaro {
+
+TNewProjectResult CreateNewProject(TAppState& state, TtsProject07& wizardProject,
+                                   const TNewProjectRequest& request, const std::tm& localTime) {
+  render_detail::TEngineGuard guard(state);
+  DecodeMainImage(wizardProject.OrgMainimageFilename);
+  CheckProjectGeometry(wizardProject);
+  if (ReadMaskCount(state) <= 0)
+    throw TRenderError("There are no cell patterns: " + PatternDefinitionFile(state.AppDir).string() +
+                       " is missing or lists no mask");
+  TTSPattern pattern;
+  LoadPattern(state, wizardProject.PatternGroup, wizardProject.PatternIndex, pattern);
+  render_detail::CheckPatternGivesCells(wizardProject, pattern);
+
+  TNewProjectResult created = CreateProject(state, wizardProject, request, localTime);
+  if (!created.Created) throw TRenderError(created.Error);
+  // The cells in memory are an earlier project's; the job builds this one's.
+  for (int l = 1; l <= kLayerCount; ++l) ClearLayer(state.CurrentProject.Layers[std::size_t(l)]);
+  return created;
+}
+
+}  // namespace tessaro

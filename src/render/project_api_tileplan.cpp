@@ -1,0 +1,39 @@
+// The tile plan through the project API: the tile book, the sample sheets and the
+// construction plan of every page, from the assigned cells.
+#include <filesystem>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/job_progress.h"
+#include "engine/cell_assignment.h"
+#include "render/project_api.h"
+#include "render/render_job_internal.h"
+#include "render/report_text.h"
+#include "render/reports.h"
+
+namespace tessaro {
+
+std::filesystem::path WriteTilePlan(TAppState& state, IJobProgress& progress,
+                                    const std::string& folder, int fileNameMode) {
+  render_detail::TEngineGuard guard(state);
+  const TtsProject07& p = state.CurrentProject;
+  if (!render_detail::HasAssignedCells(p.StageFlags))
+    throw TRenderError(render_detail::CellsNotAssignedText(p));
+  CheckProjectGeometry(p);
+  if (!render_detail::AssignedCellsInMemory(p)) {
+    render_detail::CheckCellFile(p);
+    render_detail::PreparePattern(state);
+    render_detail::LoadLibraryAndCells(state);
+  } else {
+    // The workspace may have changed cells since the counts were taken.
+    RecountUsage(state);
+  }
+
+  progress.SetStep("Tile Plan");
+  WriteTileCountReport(state, fileNameMode, folder);
+  WriteTileSamples(state, fileNameMode, folder);
+  DrawConstructionPlanPages(state, &progress, folder);
+  return report_text::TilePlanFolder(state, folder);
+}
+
+}  // namespace tessaro
