@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "image/canvas.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 #include "render/report_text.h"
 #include "render/reports.h"
 

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/ootsfunction2007.h"
 #include "core/project_files.h"
 #include "image/bitmap32.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
+#include "library/app_state.h"
+#include "library/project_open.h"
 #include "support/noise_picture.h"
 #include "support/temp_dir.h"
 
