@@ -105,8 +105,9 @@ class CliTest : public ::testing::Test {
   }
 
   TRun Run(const std::vector<std::string>& args) const {
-    std::string command = "HOME=" + ShellQuote((dir_ / "home").string()) + " " +
-                          ShellQuote(CliProgram().string());
+    // As under cron or ssh: no session runtime folder, which Qt would warn about.
+    std::string command = "env -u XDG_RUNTIME_DIR HOME=" + ShellQuote((dir_ / "home").string()) +
+                          " " + ShellQuote(CliProgram().string());
     for (const std::string& a : args) command += " " + ShellQuote(a);
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
@@ -401,6 +402,7 @@ TEST_F(CliTest, HelpAndVersion) {
   const TRun version = Run({"--version"});
   EXPECT_EQ(version.Status, 0);
   EXPECT_TRUE(version.Out.starts_with("tessaro-cli ")) << version.Out;
+  EXPECT_EQ(version.Err, "");  // no warning from Qt about a runtime folder either
 }
 
 }  // namespace
