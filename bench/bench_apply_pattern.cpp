@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
+#include "library/app_state.h"
 #include "bench/bench_support.h"
-#include "core/random.h"
 #include "engine/layers.h"
+#include "image/random.h"
 
 namespace tessaro {
 namespace {

@@ -14,11 +14,11 @@
 #include <random>
 
 #include "bench/bench_support.h"
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_compare.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
 #include "tests/support/signature_fixtures.h"
 
 namespace tessaro {

@@ -25,11 +25,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "core/app_state.h"
-#include "core/random.h"
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "image/jpeg_codec.h"
+#include "image/random.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "bench/bench_support.h"
-#include "core/random.h"
 #include "image/halftone.h"
 #include "image/ooimgfunction2007.h"
+#include "image/random.h"
 
 namespace tessaro {
 namespace {

@@ -19,10 +19,10 @@
 
 #include <jpeglib.h>
 
-#include "core/random.h"
 #include "image/bitmap32.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
+#include "image/random.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 
 #include "bench/bench_support.h"
 #include "core/job_progress.h"
-#include "core/random.h"
 #include "image/jpeg_codec.h"
 #include "image/ooimgfunction2007.h"
+#include "image/random.h"
 #include "library/library_signatures.h"
 
 namespace tessaro {

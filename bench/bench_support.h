@@ -9,8 +9,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/random.h"
 #include "image/jpeg_codec.h"
+#include "image/random.h"
 #include "tests/support/noise_picture.h"
 
 namespace tessaro::bench {

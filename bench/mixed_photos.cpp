@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "bench/bench_support.h"
-#include "core/random.h"
+#include "image/random.h"
 #include "image/jpeg_codec.h"
 
 using namespace tessaro;

@@ -2,8 +2,9 @@
 // per layer.
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/project_files.h"
+#include "engine/layers.h"
+#include "library/app_state.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

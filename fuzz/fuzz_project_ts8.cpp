@@ -1,8 +1,9 @@
 // LoadProject with the input as "project.TS8", "project.ini" and "imglist.lst".
 #include <memory>
 
-#include "core/app_state.h"
 #include "core/project_files.h"
+#include "library/app_state.h"
+#include "library/project_open.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

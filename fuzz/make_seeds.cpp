@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/inifile.h"
 #include "core/project_files.h"
 #include "image/bitmap32.h"
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library/library_signatures.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "cli/terminal_progress.h"
-#include "core/app_state.h"
 #include "core/ootsfunction2007.h"
 #include "core/project_field_names.h"
 #include "core/project_files.h"
@@ -20,6 +19,8 @@
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
+#include "library/project_open.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 

@@ -1,6 +1,12 @@
 // tessaro-cli: the headless front end over the engine. This file only dispatches;
 // cli_options parses, commands does the work, terminal_progress shows the job.
+#include <QGuiApplication>
+
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -42,10 +48,45 @@ struct TDispatch {
   int operator()(const TDemoCommand& c) const { return RunDemo(c); }
 };
 
+// Qt wants a private runtime folder (XDG_RUNTIME_DIR) and warns on every run when the
+// session has none, as under cron, ssh or a container. Then the program makes its own,
+// readable only by the user as Qt requires, for its lifetime.
+class TPrivateRuntimeDir {
+ public:
+  TPrivateRuntimeDir() {
+    const char* set = std::getenv("XDG_RUNTIME_DIR");
+    if (set && *set) return;
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "tessaro-cli-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return;  // then Qt picks its default and says so
+    dir_ = pattern;
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  }
+  ~TPrivateRuntimeDir() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  TPrivateRuntimeDir(const TPrivateRuntimeDir&) = delete;
+  TPrivateRuntimeDir& operator=(const TPrivateRuntimeDir&) = delete;
+
+ private:
+  std::filesystem::path dir_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The front end owns the application object (text on the plans needs its fonts). A
+  // headless program: always the offscreen platform, whatever DISPLAY says; Qt sees
+  // only the program name, never the command's arguments.
+  const TPrivateRuntimeDir runtimeDir;
+  int qtArgc = 3;
+  char platformOption[] = "-platform";
+  char platform[] = "offscreen";
+  char* qtArgv[] = {argv[0], platformOption, platform, nullptr};
+  QGuiApplication app(qtArgc, qtArgv);
+
   const TParseResult parsed = ParseCommandLine(args);
   if (!parsed.Error.empty()) {
     std::fprintf(stderr, "tessaro-cli: %s\n(tessaro-cli --help shows the usage)\n",

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/curve_file.h"
-#include "engine/layer_records.h"
+#include "core/layer_records.h"
 
 namespace tessaro {
 

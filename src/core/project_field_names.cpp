@@ -10,9 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/layer_records.h"
 #include "core/ootsfunction2007.h"
 #include "core/quoted.h"
-#include "engine/layers.h"
 
 namespace tessaro {
 namespace {

@@ -6,13 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "core/file_io.h"
 #include "core/inifile.h"
+#include "core/layer_records.h"
 #include "core/ootsfunction2007.h"
-#include "engine/layers.h"
-#include "engine/pattern_definitions.h"
-#include "library/TsPhotoLib.h"
 
 namespace tessaro {
 
@@ -90,9 +87,8 @@ void SaveProject(TtsProject07& project) {
   WriteFileAtomically(folder / kProjectSettingsFileName, image);
 }
 
-void LoadProject(TAppState& state, const std::filesystem::path& fileName) {
-  if (!IsRegular(fileName)) return;
-  TtsProject07& project = state.CurrentProject;
+bool ReadProjectFiles(TtsProject07& project, const std::filesystem::path& fileName) {
+  if (!IsRegular(fileName)) return false;
 
   // A bare file name has no folder part; the folder it lies in is the current one.
   std::error_code ec;
@@ -128,8 +124,7 @@ void LoadProject(TAppState& state, const std::filesystem::path& fileName) {
       offset += std::uint64_t(length);
     }
   }
-
-  ReadPictureList(folder / kPictureListFileName, state.RenderCellImgList);
+  return true;
 }
 
 void SaveLayers(TtsProject07& project) {
@@ -155,16 +150,10 @@ void SaveLayers(TtsProject07& project) {
   WriteFileAtomically(folder / kProjectLayersFileName, image);
 }
 
-void LoadLayers(TAppState& state) {
-  TtsProject07& project = state.CurrentProject;
+void ReadLayerCells(TtsProject07& project) {
   if (project.Projectpath.empty()) return;
   const std::filesystem::path file = std::filesystem::path(project.Projectpath) / kProjectLayersFileName;
   if (!IsRegular(file)) return;
-
-  TTSPattern pattern;
-  LoadPattern(state, project.PatternGroup, project.PatternIndex, pattern);
-  project.Pattern = std::move(pattern);
-  ReapplyPattern(project);
 
   std::error_code ec;
   const std::uint64_t size = std::filesystem::file_size(file, ec);
@@ -209,16 +198,6 @@ std::int32_t ReadProjectVersion(const std::filesystem::path& fileName) {
   if (ec) file = fileName;
   const TMemIniFile ini(file.parent_path() / kProjectIniFileName);
   return ini.ReadInteger(kRenderSection, "ver", 0);
-}
-
-bool ReadPictureList(const std::filesystem::path& file, std::vector<std::string>& lines) {
-  if (!IsRegular(file)) return false;
-  try {
-    lines = LoadPictureList(file);
-    return true;
-  } catch (const TLibraryFileError&) {
-    return false;
-  }
 }
 
 }  // namespace tessaro

@@ -1,6 +1,8 @@
 // The project's own files in its folder: "project.ini" (paths and format version),
 // "project.TS8" (the eight settings sections) and "project.LYS" (the cells of the
-// seven layers), plus the reader of the picture list "imglist.lst".
+// seven layers). Opening a project with its picture list is LoadProject in
+// library/project_open.h; reading the cells over the laid-out pattern is LoadLayers
+// in engine/layers.h.
 //
 // Writing: every file is written whole to a temporary file in the project folder and
 // renamed over the old one, so an interrupted save leaves the previous project intact.
@@ -18,7 +20,6 @@
 
 namespace tessaro {
 
-struct TAppState;
 class TtsProject07;
 
 inline constexpr const char* kProjectIniFileName = "project.ini";
@@ -33,21 +34,21 @@ inline constexpr std::size_t kLayerFileHeaderSize = 28;
 // as a filesystem_error) rather than writing into the current folder.
 void SaveProject(TtsProject07& project);
 
-// Reads the project whose "project.TS8" is fileName into state.CurrentProject; the
-// folder is the file's folder, whatever "project.ini" says, so a moved project opens.
-// Replaces state.RenderCellImgList by the folder's "imglist.lst" when it exists and
-// can be read. A missing file (or one that is not a regular file) changes nothing.
-void LoadProject(TAppState& state, const std::filesystem::path& fileName);
+// Reads "project.ini" and the project whose "project.TS8" is fileName into project;
+// the folder is the file's folder, whatever "project.ini" says, so a moved project
+// opens. False, changing nothing, when the file is missing or not a regular file.
+// LoadProject (library/project_open.h) adds the picture list.
+bool ReadProjectFiles(TtsProject07& project, const std::filesystem::path& fileName);
 
 // Writes "project.LYS" when StageFlags > 0 (sets LayerBytes); otherwise does nothing.
 void SaveLayers(TtsProject07& project);
 
-// When Projectpath holds "project.LYS": rebuilds Pattern from PatternGroup and
-// PatternIndex, lays out the layers' geometry, then takes the cell counts and the
-// cells from the file. A layer's count is cut to kMaxLayerCells and to what the file
-// can supply (never below the cells the layer already has); cells the file does not
-// hold whole keep their content. CellCount stays equal to Cells.size().
-void LoadLayers(TAppState& state);
+// Takes the cell counts and the cells of "project.LYS" in Projectpath into layers
+// already laid out (LoadLayers in engine/layers.h lays them out first). A layer's
+// count is cut to kMaxLayerCells and to what the file can supply (never below the
+// cells the layer already has); cells the file does not hold whole keep their
+// content. CellCount stays equal to Cells.size(). No file, nothing changes.
+void ReadLayerCells(TtsProject07& project);
 
 // 0 when fileName does not exist; otherwise "ver" of "renderpara" in the
 // "project.ini" beside it, 0 when missing.
@@ -57,10 +58,6 @@ std::int32_t ReadProjectVersion(const std::filesystem::path& fileName);
 constexpr bool IsAcceptedProjectVersion(std::int32_t version) {
   return version >= 0 && version <= 100;
 }
-
-// The lines of a picture list (CR LF or LF, empty lines kept: line k is picture k).
-// False, with lines untouched, when the file is missing, unreadable or too large.
-bool ReadPictureList(const std::filesystem::path& file, std::vector<std::string>& lines);
 
 // The extension of a stored file name from the last "." after the last "/", "\" or
 // ":" (names written on another platform use "\"); empty when there is none.

@@ -13,74 +13,19 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
+#include "core/layer_records.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_compare.h"
-#include "engine/layer_records.h"
+#include "image/parallel_for.h"
 
 namespace tessaro {
 
 struct TAppState;
 
 namespace assign_detail {
-
-// ---- Worker pool ---------------------------------------------------------------------
-//
-// threads - 1 persistent workers; the calling thread works too. ForChunks splits
-// [0, n) into chunks claimed in any order, so body must write only to its own chunk's
-// outputs. The caller waits only for chunks already claimed, never for a worker that
-// has not woken up yet (the cores are shared).
-class TWorkerPool {
- public:
-  explicit TWorkerPool(int threads);
-  ~TWorkerPool();
-  TWorkerPool(const TWorkerPool&) = delete;
-  TWorkerPool& operator=(const TWorkerPool&) = delete;
-
-  int Threads() const { return int(workers_.size()) + 1; }
-
-  template <class F>
-  void ForChunks(std::int64_t n, std::int64_t chunk, const F& body) {
-    if (n <= 0) return;
-    chunk = std::max<std::int64_t>(chunk, 1);
-    if (workers_.empty() || n <= chunk) {
-      for (std::int64_t b = 0; b < n; b += chunk) body(b, std::min(n, b + chunk));
-      return;
-    }
-    Run(n, chunk, [](const void* f, std::int64_t b, std::int64_t e) {
-      (*static_cast<const F*>(f))(b, e);
-    }, &body);
-  }
-
- private:
-  using TBody = void (*)(const void*, std::int64_t, std::int64_t);
-  struct TJob {
-    std::int64_t N = 0, Chunk = 1;
-    std::uint32_t Chunks = 0;
-    TBody Fn = nullptr;
-    const void* Arg = nullptr;
-  };
-  void Run(std::int64_t n, std::int64_t chunk, TBody fn, const void* arg);
-  void Work(const TJob& job, std::uint32_t generation);
-  void Loop();
-
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable wake_, done_;
-  TJob job_;
-  std::uint32_t generation_ = 0;  // under mutex_
-  bool stop_ = false;
-  // (generation << 32) | next chunk: a worker still holding an older job's copy
-  // cannot claim a chunk of the new one.
-  std::atomic<std::uint64_t> next_{0};
-  std::atomic<std::uint32_t> completed_{0};
-};
 
 // ---- Radius test -------------------------------------------------------------------------
 //

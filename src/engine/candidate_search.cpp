@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
 #include "engine/assignment_internal.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_compare.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

@@ -9,76 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "engine/assignment_internal.h"
 #include "engine/cell_compare.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 
 namespace assign_detail {
-
-// ---- Worker pool ---------------------------------------------------------------------------
-
-TWorkerPool::TWorkerPool(int threads) {
-  for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { Loop(); });
-}
-
-TWorkerPool::~TWorkerPool() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
-  for (std::thread& t : workers_) t.join();
-}
-
-void TWorkerPool::Run(std::int64_t n, std::int64_t chunk, TBody fn, const void* arg) {
-  const TJob job{n, chunk, std::uint32_t((n + chunk - 1) / chunk), fn, arg};
-  std::uint32_t generation;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    job_ = job;
-    generation = ++generation_;
-    completed_.store(0);
-    next_.store(std::uint64_t(generation) << 32);
-  }
-  wake_.notify_all();
-  Work(job, generation);
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return completed_.load() >= job.Chunks; });
-}
-
-void TWorkerPool::Work(const TJob& job, std::uint32_t generation) {
-  for (;;) {
-    std::uint64_t v = next_.load();
-    do {
-      if (std::uint32_t(v >> 32) != generation || std::uint32_t(v) >= job.Chunks) return;
-    } while (!next_.compare_exchange_weak(v, v + 1));
-    const std::int64_t b = std::int64_t(std::uint32_t(v)) * job.Chunk;
-    job.Fn(job.Arg, b, std::min(job.N, b + job.Chunk));
-    if (completed_.fetch_add(1) + 1 == job.Chunks) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_.notify_all();
-    }
-  }
-}
-
-void TWorkerPool::Loop() {
-  std::uint32_t seen = 0;
-  for (;;) {
-    TJob job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-      if (stop_) return;
-      seen = generation_;
-      job = job_;
-    }
-    Work(job, seen);
-  }
-}
 
 // ---- Context -------------------------------------------------------------------------------
 

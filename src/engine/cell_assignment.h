@@ -10,6 +10,10 @@
 // FindBestCell) is computed on worker threads and consumed in the serial order, so a
 // seed gives the same mosaic on one thread or two.
 //
+// Errors. Nothing here throws for bad input (cells that find no picture stay
+// unassigned); only memory exhaustion and what the IJobProgress raises reach the
+// caller, on the calling thread after every worker has stopped.
+//
 // UsageCount and the assigned-cell counts are kept up to date as cells are assigned,
 // and the radius test looks only at the assigned cells near the cell, through a grid
 // of buckets; the results equal those of the full recount and the scan over every

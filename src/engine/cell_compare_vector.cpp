@@ -12,7 +12,12 @@
 // entries would change the order of the sums. The integer kernels are used only when
 // the sum is exact in doubles whatever its order (see the header); then squares are
 // summed with multiply-adds in any order.
+#if defined(__x86_64__) || defined(__i386__)
+#define TESSARO_COMPARE_AVX2 1
 #include <immintrin.h>
+#else
+#define TESSARO_COMPARE_AVX2 0
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -63,6 +68,7 @@ void DoubleDifferencesScalar(const std::int32_t* shifted, const std::uint8_t* ce
   }
 }
 
+#if TESSARO_COMPARE_AVX2
 // Signed per-channel byte shifts as two saturating byte vectors: one of them is zero in
 // each channel, and (v + neg) - pos clamped at each step is ClampByte(v - s).
 struct TByteShift {
@@ -202,6 +208,10 @@ const bool kHasAvx2 = [] {
   __builtin_cpu_init();
   return bool(__builtin_cpu_supports("avx2"));
 }();
+#else
+// Other machines take the plain loop, the reference every vector kernel matches.
+constexpr bool kHasAvx2 = false;
+#endif
 
 // The smallest q >= 0 with w x 2^q an integer (w finite, >= 0); -1 beyond 40.
 int BinaryPlaces(double w) {
@@ -289,6 +299,7 @@ CompareResult MatchCompare(const ImageSignature& picture, const TMatchCell& cell
     return CompareResult{std::int32_t(sum), 0, 0};
   }
   std::int64_t d[4];
+#if TESSARO_COMPARE_AVX2
   if (kHasAvx2) {
     TPictureRows rows;
     LoadPictureRows(picture, MakeByteShift(s), o.Mono, rows);
@@ -306,11 +317,12 @@ CompareResult MatchCompare(const ImageSignature& picture, const TMatchCell& cell
       // Huge weighted totals may round in the plain loop: take its order then.
       if (!fits) DoubleDifferencesAvx2(rows, cell.Bytes, w.weights8_, d);
     }
-  } else {
-    alignas(32) std::int32_t shifted[64 * 3];
-    ShiftPicture(picture, s, o.Mono, shifted);
-    DoubleDifferencesScalar(shifted, cell.Bytes, w.weights8_, d);
+    return compare_detail::ChooseMirror(d, o.AllowHorizontal, o.AllowVertical);
   }
+#endif
+  alignas(32) std::int32_t shifted[64 * 3];
+  ShiftPicture(picture, s, o.Mono, shifted);
+  DoubleDifferencesScalar(shifted, cell.Bytes, w.weights8_, d);
   return compare_detail::ChooseMirror(d, o.AllowHorizontal, o.AllowVertical);
 }
 
@@ -320,6 +332,7 @@ CompareResult MatchCompare(const ImageSignature& picture, const TMatchCell& cell
 CompareResult MatchCompare(const ImageSignature& picture, const ImageSignature& cell,
                            const TCurveTable& enhanceCurve, const TMaskWeights& weights,
                            const TMatchOptions& options) {
+#if TESSARO_COMPARE_AVX2
   if (options.FastMode || !kHasAvx2)
     return MatchCompareReference(picture, cell, enhanceCurve, weights, options);
   alignas(32) std::uint8_t cellBytes[256];
@@ -339,6 +352,9 @@ CompareResult MatchCompare(const ImageSignature& picture, const ImageSignature& 
   std::int64_t d[4];
   DoubleDifferencesAvx2(rows, cellBytes, weights8, d);
   return compare_detail::ChooseMirror(d, options.AllowHorizontal, options.AllowVertical);
+#else
+  return MatchCompareReference(picture, cell, enhanceCurve, weights, options);
+#endif
 }
 
 }  // namespace tessaro

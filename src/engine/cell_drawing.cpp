@@ -10,13 +10,13 @@
 #include <system_error>
 #include <utility>
 
-#include "core/app_state.h"
 #include "engine/cell_compare.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
 #include "image/halftone.h"
 #include "image/ooimgfunction2007.h"
 #include "image/stretch.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 namespace drawing_internal {
@@ -169,8 +169,8 @@ const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureI
 bool LoadCellPicture(const TtsProject07& project, const std::string& file, TBitmap32& out) {
   TBitmap32 picture;
   gPictureLoads.fetch_add(1, std::memory_order_relaxed);
-  LoadPicture(picture, std::filesystem::path(file));
-  if (picture.Empty()) return false;
+  if (LoadPicture(picture, std::filesystem::path(file)) != TPictureLoad::Decoded || picture.Empty())
+    return false;
   if (project.CropCell) CropToAspect(picture, picture, project.CellWidth, project.CellHeight);
   if (project.MonochromeCell) GreyBitmap(picture, picture, 1);
   out = std::move(picture);

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "engine/layers.h"
 #include "image/ooimgfunction2007.h"
 #include "image/stretch.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

@@ -2,16 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "engine/layers.h"
 #include "image/ooimgfunction2007.h"
+#include "image/parallel_for.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 
@@ -91,8 +89,8 @@ std::size_t BatchCells(int cellWidth, int cellHeight) {
   return std::size_t(std::clamp<std::int64_t>((std::int64_t(1) << 20) / area, 2, 256));
 }
 
-// Signatures of cells [begin, end) split into `bands` contiguous bands, the last on
-// the calling thread. Each cell's signature depends on its own rectangle only.
+// Signatures of cells [begin, end) split into `bands` contiguous bands. Each cell's
+// signature depends on its own rectangle only.
 void SignatureBands(const TBitmap32& main, int mosaicWidth, int mosaicHeight,
                     TMosaicCell* cells, std::size_t begin, std::size_t end, int bands) {
   auto run = [&](std::size_t from, std::size_t to) {
@@ -101,39 +99,10 @@ void SignatureBands(const TBitmap32& main, int mosaicWidth, int mosaicHeight,
   };
   const std::size_t n = end - begin;
   bands = int(std::clamp<std::size_t>(std::size_t(std::max(bands, 1)), 1, std::max<std::size_t>(n, 1)));
-  if (bands == 1) {
-    run(begin, end);
-    return;
-  }
-  std::vector<std::thread> workers;
-  std::vector<std::exception_ptr> errors(std::size_t(bands - 1));
-  workers.reserve(std::size_t(bands - 1));
-  for (int b = 0; b + 1 < bands; ++b) {
-    const std::size_t from = begin + n * std::size_t(b) / std::size_t(bands);
-    const std::size_t to = begin + n * std::size_t(b + 1) / std::size_t(bands);
-    auto band = [&, from, to, b] {
-      try {
-        run(from, to);
-      } catch (...) {
-        errors[std::size_t(b)] = std::current_exception();
-      }
-    };
-    try {
-      workers.emplace_back(band);
-    } catch (const std::system_error&) {
-      band();  // no thread to be had: this band runs here instead
-    }
-  }
-  std::exception_ptr own;
-  try {
-    run(begin + n * std::size_t(bands - 1) / std::size_t(bands), end);
-  } catch (...) {
-    own = std::current_exception();
-  }
-  for (std::thread& t : workers) t.join();
-  if (own) std::rethrow_exception(own);
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  auto bandStart = [&](std::int64_t b) { return begin + n * std::size_t(b) / std::size_t(bands); };
+  ParallelFor(bands, bands, 1, [&](std::int64_t b, std::int64_t e) {
+    for (std::int64_t band = b; band < e; ++band) run(bandStart(band), bandStart(band + 1));
+  });
 }
 
 constexpr int kMaxBuildThreads = 8;

@@ -3,6 +3,10 @@
 //
 // Conventions, said once here:
 //
+// - Errors. Bad input is no error: unbuildable layers count as disabled (below), a
+//   missing or short layer file gives what it holds, a mask picture that does not
+//   decode leaves the layer without a mask. Only memory exhaustion and what the
+//   IJobProgress raises reach the caller, on the calling thread.
 // - Globals. Every function that reads the main image, the maps or the project's
 //   sizes takes the TAppState explicitly; the sizes are CurrentProject's MosaicWidth,
 //   MosaicHeight, CellWidth and CellHeight. Functions that need only the project
@@ -25,7 +29,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/layer_records.h"
+#include "core/layer_records.h"
 #include "engine/pattern_definitions.h"
 #include "image/bitmap32.h"
 #include "image/signature.h"
@@ -36,9 +40,6 @@ struct TAppState;
 class TtsProject07;
 class IJobProgress;
 
-// Cells larger than this on an edge are not built: each cell's signature is taken
-// from a scratch bitmap of its own size.
-inline constexpr std::int32_t kMaxCellEdge = 8192;
 // PrepareMainImage never enlarges the main image beyond this many pixels.
 inline constexpr std::int64_t kMaxPreparedPixels = std::int64_t(1) << 26;
 // Threads used for the cell signatures unless a caller says otherwise.
@@ -174,6 +175,12 @@ void ApplyPattern(TAppState& state, IJobProgress* progress,
 
 // ClearLayer and BuildLayerGeometry on layers 1..6, before the layer file is read.
 void ReapplyPattern(TtsProject07& project);
+
+// When Projectpath holds "project.LYS": rebuilds Pattern from PatternGroup and
+// PatternIndex, lays out the layers' geometry, then takes the cell counts and the
+// cells from the file (ReadLayerCells in core/project_files.h says how a short or
+// long file is read).
+void LoadLayers(TAppState& state);
 
 // Sum of CellCount of layers 1..7.
 std::int32_t TotalCellCount(const TtsProject07& project);

@@ -1,8 +1,8 @@
 // The main image as a page's background.
-#include "core/app_state.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

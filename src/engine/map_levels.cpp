@@ -1,8 +1,8 @@
 // Division and priority map lookups.
 #include <cstdint>
 
-#include "core/app_state.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

@@ -3,19 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
+#include "image/ooimgfunction2007.h"
+#include "image/parallel_for.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 
@@ -61,29 +60,9 @@ struct TCellJob {
 // all. work takes its items from a shared counter, so a thread the system refuses
 // only leaves its share to the others. The first failure is raised again here.
 void RunOnThreads(int threads, const std::function<void()>& work) {
-  std::vector<std::exception_ptr> errors(std::size_t(std::max(threads, 1)));
-  std::vector<std::thread> workers;
-  for (int t = 1; t < threads; ++t) {
-    try {
-      workers.emplace_back([&work, &errors, t] {
-        try {
-          work();
-        } catch (...) {
-          errors[std::size_t(t)] = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  try {
-    work();
-  } catch (...) {
-    errors[0] = std::current_exception();
-  }
-  for (std::thread& w : workers) w.join();
-  for (const std::exception_ptr& e : errors)
-    if (e) std::rethrow_exception(e);
+  ParallelFor(threads, threads, 1, [&](std::int64_t b, std::int64_t e) {
+    for (std::int64_t t = b; t < e; ++t) work();
+  });
 }
 
 // A cell shows on a page when the two rectangles share pixels: a cell larger than the

@@ -2,6 +2,12 @@
 // Cells are in mosaic pixels; a page covers the rectangle Origin of the mosaic and a
 // cell is drawn at its Bounds moved by (-Origin.Left, -Origin.Top), clipped to the
 // target.
+//
+// Errors. Bad input is no error: a cell whose picture is missing or does not decode
+// (LoadPicture's result) is left out of the target. Only memory exhaustion and what
+// the IJobProgress raises reach the caller, the latter on the calling thread after
+// every worker has stopped. Ownership: the target belongs to the caller; nothing
+// here keeps a pointer to it.
 #pragma once
 
 #include "image/bitmap32.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/layer_records.h"
 #include "core/ootsfunction2007.h"
-#include "engine/layer_records.h"
 #include "image/bitmap32.h"
 
 namespace tessaro {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

@@ -1,5 +1,5 @@
-// Cell pattern definitions: the catalogue "masks/patterndefine.ini" and the record of
-// one chosen pattern.
+// Cell pattern definitions: the catalogue "masks/patterndefine.ini" and the readers that
+// fill the pattern record (TTSPattern, in core/layer_records.h, since the project holds it).
 //
 // The catalogue has masks (cell shape families) M = 1.., each with patterns P = 1..,
 // each with up to six layers K. Its sections are "brief", "mask" M, "mask" M ",pat" P
@@ -22,35 +22,11 @@
 #include <filesystem>
 #include <string>
 
+#include "core/layer_records.h"
+
 namespace tessaro {
 
 struct TAppState;
-
-// The record holds at most this many layers.
-inline constexpr int kMaxPatternLayers = 6;
-
-// One layer of a pattern. A fresh record is all zero (disabled, factors 0).
-struct TLayerPattern {
-  std::uint8_t Enabled = 0;  // 1: the layer exists
-  std::uint8_t HasMask = 0;  // 1: the mask image file was found
-  std::filesystem::path MaskImage;  // AppDir/masks/<maskimage>, set only when found
-  double HorzFactor = 0;  // pitch as a multiple of the cell width
-  double VertFactor = 0;
-  double HorzOffset = 0;  // grid shift as a multiple of the cell width
-  double VertOffset = 0;
-  friend bool operator==(const TLayerPattern&, const TLayerPattern&) = default;
-};
-
-// One pattern. Layers[1..6] (element 0 unused); entries beyond LayerCount stay
-// disabled. A fresh record describes no layer.
-struct TTSPattern {
-  std::string MaskName;
-  std::string PatternName;
-  std::int32_t LayerCount = 0;
-  std::int32_t Reserved = 0;  // never written or read
-  std::array<TLayerPattern, kMaxPatternLayers + 1> Layers{};
-  friend bool operator==(const TTSPattern&, const TTSPattern&) = default;
-};
 
 // Section names, exactly as the file spells them.
 std::string MaskSection(int mask);

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
+#include "core/project_files.h"
 #include "engine/layers.h"
+#include "engine/pattern_definitions.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 
@@ -54,6 +57,19 @@ std::string DescribePatternCells(const TtsProject07& project, const TTSPattern& 
             std::to_string(g.Rows) + "  ";
   }
   return text;
+}
+
+void LoadLayers(TAppState& state) {
+  TtsProject07& project = state.CurrentProject;
+  if (project.Projectpath.empty()) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(project.Projectpath) / kProjectLayersFileName, ec))
+    return;
+  TTSPattern pattern;
+  LoadPattern(state, project.PatternGroup, project.PatternIndex, pattern);
+  project.Pattern = std::move(pattern);
+  ReapplyPattern(project);
+  ReadLayerCells(project);
 }
 
 }  // namespace tessaro

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app_state.h"
 #include "engine/assignment_internal.h"
 #include "engine/cell_assignment.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

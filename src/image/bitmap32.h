@@ -10,6 +10,11 @@
 // (area-averaging) copies go through HalftoneStretch in halftone.h, never through a
 // stretch filter, so that every signature in the system is taken the same way.
 //
+// Errors. Drawing and pixel functions never throw except on memory exhaustion; the
+// file functions raise TPictureError with the user-facing text (LoadPicture in
+// picture_files.h returns what happened instead). Text needs the front end's
+// QGuiApplication (canvas.h).
+//
 // The bounded accessors (PixelS, SetPixelS, FillRectS) clip; ScanLine, Pixel and
 // PixelPtr do not and are meant for hot loops.
 #pragma once

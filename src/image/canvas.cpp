@@ -10,24 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "image/halftone.h"
 
 namespace tessaro {
-
-void EnsureGuiApplication() {
-  if (QGuiApplication::instance()) return;
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Lives until the process ends, like every global object of the program.
-  static int argc = 1;
-  static char name[] = "tessaro";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-}
 
 namespace {
 
@@ -37,6 +25,13 @@ QImage Wrap(TBitmap32& b) {
 }
 
 QColor ToQColor(TCanvasColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// Qt's font database belongs to the front end's QGuiApplication; without one Qt would
+// abort the process, so text refuses with an error instead.
+void RequireGuiApplication() {
+  if (!QGuiApplication::instance())
+    throw std::logic_error("drawing text needs the program's QGuiApplication");
+}
 
 QFont ToQFont(const TFont& f) {
   QFont q(QString::fromStdString(f.Name));
@@ -181,7 +176,7 @@ void TCanvas::FloodFill(int x, int y, TCanvasColor c, TFillStyle style) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   if (bmp_.Empty() || text.empty()) return;
-  EnsureGuiApplication();
+  RequireGuiApplication();
   QImage img = Wrap(bmp_);
   QPainter p(&img);
   const QFont f = ToQFont(Font);
@@ -195,13 +190,13 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
 }
 
 int TCanvas::TextWidth(const std::string& text) {
-  EnsureGuiApplication();
+  RequireGuiApplication();
   return QFontMetrics(ToQFont(Font)).horizontalAdvance(QString::fromStdString(text));
 }
 
 int TCanvas::TextHeight(const std::string& text) {
   (void)text;
-  EnsureGuiApplication();
+  RequireGuiApplication();
   return QFontMetrics(ToQFont(Font)).height();
 }
 

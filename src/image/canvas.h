@@ -3,8 +3,9 @@
 // everything the canvas draws is opaque. Lines and shapes are not anti-aliased, so
 // single pixels land where the coordinates say.
 //
-// Text needs a font database: the first text call makes sure a (headless, when no
-// display is set) Qt GUI application object exists.
+// Text needs a font database, which the front end provides by creating the process's
+// QGuiApplication (the engine never creates it); text calls without one raise
+// std::logic_error.
 #pragma once
 
 #include <string>
@@ -71,9 +72,5 @@ class TCanvas {
   TBitmap32& bmp_;
   TPoint penPos_;
 };
-
-// Creates the process's Qt GUI application object when there is none (text needs a
-// font database); uses the offscreen platform when no display is set.
-void EnsureGuiApplication();
 
 }  // namespace tessaro

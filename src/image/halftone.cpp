@@ -1,8 +1,9 @@
 #include "image/halftone.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
+
+#include "image/parallel_for.h"
 
 namespace tessaro {
 
@@ -236,11 +237,12 @@ void HalftoneStretch(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src,
   // Each destination row only reads the source, so two row bands give exactly the
   // serial result. Worth a thread only when there is real work.
   const std::uint64_t work = job.total * std::uint64_t(vis.Height()) / std::uint64_t(job.dh);
-  if (work >= (std::uint64_t(1) << 21) && vis.Height() >= 2 && std::thread::hardware_concurrency() > 1) {
+  if (work >= (std::uint64_t(1) << 21) && vis.Height() >= 2) {
     const int mid = vis.Top + vis.Height() / 2;
-    std::thread t([&] { run(vis.Top, mid); });
-    run(mid, vis.Bottom);
-    t.join();
+    ParallelFor(2, 0, 1, [&](std::int64_t b, std::int64_t e) {
+      for (std::int64_t half = b; half < e; ++half)
+        half == 0 ? run(vis.Top, mid) : run(mid, vis.Bottom);
+    });
   } else {
     run(vis.Top, vis.Bottom);
   }

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "image/bitmap32.h"
+#include "image/parallel_for.h"
 
 namespace tessaro::imgfn {
 
@@ -28,14 +28,12 @@ inline constexpr std::int64_t kMinPixelsPerBand = std::int64_t(1) << 20;
 inline int RowBandCount(int width, int height) {
   const std::int64_t byWork = std::int64_t(width) * height / kMinPixelsPerBand;
   if (byWork < 2) return 1;  // the common case (cell pictures): no thread at all
-  static const std::int64_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return int(std::min({byWork, cores, std::int64_t(height), std::int64_t(16)}));
+  return ParallelThreadCount(0, std::min<std::int64_t>(byWork, height));
 }
 
 // Runs fn(y0, y1) over contiguous row bands covering 0..height, on several threads
 // when the bitmap is large. fn must only touch its own rows, which makes the result
-// independent of the banding. Falls back to the calling thread if a thread cannot be
-// started.
+// independent of the banding.
 template <class Fn>
 void ForEachRowBand(int width, int height, Fn&& fn) {
   if (width <= 0 || height <= 0) return;
@@ -44,21 +42,10 @@ void ForEachRowBand(int width, int height, Fn&& fn) {
     fn(0, height);
     return;
   }
-  auto bandStart = [&](int i) { return int(std::int64_t(height) * i / bands); };
-  std::vector<std::thread> workers;
-  workers.reserve(std::size_t(bands - 1));
-  int next = 1;
-  try {
-    for (; next < bands; ++next) {
-      const int y0 = bandStart(next), y1 = bandStart(next + 1);
-      workers.emplace_back([&fn, y0, y1] { fn(y0, y1); });
-    }
-  } catch (...) {
-    // No more threads: the bands not handed out run here.
-  }
-  fn(bandStart(0), bandStart(1));
-  for (int i = next; i < bands; ++i) fn(bandStart(i), bandStart(i + 1));
-  for (auto& t : workers) t.join();
+  auto bandStart = [&](std::int64_t i) { return int(std::int64_t(height) * i / bands); };
+  ParallelFor(bands, bands, 1, [&](std::int64_t b, std::int64_t e) {
+    for (std::int64_t i = b; i < e; ++i) fn(bandStart(i), bandStart(i + 1));
+  });
 }
 
 }  // namespace tessaro::imgfn

@@ -29,9 +29,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/random.h"
 #include "image/bitmap32.h"
 #include "image/picture_files.h"  // DetectPictureType, LoadPicture: part of this unit
+#include "image/random.h"
 #include "image/signature.h"
 
 namespace tessaro {

@@ -1,6 +1,7 @@
 #include "image/picture_files.h"
 
 #include <fstream>
+#include <system_error>
 
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
@@ -43,17 +44,26 @@ int DetectPictureType(const std::filesystem::path& fileName) {
   }
 }
 
-void LoadPicture(TBitmap32& target, const std::filesystem::path& fileName) {
+TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName) {
+  TDecodeResult result;
   switch (DetectPictureType(fileName)) {
     case kPictureJpeg:
-      LoadJpeg(target, fileName);
+      result = LoadJpeg(target, fileName);
       break;
     case kPictureBmp:
-      LoadBmp(target, fileName);
+      result = LoadBmp(target, fileName);
       break;
-    default:
-      break;
+    default: {
+      std::error_code ec;
+      if (std::filesystem::is_directory(fileName, ec)) return TPictureLoad::Missing;
+      std::filebuf f;
+      return f.open(fileName, std::ios::in | std::ios::binary) ? TPictureLoad::NotAPicture
+                                                               : TPictureLoad::Missing;
+    }
   }
+  if (result.Ok()) return TPictureLoad::Decoded;
+  // Gone between the look at its first bytes and the decode: missing as well.
+  return result.Status == TDecodeStatus::CannotOpen ? TPictureLoad::Missing : TPictureLoad::Damaged;
 }
 
 }  // namespace tessaro

@@ -1,9 +1,13 @@
 // Picture files: telling JPEG from BMP by content, and loading either into a TBitmap32.
 //
-// Every loader here decodes into a bitmap of its own and hands the finished picture
-// over with SwapPixels, so a file that cannot be decoded leaves the target exactly as
-// it was (size, pixels and drawing properties). The loaders never throw; the
-// extension-driven TBitmap32::LoadFromFile is the one that raises TPictureError.
+// Errors. The loaders never throw: they return what happened (TPictureLoad, or the
+//   codecs' TDecodeResult), so a caller tells an undecodable picture from a decoded
+//   one without looking at the bitmap. The extension-driven TBitmap32::LoadFromFile
+//   is the one that raises TPictureError.
+// Ownership. Every loader decodes into a bitmap of its own and hands the finished
+//   picture over with SwapPixels, so a file that cannot be decoded leaves the target
+//   exactly as it was (size, pixels and drawing properties).
+// Threads. Loaders may run on several threads at once, each with its own target.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +28,17 @@ constexpr int kPictureNone = 3;  // missing, unreadable, or neither format
 // missing files. The extension plays no part.
 int DetectPictureType(const std::filesystem::path& fileName);
 
+// What LoadPicture did. Only Decoded changes the target.
+enum class TPictureLoad {
+  Decoded,
+  Missing,      // no such file, or it cannot be opened (a folder, no permission)
+  NotAPicture,  // a readable file that is neither JPEG nor BMP (kPictureNone)
+  Damaged,      // JPEG or BMP by its first bytes, but the codec refused it
+};
+
 // Decodes the file by its detected type (JPEG at full size and best quality, BMP)
-// into target. Nothing happens for kPictureNone or when decoding fails; nothing is
-// reported either way.
-void LoadPicture(TBitmap32& target, const std::filesystem::path& fileName);
+// into target.
+TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName);
 
 // What the codecs report. The target bitmap is changed only when Status is Ok.
 enum class TDecodeStatus { Ok, CannotOpen, Invalid };

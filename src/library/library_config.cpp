@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "core/inifile.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library/library_internal.h"
 
 namespace tessaro {

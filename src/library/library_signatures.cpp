@@ -2,16 +2,16 @@
 #include "library/library_signatures.h"
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <thread>
 
-#include "core/app_state.h"
 #include "core/file_io.h"
 #include "image/ooimgfunction2007.h"
+#include "image/parallel_for.h"
+#include "library/app_state.h"
 #include "library/library_internal.h"
 
 namespace tessaro {
@@ -73,53 +73,32 @@ void RunSerial(const TRun& run) {
   }
 }
 
-// Decodes file into picture; false when LoadPicture would have left its target as it
-// was. A successful decode into an empty target is not always visible (a BMP may
-// hold no pixels), so an empty result is told apart by loading once more into a
-// target that any success would change.
-bool DecodeFresh(const std::string& file, TBitmap32& picture, TBitmap32& probe) {
+// Decodes file into picture; false when it did not decode (picture then empty).
+bool DecodeFresh(const std::string& file, TBitmap32& picture) {
   picture.SetSize(0, 0);
   if (!libinternal::IsRegularFile(file)) return false;
-  LoadPicture(picture, file);
-  if (!picture.Empty()) return true;
-  probe.SetSize(1, 1);
-  LoadPicture(probe, file);
-  return probe.Width() != 1 || probe.Height() != 1;
+  return LoadPicture(picture, file) == TPictureLoad::Decoded;
 }
 
-// Workers decode and describe pictures in any order into per-index slots; the calling
-// thread takes the slots in index order, applies the previous-picture rule and alone
-// writes the tables (the message pump may let a window read them meanwhile).
+// Workers decode and describe a batch of pictures into per-index slots; then the
+// calling thread takes the slots in index order, applies the previous-picture rule and
+// alone writes the tables and reports (no worker runs while the message pump may let
+// a window read them).
 void RunParallel(const TRun& run, int workers) {
-  enum : std::uint8_t { kPending = 0, kDecoded, kUndecoded, kFailed };
+  enum : std::uint8_t { kDecoded, kUndecoded, kFailed };
   const std::size_t n = std::size_t(run.described);
-  const auto state = std::make_unique<std::atomic<std::uint8_t>[]>(n);
-  std::vector<std::exception_ptr> errors(n);
-  std::vector<ImageSignature> upright(n);
-  std::vector<TRotatedSignatures> rotated(run.rotated ? n : 0);
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-
-  auto worker = [&] {
-    TBitmap32 picture, turned, probe;
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      const std::size_t k = next.fetch_add(1, std::memory_order_relaxed);
-      if (k >= n) return;
-      std::uint8_t result = kUndecoded;
-      try {
-        if (DecodeFresh(run.list[k], picture, probe)) {
-          Describe(run, picture, turned, upright[k], run.rotated ? rotated[k].data() : nullptr);
-          result = kDecoded;
-        }
-      } catch (...) {
-        errors[k] = std::current_exception();
-        result = kFailed;
-      }
-      state[k].store(result, std::memory_order_release);
-      state[k].notify_one();
-    }
+  // Enough pictures per batch to keep every worker busy, few enough that progress
+  // and the message pump come every few pictures per thread.
+  constexpr std::size_t kPerChunk = 4;
+  const std::size_t batch = std::size_t(workers) * kPerChunk;
+  std::vector<std::uint8_t> state(batch);
+  std::vector<std::exception_ptr> errors(batch);
+  std::vector<ImageSignature> upright(batch);
+  std::vector<TRotatedSignatures> rotated(run.rotated ? batch : 0);
+  struct TScratch {
+    TBitmap32 picture, turned;
   };
+  std::vector<TScratch> scratch(static_cast<std::size_t>(workers));  // one per chunk of a batch
 
   // What the serial loop's fresh work bitmap yields when the first picture fails.
   ImageSignature emptyUpright;
@@ -129,41 +108,53 @@ void RunParallel(const TRun& run, int workers) {
     Describe(run, empty, turned, emptyUpright, emptyRotated.data());
   }
 
-  std::vector<std::jthread> threads;
-  struct StopOnExit {
-    std::atomic<bool>& stop;
-    ~StopOnExit() { stop.store(true); }  // runs before the threads are joined
-  } stopOnExit{stop};
-  for (int i = 0; i < workers; ++i) threads.emplace_back(worker);
-
-  for (std::size_t k = 0; k < n; ++k) {
-    state[k].wait(kPending, std::memory_order_acquire);
-    const std::uint8_t result = state[k].load(std::memory_order_acquire);
-    if (result == kFailed) std::rethrow_exception(errors[k]);
-    LibImageInfo& info = run.tables.LibImageInfos[k];
-    if (result == kDecoded) {
-      info.Signature = upright[k];
-      if (run.rotated)
-        std::copy(rotated[k].begin(), rotated[k].end(), run.tables.LibImageDetails[k].Rotated);
-    } else if (k == 0) {
-      info.Signature = emptyUpright;
-      if (run.rotated)
-        std::copy(emptyRotated.begin(), emptyRotated.end(), run.tables.LibImageDetails[0].Rotated);
-    } else {
-      info.Signature = run.tables.LibImageInfos[k - 1].Signature;
-      if (run.rotated)
-        std::memcpy(run.tables.LibImageDetails[k].Rotated, run.tables.LibImageDetails[k - 1].Rotated,
-                    sizeof(LibImageDetail::Rotated));
+  TWorkerPool pool(workers);
+  for (std::size_t first = 0; first < n; first += batch) {
+    const std::size_t count = std::min(batch, n - first);
+    pool.ForChunks(std::int64_t(count), kPerChunk, [&](std::int64_t b, std::int64_t e) {
+      TScratch& s = scratch[std::size_t(b) / kPerChunk];
+      for (std::int64_t i = b; i < e; ++i) {
+        const std::size_t slot = std::size_t(i);
+        state[slot] = kUndecoded;
+        try {
+          if (DecodeFresh(run.list[first + slot], s.picture)) {
+            Describe(run, s.picture, s.turned, upright[slot],
+                     run.rotated ? rotated[slot].data() : nullptr);
+            state[slot] = kDecoded;
+          }
+        } catch (...) {
+          errors[slot] = std::current_exception();
+          state[slot] = kFailed;
+        }
+      }
+    });
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      const std::size_t k = first + slot;
+      if (state[slot] == kFailed) std::rethrow_exception(errors[slot]);
+      LibImageInfo& info = run.tables.LibImageInfos[k];
+      if (state[slot] == kDecoded) {
+        info.Signature = upright[slot];
+        if (run.rotated)
+          std::copy(rotated[slot].begin(), rotated[slot].end(), run.tables.LibImageDetails[k].Rotated);
+      } else if (k == 0) {
+        info.Signature = emptyUpright;
+        if (run.rotated)
+          std::copy(emptyRotated.begin(), emptyRotated.end(), run.tables.LibImageDetails[0].Rotated);
+      } else {
+        info.Signature = run.tables.LibImageInfos[k - 1].Signature;
+        if (run.rotated)
+          std::memcpy(run.tables.LibImageDetails[k].Rotated, run.tables.LibImageDetails[k - 1].Rotated,
+                      sizeof(LibImageDetail::Rotated));
+      }
+      info.UsageCount = 0;
+      run.Report(int(k));
     }
-    info.UsageCount = 0;
-    run.Report(int(k));
   }
 }
 
 void Run(const TRun& run, int workers) {
   if (run.tables.SafeModeRendering) workers = 1;  // its pauses leave the machine to the user
-  if (workers <= 0) workers = int(std::thread::hardware_concurrency());
-  workers = std::min({std::max(workers, 1), kMaxWorkers, run.described});
+  workers = std::min(ParallelThreadCount(workers, run.described), kMaxWorkers);
   if (workers <= 1)
     RunSerial(run);
   else

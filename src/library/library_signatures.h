@@ -13,7 +13,13 @@
 // byte as from the serial loop, including the rule that a picture LoadPicture cannot
 // decode takes the previous picture's signatures (the first picture an empty
 // bitmap's). workers = 1 runs that serial loop itself; SafeModeRendering always does,
-// since its pauses exist to leave the machine to the user.
+// since its pauses exist to leave the machine to the user. Worker counts follow
+// ParallelThreadCount (image/parallel_for.h), at most 8.
+//
+// Errors. A picture that does not decode is no error (the rule above). The table
+// files' readers raise TLibraryFileError with the user-facing text; anything a worker
+// or the IJobProgress raises reaches the caller on the calling thread, after every
+// worker has stopped.
 #pragma once
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The project's picture list and its file "imglist.lst".
 #include <stdexcept>
 
-#include "core/app_state.h"
 #include "core/file_io.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library/library_internal.h"
 
 namespace tessaro {

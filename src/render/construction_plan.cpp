@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "image/canvas.h"
 #include "image/ooimgfunction2007.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
 #include "render/ootsrender.h"
 #include "render/render_job_internal.h"
 #include "render/report_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "core/project_files.h"
 #include "engine/cell_assignment.h"
 #include "engine/layers.h"

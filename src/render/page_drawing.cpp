@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "core/project_files.h"
 #include "engine/mosaic_drawing.h"
+#include "library/app_state.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"

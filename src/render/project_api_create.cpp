@@ -2,7 +2,7 @@
 // is checked before the folder is made.
 #include <string>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "engine/layers.h"
 #include "engine/pattern_definitions.h"
 #include "render/project_api.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 

@@ -8,8 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "core/project_files.h"
+#include "library/project_open.h"
 #include "core/quoted.h"
 #include "image/picture_files.h"
 #include "render/project_api.h"

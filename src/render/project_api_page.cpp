@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "core/job_progress.h"
 #include "engine/cell_assignment.h"
 #include "render/project_api.h"

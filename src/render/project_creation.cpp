@@ -5,10 +5,10 @@
 #include <string>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "core/project_files.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <system_error>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "core/project_files.h"
 #include "engine/cell_assignment.h"
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"

@@ -11,10 +11,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/file_io.h"
 #include "image/bitmap32.h"
 #include "image/bmp_codec.h"
+#include "library/app_state.h"
 #include "library/library_signatures.h"
 
 namespace tessaro::report_text {

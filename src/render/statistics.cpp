@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "render/report_text.h"
 #include "render/reports.h"
 

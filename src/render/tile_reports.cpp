@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "image/canvas.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 #include "render/report_text.h"
 #include "render/reports.h"
 

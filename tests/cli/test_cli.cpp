@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/ootsfunction2007.h"
 #include "core/project_files.h"
 #include "image/bitmap32.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
+#include "library/app_state.h"
+#include "library/project_open.h"
 #include "support/noise_picture.h"
 #include "support/temp_dir.h"
 
@@ -106,8 +107,9 @@ class CliTest : public ::testing::Test {
   }
 
   TRun Run(const std::vector<std::string>& args) const {
-    std::string command = "HOME=" + ShellQuote((dir_ / "home").string()) + " " +
-                          ShellQuote(CliProgram().string());
+    // As under cron or ssh: no session runtime folder, which Qt would warn about.
+    std::string command = "env -u XDG_RUNTIME_DIR HOME=" + ShellQuote((dir_ / "home").string()) +
+                          " " + ShellQuote(CliProgram().string());
     for (const std::string& a : args) command += " " + ShellQuote(a);
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
     command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
@@ -494,6 +496,7 @@ TEST_F(CliTest, HelpAndVersion) {
   const TRun version = Run({"--version"});
   EXPECT_EQ(version.Status, 0);
   EXPECT_TRUE(version.Out.starts_with("tessaro-cli ")) << version.Out;
+  EXPECT_EQ(version.Err, "");  // no warning from Qt about a runtime folder either
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app_state.h"
 #include "core/core_test_support.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "core/core_test_support.h"
 #include "core/inifile.h"
-#include "core/random.h"
+#include "image/random.h"
 
 namespace tessaro {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app_state.h"
+#include "library/app_state.h"
 #include "support/temp_dir.h"
 
 namespace tessaro {

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "core/core_test_support.h"
 #include "core/inifile.h"
 #include "core/ootsfunction2007.h"
 #include "core/project_files.h"
-#include "core/core_test_support.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
+#include "library/project_open.h"
 
 namespace tessaro {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/curve_file.h"
 #include "core/ootsfunction2007.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/core_test_support.h"
 #include "core/inifile.h"
 #include "engine/pattern_definitions.h"
 #include "image/bmp_codec.h"
+#include "library/app_state.h"
 #include "support/run_program.h"
 
 namespace tessaro {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
-#include "core/random.h"
 #include "engine/layers.h"
 #include "image/bitmap32.h"
+#include "image/random.h"
+#include "library/app_state.h"
 
 namespace tessaro::engine_testing {
 

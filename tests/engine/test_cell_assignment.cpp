@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "engine/assignment_internal.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_compare.h"
 #include "engine/layers.h"
+#include "library/app_state.h"
 #include "layer_fixtures.h"
 #include "support/signature_fixtures.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 #include "layer_fixtures.h"
 
 namespace tessaro {

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/inifile.h"
 #include "engine/layers.h"
 #include "engine/pattern_definitions.h"
 #include "image/bitmap32.h"
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/random.h"
 #include "image/bitmap32.h"
+#include "image/random.h"
 
 namespace tessaro::testing {
 

@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "core/random.h"
+#include "image/random.h"
 #include "picture_fixtures.h"
 
 namespace tessaro::fixtures {

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "core/random.h"
 #include "image/bitmap32.h"
 #include "image/halftone.h"
+#include "image/random.h"
 
 namespace tessaro {
 namespace {

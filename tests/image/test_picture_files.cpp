@@ -133,7 +133,7 @@ TEST(LoadPicture, GoesByContentAndKeepsDrawingProperties) {
   const fs::path f = dir / "really_a_bitmap.JPG";
   WriteBytes(f, Bmp24(5, 3, src));
   TBitmap32 b = Sentinel();
-  LoadPicture(b, f);
+  EXPECT_EQ(LoadPicture(b, f), TPictureLoad::Decoded);
   EXPECT_TRUE(SamePixels(b, src));
   EXPECT_EQ(b.DrawMode, dmBlend);
   EXPECT_EQ(b.MasterAlpha, 77);
@@ -141,35 +141,43 @@ TEST(LoadPicture, GoesByContentAndKeepsDrawingProperties) {
 
   const fs::path j = dir / "photo.bmp";  // a JPEG under a BMP name
   SaveJpeg(Gradient(9, 4), j, 90, false);
-  LoadPicture(b, j);
+  EXPECT_EQ(LoadPicture(b, j), TPictureLoad::Decoded);
   EXPECT_EQ(b.Width(), 9);
   EXPECT_EQ(b.Height(), 4);
 }
 
-TEST(LoadPicture, NothingHappensForOtherFiles) {
+// A picture that does not decode says why and leaves the target as it was.
+TEST(LoadPicture, OtherFilesSayWhyAndChangeNothing) {
   ScratchDir dir;
   const Bytes jpeg = EncodedJpeg(dir, Gradient(8, 8));
+  const Bytes bmp = Bmp24(4, 4, Noise(4, 4, 3, true));
   struct Case {
     const char* name;
     Bytes bytes;
+    TPictureLoad expected;
   };
   const std::vector<Case> cases = {
-      {"GIF", {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0x3B}},
-      {"PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'}},
-      {"decodable JPEG followed by a byte", Concat(jpeg, {0x00})},
-      {"empty", {}},
-      {"one byte", {'B'}},
+      {"GIF", {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x80, 0, 0, 0x3B}, TPictureLoad::NotAPicture},
+      {"PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+       TPictureLoad::NotAPicture},
+      {"decodable JPEG followed by a byte", Concat(jpeg, {0x00}), TPictureLoad::NotAPicture},
+      {"empty", {}, TPictureLoad::NotAPicture},
+      {"one byte", {'B'}, TPictureLoad::NotAPicture},
+      {"BMP cut after its header", Bytes(bmp.begin(), bmp.begin() + 30), TPictureLoad::Damaged},
+      {"JPEG markers around nothing", {0xFF, 0xD8, 0x00, 0x11, 0xFF, 0xD9}, TPictureLoad::Damaged},
   };
   for (const Case& c : cases) {
     const fs::path f = dir / "picture.jpg";
     WriteBytes(f, c.bytes);
     TBitmap32 b = Sentinel();
-    LoadPicture(b, f);
+    EXPECT_EQ(LoadPicture(b, f), c.expected) << c.name;
     ExpectSentinel(b, c.name);
   }
-  TBitmap32 b = Sentinel();
-  LoadPicture(b, dir / "missing.jpg");
-  ExpectSentinel(b, "missing file");
+  for (const fs::path& missing : {dir / "missing.jpg", fs::path(dir / "")}) {
+    TBitmap32 b = Sentinel();
+    EXPECT_EQ(LoadPicture(b, missing), TPictureLoad::Missing) << missing;
+    ExpectSentinel(b, "missing file");
+  }
 }
 
 // The decoders recycle pixel buffers between loads; no bitmap may ever end up sharing

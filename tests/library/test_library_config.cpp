@@ -2,8 +2,8 @@
 // picture path resolution and the selected totals.
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library_fixtures.h"
 
 namespace tessaro {

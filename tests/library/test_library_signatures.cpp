@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "core/app_state.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "library_fixtures.h"
 

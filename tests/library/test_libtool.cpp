@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <map>
 
-#include "core/app_state.h"
 #include "image/halftone.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library_fixtures.h"
 #include "support/run_program.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/app_state.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library_fixtures.h"
 
 namespace tessaro {

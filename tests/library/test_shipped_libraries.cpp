@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "engine/layers.h"
 #include "image/ooimgfunction2007.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library_fixtures.h"
 
 namespace tessaro {

@@ -12,6 +12,7 @@
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
+#include "library/project_open.h"
 #include "render/ootsrender.h"
 
 namespace tessaro::render_testing {

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "image/bitmap32.h"
+#include "library/app_state.h"
 
 namespace tessaro::render_testing {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/project_files.h"
+#include "library/project_open.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 #include "support_job_fixture.h"

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/project_files.h"
 #include "image/jpeg_codec.h"
 #include "library/TsPhotoLib.h"
+#include "library/app_state.h"
 #include "library/library_fixtures.h"
+#include "library/project_open.h"
 #include "render/project_creation.h"
 #include "support/temp_dir.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
 #include "core/job_progress.h"
 #include "image/bmp_codec.h"
 #include "image/canvas.h"
 #include "image/jpeg_codec.h"
 #include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
 #include "render/reports.h"
 #include "support/temp_dir.h"
 

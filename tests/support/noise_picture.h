@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "core/random.h"
 #include "image/bitmap32.h"
+#include "image/random.h"
 
 namespace tessaro::testing_support {
 

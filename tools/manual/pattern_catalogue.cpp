@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/app_state.h"
 #include "core/inifile.h"
 #include "engine/pattern_definitions.h"
 #include "image/halftone.h"
 #include "image/picture_files.h"
+#include "library/app_state.h"
 
 namespace tessaro::manual {
 

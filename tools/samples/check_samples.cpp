@@ -28,8 +28,8 @@
 #include "engine/layers.h"
 #include "image/halftone.h"
 #include "image/ooimgfunction2007.h"
+#include "image/random.h"
 #include "library/TsPhotoLib.h"
-#include "core/random.h"
 
 using namespace tessaro;
 

@@ -15,8 +15,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/random.h"
 #include "image/bitmap32.h"
+#include "image/random.h"
 
 namespace tessaro::samples {
 

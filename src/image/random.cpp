@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "image/random.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "core/app_state.h"
+#include "library/app_state.h"
 
 #include <system_error>
 

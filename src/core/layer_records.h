@@ -1,7 +1,8 @@
-// The records of the cell layers: TMosaicCell, the 576-byte cell that "project.LYS"
-// stores unchanged, and TTSLayer, one layer's grid of cells. The operations over them
-// are in engine/layers.h; this header stays light because the project record
-// (core/ootsfunction2007.h) holds the layers.
+// The records the project holds and writes: TTSPattern, the chosen pattern;
+// TMosaicCell, the 576-byte cell that "project.LYS" stores unchanged; and TTSLayer,
+// one layer's grid of cells. The operations over them are in engine/layers.h and
+// engine/pattern_definitions.h; this header stays light because the project record
+// (core/ootsfunction2007.h) holds them.
 //
 // TMosaicCell is laid out exactly as the file holds it. Every field sits at its
 // natural alignment, so the record has no padding without #pragma pack; keeping it
@@ -14,10 +15,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <type_traits>
 #include <vector>
 
-#include "engine/pattern_definitions.h"
 #include "image/bitmap32.h"
 #include "image/signature.h"
 
@@ -25,6 +27,36 @@ namespace tessaro {
 
 static_assert(std::endian::native == std::endian::little,
               "cells are stored as raw little-endian records");
+
+// The record holds at most this many layers.
+inline constexpr int kMaxPatternLayers = 6;
+
+// One layer of a pattern. A fresh record is all zero (disabled, factors 0).
+struct TLayerPattern {
+  std::uint8_t Enabled = 0;  // 1: the layer exists
+  std::uint8_t HasMask = 0;  // 1: the mask image file was found
+  std::filesystem::path MaskImage;  // AppDir/masks/<maskimage>, set only when found
+  double HorzFactor = 0;  // pitch as a multiple of the cell width
+  double VertFactor = 0;
+  double HorzOffset = 0;  // grid shift as a multiple of the cell width
+  double VertOffset = 0;
+  friend bool operator==(const TLayerPattern&, const TLayerPattern&) = default;
+};
+
+// One pattern. Layers[1..6] (element 0 unused); entries beyond LayerCount stay
+// disabled. A fresh record describes no layer.
+struct TTSPattern {
+  std::string MaskName;
+  std::string PatternName;
+  std::int32_t LayerCount = 0;
+  std::int32_t Reserved = 0;  // never written or read
+  std::array<TLayerPattern, kMaxPatternLayers + 1> Layers{};
+  friend bool operator==(const TTSPattern&, const TTSPattern&) = default;
+};
+
+// Cells larger than this on an edge are not built: each cell's signature is taken
+// from a scratch bitmap of its own size.
+inline constexpr std::int32_t kMaxCellEdge = 8192;
 
 // Map levels of a cell when no map is used.
 inline constexpr std::int32_t kNoDivisionLevel = 9;

@@ -12,8 +12,8 @@
 #include "core/curve_file.h"
 #include "core/inifile.h"
 #include "core/ootsfunction2007.h"
-#include "core/random.h"
 #include "image/bitmap32.h"
+#include "image/random.h"
 #include "library/library_signatures.h"
 #include "library/library_state.h"
 
