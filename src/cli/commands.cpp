@@ -20,6 +20,7 @@
 #include "core/quoted.h"
 #include "engine/cell_assignment.h"
 #include "engine/layers.h"
+#include "engine/map_painting.h"
 #include "engine/pattern_definitions.h"
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
@@ -129,6 +130,20 @@ fs::path ResolveLibrary(const TAppState& state, const std::string& text) {
   return fs::absolute(folder).lexically_normal();
 }
 
+// A map painting given on the command line, applied as the map editors' "Apply"
+// does, becomes the engine map and switches its use on.
+void UseMapPainting(const std::string& file, const char* option, TBitmap32& map,
+                    std::uint8_t& use, TTerminalProgress& progress) {
+  if (file.empty()) return;
+  TMapPaintingResult painting = LoadMapPainting(fs::absolute(file).lexically_normal());
+  if (!painting.Error.empty()) Fail(std::string(option) + ": " + painting.Error);
+  map = std::move(painting.Map);
+  use = 1;
+  progress.Note(std::string(option + 2) + ": " + std::to_string(map.Width()) + "x" +
+                std::to_string(map.Height()) + ", " + std::to_string(painting.OtherPixels) +
+                " pixels of no level colour");
+}
+
 void RunJob(TAppState& state, TTerminalProgress& progress) {
   const TRenderJobResult result = RunRenderJob(state, progress);
   if (!result.Finished)
@@ -158,6 +173,8 @@ fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TN
   }
   if (c.Ppi) wizard.OutputDPI = *c.Ppi;
   wizard.AutoRepeatLimit = 1;
+  UseMapPainting(c.PriorityMap, "--priority-map", state.PriorityMap, wizard.UsePriorityMap, progress);
+  UseMapPainting(c.DivisionMap, "--division-map", state.DivisionMap, wizard.UseDivisionMap, progress);
   for (const std::string& set : c.Sets)
     if (std::string error = ApplyProjectFieldAssignment(wizard, set); !error.empty())
       Fail("--set: " + error, kExitUsage);
@@ -190,6 +207,9 @@ fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TN
          std::to_string(wizard.MosaicWidth) + "x" + std::to_string(wizard.MosaicHeight) +
          " mosaic with " + std::to_string(wizard.CellWidth) + "x" +
          std::to_string(wizard.CellHeight) + " cells");
+  if (const TCellPlan plan = PlanPatternCells(wizard, pattern, state.DivisionMap);
+      !plan.Error.empty())
+    Fail(plan.Error);
 
   const fs::path outDir = fs::absolute(c.OutDir).lexically_normal();
   fs::create_directories(outDir);
@@ -200,6 +220,7 @@ fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TN
   localtime_r(&now, &local);
   const TNewProjectResult created = CreateProject(state, wizard, request, local);
   if (!created.Created) Fail("cannot create the project: " + created.Error);
+  SaveProjectMaps(state);  // a resumed project builds its cells from the same maps
   progress.Note("project: " + created.Folder.string() + " (" +
                 std::to_string(created.PictureCount) + " pictures)");
   RunJob(state, progress);

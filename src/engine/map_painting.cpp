@@ -108,13 +108,13 @@ void SaveProjectMaps(const TAppState& state) {
 void LoadProjectMaps(TAppState& state) {
   if (state.CurrentProject.Projectpath.empty()) return;
   for (const TProjectMap& m : kProjectMaps) {
-    if (!(state.CurrentProject.*m.Used)) continue;
     const std::filesystem::path file = MapFile(state, m.FileName);
     if (!IsFile(file)) continue;
     TBitmap32 map;
     if (!LoadBmp(map, file).Ok() || map.Empty())
       throw std::runtime_error("The project's map " + file.string() + " cannot be decoded");
     state.*m.Map = std::move(map);
+    state.CurrentProject.*m.Used = 1;
   }
 }
 

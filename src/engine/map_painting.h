@@ -59,6 +59,8 @@ TMapPaintingResult LoadMapPainting(const std::filesystem::path& file);
 
 // The engine maps as a project folder keeps them, 32-bit BMP files holding the codes
 // exactly, so that a project resumed in a new run builds its cells from the same maps.
+// project.TS8 has no byte for UsePriorityMap and UseDivisionMap, so a map file in the
+// folder is also what records that the project uses that map.
 inline constexpr const char* kPriorityMapFileName = "prioritymap.bmp";
 inline constexpr const char* kDivisionMapFileName = "divisionmap.bmp";
 
@@ -69,9 +71,10 @@ inline constexpr const char* kDivisionMapFileName = "divisionmap.bmp";
 // no folder.
 void SaveProjectMaps(const TAppState& state);
 
-// For each map the project uses whose file is in the project folder: the map := the
-// file's content. Maps without a file stay as they are (the desktop program's maps
-// in memory). Raises std::runtime_error naming the file when it cannot be decoded.
+// For each map file in the project folder: the map := the file's content and its
+// Use flag := 1. Maps without a file, and their flags, stay as they are (the desktop
+// program's maps in memory). Raises std::runtime_error naming the file when it cannot
+// be decoded.
 void LoadProjectMaps(TAppState& state);
 
 }  // namespace tessaro

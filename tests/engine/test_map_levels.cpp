@@ -202,12 +202,13 @@ TEST(MapPainting, ProjectMapsRoundTripThroughTheFolder) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / kPriorityMapFileName));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / kDivisionMapFileName));
 
+  // project.TS8 does not keep the flags: the file says the map is used.
   TAppState resumed;
   resumed.CurrentProject.Projectpath = dir.path().string();
-  resumed.CurrentProject.UsePriorityMap = 1;
-  resumed.CurrentProject.UseDivisionMap = 1;
   resumed.DivisionMap = engine_testing::Solid(2, 2, MapLevelCode(5));  // no file: kept
   LoadProjectMaps(resumed);
+  EXPECT_EQ(resumed.CurrentProject.UsePriorityMap, 1);
+  EXPECT_EQ(resumed.CurrentProject.UseDivisionMap, 0);
   ASSERT_EQ(resumed.PriorityMap.Width(), 8);
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) ASSERT_EQ(resumed.PriorityMap.Pixel(x, y), state.PriorityMap.Pixel(x, y));
