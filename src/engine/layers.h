@@ -130,11 +130,11 @@ std::int32_t CountLayerCells(const TLayerPattern& lp, int areaWidth, int areaHei
 
 // ---- Cell budget ---------------------------------------------------------------------------
 //
-// The cells of all layers live in memory together as 576-byte records (twice over,
-// briefly, nowhere: project.LYS is written from them directly). Building a pattern
-// whose cells would take more than kMaxCellMemoryBytes is refused before any work,
-// whether the grid or the division map makes them; the matching and drawing stages
-// add about a fifth on top of the records.
+// The cells of all layers live in memory together as 576-byte records, once
+// (project.LYS is written from them directly). Building a pattern whose cells would
+// take more than kMaxCellMemoryBytes is refused before any work, whether the grid or
+// the division map makes them. A whole render at the limit peaks at about 1.3 GiB:
+// the matching and drawing add about a third to the records.
 inline constexpr std::int64_t kMaxCellMemoryBytes = std::int64_t(1) << 30;  // 1 GiB
 inline constexpr std::int64_t kMaxProjectCells =
     kMaxCellMemoryBytes / std::int64_t(sizeof(TMosaicCell));
