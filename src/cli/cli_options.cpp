@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessaro-cli new --main FILE --out-dir DIR [--photos DIR]... [--library DIR|NAME]...\n"
     "                       [--size WxH] [--page WxH] [--cell WxH] [--pattern M,P] [--ppi N]\n"
+    "                       [--priority-map FILE] [--division-map FILE]\n"
     "                       [--seed N] [--set FIELD=VALUE]... [--yes]\n"
     "       tessaro-cli render FILE.TS8 [--seed N] [--yes]\n"
     "       tessaro-cli redraw FILE.TS8 [--yes]\n"
@@ -32,6 +33,9 @@ constexpr const char* kUsage =
     "             --size: mosaic size (default: the main image's), --page: page size\n"
     "             (default: one page of the mosaic's size), --cell: cell size, --pattern:\n"
     "             mask and pattern number, --ppi: resolution stamped into the pages,\n"
+    "             --priority-map, --division-map: a map painted in the map editors'\n"
+    "             level colours and saved as BMP, applied as their \"Apply\" does\n"
+    "             (sets UsePriorityMap / UseDivisionMap; the project keeps the maps),\n"
     "             --seed: the random generator (default: the clock), --set: any project\n"
     "             field by name, applied last (list: tessaro-cli --help fields).\n"
     "  render     open a project and run the steps it still lacks.\n"
@@ -175,6 +179,10 @@ TParseResult ParseNew(const std::vector<std::string>& args) {
          if (e.empty()) c.Ppi = ppi;
          return e;
        }},
+      {"--priority-map", true,
+       [&](std::string_view v) { c.PriorityMap = v; return std::string(); }},
+      {"--division-map", true,
+       [&](std::string_view v) { c.DivisionMap = v; return std::string(); }},
       {"--seed", true, [&](std::string_view v) { return ParseSeed(v, c.Seed); }},
       {"--set", true,
        [&](std::string_view v) {

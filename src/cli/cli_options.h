@@ -35,6 +35,7 @@ struct TNewCommand {
   std::optional<int> Ppi;
   std::optional<std::uint64_t> Seed;
   std::vector<std::string> Sets;  // FIELD=VALUE, applied in order, last
+  std::string PriorityMap, DivisionMap;  // map paintings (BMP); empty: none
   bool Yes = false;
 };
 

@@ -16,6 +16,7 @@
 #include "core/project_field_names.h"
 #include "core/project_files.h"
 #include "core/quoted.h"
+#include "engine/map_painting.h"
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
@@ -90,6 +91,20 @@ fs::path ResolveLibrary(const TAppState& state, const std::string& text) {
   return fs::absolute(folder).lexically_normal();
 }
 
+// A map painting given on the command line, applied as the map editors' "Apply"
+// does, becomes the engine map and switches its use on.
+void UseMapPainting(const std::string& file, const char* option, TBitmap32& map,
+                    std::uint8_t& use, TTerminalProgress& progress) {
+  if (file.empty()) return;
+  TMapPaintingResult painting = LoadMapPainting(fs::absolute(file).lexically_normal());
+  if (!painting.Error.empty()) Fail(std::string(option) + ": " + painting.Error);
+  map = std::move(painting.Map);
+  use = 1;
+  progress.Note(std::string(option + 2) + ": " + std::to_string(map.Width()) + "x" +
+                std::to_string(map.Height()) + ", " + std::to_string(painting.OtherPixels) +
+                " pixels of no level colour");
+}
+
 // Runs a job of the project API; a job that stopped, or left every cell without a
 // picture (a blank mosaic), is a failure.
 void RunJob(TAppState& state, TTerminalProgress& progress,
@@ -105,7 +120,8 @@ void RunJob(TAppState& state, TTerminalProgress& progress,
 
 // The working project of `new`, as the Beginner panel fills it: its defaults, then the
 // options, then the --set assignments.
-TtsProject07 WorkingProject(const TNewCommand& c, int mainWidth, int mainHeight) {
+TtsProject07 WorkingProject(TAppState& state, TTerminalProgress& progress, const TNewCommand& c,
+                            int mainWidth, int mainHeight) {
   TtsProject07 wizard;
   wizard.HasMainImage = 1;
   wizard.MosaicWidth = c.Size ? c.Size->Width : mainWidth;
@@ -122,6 +138,8 @@ TtsProject07 WorkingProject(const TNewCommand& c, int mainWidth, int mainHeight)
   }
   if (c.Ppi) wizard.OutputDPI = *c.Ppi;
   wizard.AutoRepeatLimit = 1;
+  UseMapPainting(c.PriorityMap, "--priority-map", state.PriorityMap, wizard.UsePriorityMap, progress);
+  UseMapPainting(c.DivisionMap, "--division-map", state.DivisionMap, wizard.UseDivisionMap, progress);
   for (const std::string& set : c.Sets)
     if (std::string error = ApplyProjectFieldAssignment(wizard, set); !error.empty())
       Fail("--set: " + error, kExitUsage);
@@ -151,7 +169,7 @@ TNewProjectRequest PictureSources(const TAppState& state, TTerminalProgress& pro
 fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TNewCommand& c) {
   const fs::path mainFile = fs::absolute(c.Main).lexically_normal();
   const TBitmap32 mainImage = DecodeMainImage(mainFile.string());
-  TtsProject07 wizard = WorkingProject(c, mainImage.Width(), mainImage.Height());
+  TtsProject07 wizard = WorkingProject(state, progress, c, mainImage.Width(), mainImage.Height());
   wizard.OrgMainimageFilename = mainFile.string();
 
   TNewProjectRequest request = PictureSources(state, progress, c);

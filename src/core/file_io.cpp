@@ -33,6 +33,12 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
 
 void WriteFileAtomically(const std::filesystem::path& target, const void* data,
                          std::size_t size) {
+  const TFilePart part{data, size};
+  WriteFileAtomically(target, &part, 1);
+}
+
+void WriteFileAtomically(const std::filesystem::path& target, const TFilePart* parts,
+                         std::size_t count) {
   std::filesystem::path tmp;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -42,19 +48,21 @@ void WriteFileAtomically(const std::filesystem::path& target, const void* data,
   }
   if (fd < 0) Fail("cannot create file", target, EEXIST);
 
-  const auto* p = static_cast<const unsigned char*>(data);
-  std::size_t left = size;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      Fail("cannot write file", target, err);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto* p = static_cast<const unsigned char*>(parts[i].Data);
+    std::size_t left = parts[i].Size;
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int err = n < 0 ? errno : EIO;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        Fail("cannot write file", target, err);
+      }
+      p += n;
+      left -= std::size_t(n);
     }
-    p += n;
-    left -= std::size_t(n);
   }
   // Without the flush a crash right after the rename can leave an empty target on
   // some file systems, which is exactly what the temporary file is meant to prevent.

@@ -22,6 +22,14 @@ void WriteFileAtomically(const std::filesystem::path& target, const void* data,
 inline void WriteFileAtomically(const std::filesystem::path& target, const std::string& data) {
   WriteFileAtomically(target, data.data(), data.size());
 }
+// The same for a file made of several buffers written in order, so a large file is
+// written from where its parts lie without a second copy of it in memory.
+struct TFilePart {
+  const void* Data;
+  std::size_t Size;
+};
+void WriteFileAtomically(const std::filesystem::path& target, const TFilePart* parts,
+                         std::size_t count);
 
 enum class TReadResult { Ok, Missing, TooLarge, Failed };
 

@@ -1,6 +1,7 @@
 #include "core/project_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -131,23 +132,26 @@ void SaveLayers(TtsProject07& project) {
   if (project.StageFlags <= 0) return;
   const std::filesystem::path folder = ProjectFolder(project);
 
-  std::size_t total = 0;
   for (int l = 1; l <= kLayerCount; ++l) {
     const std::size_t n = project.Layers[std::size_t(l)].Cells.size();
     if (n > std::size_t(kMaxLayerCells))
       throw std::length_error("layer " + std::to_string(l) + " holds more cells than project.LYS can describe");
-    project.LayerBytes[std::size_t(l)] = std::int32_t(n * kCellSize);
-    total += n;
   }
+  for (int l = 1; l <= kLayerCount; ++l)
+    project.LayerBytes[std::size_t(l)] =
+        std::int32_t(project.Layers[std::size_t(l)].Cells.size() * kCellSize);
 
-  std::string image;
-  image.reserve(kLayerFileHeaderSize + total * kCellSize);
-  for (int l = 1; l <= kLayerCount; ++l) AppendI32(image, project.LayerBytes[std::size_t(l)]);
+  // The header, then each layer's cells straight from its array: the cells may take
+  // a good part of the memory, so they are never copied into one file image.
+  std::string header;
+  for (int l = 1; l <= kLayerCount; ++l) AppendI32(header, project.LayerBytes[std::size_t(l)]);
+  std::array<TFilePart, 1 + kLayerCount> parts{};
+  parts[0] = {header.data(), header.size()};
   for (int l = 1; l <= kLayerCount; ++l) {
     const auto& cells = project.Layers[std::size_t(l)].Cells;
-    image.append(reinterpret_cast<const char*>(cells.data()), cells.size() * kCellSize);
+    parts[std::size_t(l)] = {cells.data(), cells.size() * kCellSize};
   }
-  WriteFileAtomically(folder / kProjectLayersFileName, image);
+  WriteFileAtomically(folder / kProjectLayersFileName, parts.data(), parts.size());
 }
 
 void ReadLayerCells(TtsProject07& project) {

@@ -43,9 +43,17 @@ void DrawOpaque(const TBitmap32& src, TBitmap32& dst, const TRect& dstRect, cons
     std::memcpy(dst.ScanLine(ty) + target.Left, resampled.ScanLine(ty - target.Top), rowBytes);
 }
 
-// A length or coordinate relative to the cell's origin on a scratch reduced by
-// num / den (1 / 1 for every cell the layers build).
+// A length on a scratch reduced by num / den (1 / 1 for every cell the layers build).
 int ScaleEdge(std::int64_t v, std::int64_t num, std::int64_t den) { return int(v * num / den); }
+
+const TBitmap32& BlackScratch() {
+  static const TBitmap32 black = [] {
+    TBitmap32 b(8, 8);
+    b.Clear(clBlack32);
+    return b;
+  }();
+  return black;
+}
 
 bool IsFile(const std::filesystem::path& p) {
   std::error_code ec;
@@ -56,30 +64,36 @@ bool IsFile(const std::filesystem::path& p) {
 
 ImageSignature ComputeCellSignature(const TBitmap32& mainImage, int mosaicWidth,
                                     int mosaicHeight, const TRect& r) {
-  const std::int64_t w = std::max<std::int64_t>(0, std::int64_t(r.Right) - r.Left);
-  const std::int64_t h = std::max<std::int64_t>(0, std::int64_t(r.Bottom) - r.Top);
-  // Layers never build cells beyond kMaxCellEdge; a larger rectangle from elsewhere
-  // is drawn into a scratch reduced to that edge, so it cannot allocate without bound.
+  // The visible part: what of the cell is ever seen, and so all its signature describes.
+  TRect k{};
+  if (mosaicWidth > 0 && mosaicHeight > 0)
+    k = TRect{std::clamp(r.Left, 0, mosaicWidth), std::clamp(r.Top, 0, mosaicHeight),
+              std::clamp(r.Right, 0, mosaicWidth), std::clamp(r.Bottom, 0, mosaicHeight)};
+  const std::int64_t w = std::max<std::int64_t>(0, std::int64_t(k.Right) - k.Left);
+  const std::int64_t h = std::max<std::int64_t>(0, std::int64_t(k.Bottom) - k.Top);
+  if (w == 0 || h == 0 || mainImage.Empty()) return ComputeSignature(BlackScratch());
+  // Layers never build cells beyond kMaxCellEdge; a larger part from elsewhere is
+  // drawn into a scratch reduced to that edge, so it cannot allocate without bound.
+  // A reduced edge keeps at least one pixel, so a long thin part keeps its colour.
   const std::int64_t longest = std::max(w, h);
   const std::int64_t num = longest > kMaxCellEdge ? kMaxCellEdge : 1;
   const std::int64_t den = longest > kMaxCellEdge ? longest : 1;
+  TBitmap32 scratch(std::max(1, ScaleEdge(w, num, den)), std::max(1, ScaleEdge(h, num, den)));
 
-  // A reduced edge keeps at least one pixel, so a long thin rectangle keeps its colour.
-  auto scaled = [&](std::int64_t v) { return v > 0 ? std::max(1, ScaleEdge(v, num, den)) : 0; };
-  TBitmap32 scratch(scaled(w), scaled(h));
-  scratch.Clear(clBlack32);
-  if (mosaicWidth > 0 && mosaicHeight > 0 && !mainImage.Empty() && !scratch.Empty()) {
-    const TRect k{std::clamp(r.Left, 0, mosaicWidth), std::clamp(r.Top, 0, mosaicHeight),
-                  std::clamp(r.Right, 0, mosaicWidth), std::clamp(r.Bottom, 0, mosaicHeight)};
-    const std::int64_t mw = mainImage.Width(), mh = mainImage.Height();
-    const TRect source{int(mw * k.Left / mosaicWidth), int(mh * k.Top / mosaicHeight),
-                       int(mw * k.Right / mosaicWidth), int(mh * k.Bottom / mosaicHeight)};
-    const int left = ScaleEdge(std::int64_t(k.Left) - r.Left, num, den);
-    const int top = ScaleEdge(std::int64_t(k.Top) - r.Top, num, den);
-    const TRect dest{left, top, left + scaled(std::int64_t(k.Right) - k.Left),
-                     top + scaled(std::int64_t(k.Bottom) - k.Top)};
-    DrawOpaque(mainImage, scratch, dest, source);
+  // The part's place on the main image, at least one pixel each way: a cell smaller
+  // than a main image pixel would otherwise draw nothing and be matched as black.
+  const std::int64_t mw = mainImage.Width(), mh = mainImage.Height();
+  TRect source{int(mw * k.Left / mosaicWidth), int(mh * k.Top / mosaicHeight),
+               int(mw * k.Right / mosaicWidth), int(mh * k.Bottom / mosaicHeight)};
+  if (source.Right <= source.Left) {
+    source.Left = std::min(source.Left, int(mw) - 1);
+    source.Right = source.Left + 1;
   }
+  if (source.Bottom <= source.Top) {
+    source.Top = std::min(source.Top, int(mh) - 1);
+    source.Bottom = source.Top + 1;
+  }
+  DrawOpaque(mainImage, scratch, scratch.BoundsRect(), source);
   return ComputeSignature(scratch);
 }
 

@@ -50,36 +50,110 @@ bool IsFile(const std::filesystem::path& p) {
 // every pass, which would multiply the cells by up to 4^9.
 std::int32_t SplitLevel(std::int32_t level) { return level < 1 ? kNoDivisionLevel : level; }
 
-TMosaicCell QuarterCell(const TAppState& state, const TRect& r) {
+// The rectangle of grid cell i, row by row. In 64 bits: a negative shift may bring a
+// product beyond 32 bits back into range.
+TRect GridCellBounds(const TLayerGrid& g, int cellWidth, int cellHeight, std::int32_t i) {
+  const std::int32_t row = i / g.Columns, column = i - row * g.Columns;
+  const int left = int(std::int64_t(g.StepX) * column + g.OffsetX);
+  const int top = int(std::int64_t(g.StepY) * row + g.OffsetY);
+  return {left, top, left + cellWidth, top + cellHeight};
+}
+
+// Halves of a cell split by division; false when a half would be 0 pixels.
+bool Quarters(const TRect& r, TRect (&q)[4]) {
+  const int hw = r.Width() / 2, hh = r.Height() / 2;
+  if (hw < 1 || hh < 1) return false;
+  q[0] = {r.Left, r.Top, r.Left + hw, r.Top + hh};
+  q[1] = {r.Left + hw, r.Top, r.Right, r.Top + hh};
+  q[2] = {r.Left, r.Top + hh, r.Left + hw, r.Bottom};
+  q[3] = {r.Left + hw, r.Top + hh, r.Right, r.Bottom};
+  return true;
+}
+
+// The map a layer build reads its division levels from, with the mosaic's size.
+struct TDivisionSource {
+  const TBitmap32& Map;
+  int MosaicWidth, MosaicHeight;
+  std::int32_t LevelOf(const TRect& r) const {
+    return MapLevelOfCell(Map, MosaicWidth, MosaicHeight, r);
+  }
+};
+
+// The cells a cell of the given level becomes from pass `pass` down. A cell left
+// whole in its first pass stays whole (its level is not below any later pass), and
+// the quarters of a split are first examined in the next pass, as DivideCells does.
+// Adds to `count` and stops once it passes `stop`.
+void CountDivided(const TDivisionSource& src, const TRect& r, std::int32_t level, int pass,
+                  std::int64_t stop, std::int64_t& count) {
+  TRect q[4];
+  if (pass < 1 || SplitLevel(level) >= pass || !Quarters(r, q)) {
+    ++count;
+    return;
+  }
+  for (const TRect& quarter : q) {
+    if (count > stop) return;
+    CountDivided(src, quarter, src.LevelOf(quarter), pass - 1, stop, count);
+  }
+}
+
+// Final cells of a buildable layer's grid, divided when a division source is given.
+// Counting the division stops once the count passes `stop`; exact is then false.
+std::int64_t CountLayerBuild(const TLayerGrid& g, int cellWidth, int cellHeight,
+                             const TDivisionSource* division, std::int64_t stop, bool& exact) {
+  exact = true;
+  if (!division) return g.CellCount();
+  std::int64_t count = 0;
+  for (std::int32_t i = 0; i < g.CellCount(); ++i) {
+    if (count > stop) {
+      exact = false;
+      break;
+    }
+    const TRect r = GridCellBounds(g, cellWidth, cellHeight, i);
+    CountDivided(*division, r, division->LevelOf(r), 9, stop, count);
+  }
+  if (count > stop) exact = false;
+  return count;
+}
+
+TMosaicCell QuarterCell(const TDivisionSource& src, const TRect& r) {
   TMosaicCell c;
   c.Bounds = r;
   c.PriorityLevel = kDefaultPriorityLevel;
-  c.DivisionLevel = DivisionLevelAt(state, CellCentre(r));
+  c.DivisionLevel = src.LevelOf(r);
   return c;
 }
 
 // Splits the layer's cells by the division map, on rectangles and levels only; the
-// signatures follow once the cells are final.
-void DivideCells(const TAppState& state, TTSLayer& layer) {
+// signatures follow once the cells are final. The caller has reserved the final
+// count, so the array is never reallocated here.
+void DivideCells(const TDivisionSource& src, TTSLayer& layer) {
   std::vector<TMosaicCell>& cells = layer.Cells;
   for (std::int32_t pass = 9; pass >= 1; --pass) {
     // Cells appended in this pass are examined in the following passes only.
     const std::size_t present = cells.size();
     for (std::size_t i = 0; i < present; ++i) {
       if (SplitLevel(cells[i].DivisionLevel) >= pass) continue;
-      const TRect r = cells[i].Bounds;
-      const int hw = r.Width() / 2, hh = r.Height() / 2;
-      if (hw < 1 || hh < 1) continue;  // a half of 0 pixels is no cell
-      if (cells.size() + 3 > std::size_t(kMaxLayerCells)) return;
-      const TRect tl{r.Left, r.Top, r.Left + hw, r.Top + hh};
-      cells[i].Bounds = tl;
+      TRect q[4];
+      if (!Quarters(cells[i].Bounds, q)) continue;  // a half of 0 pixels is no cell
+      cells[i].Bounds = q[0];
       cells[i].PriorityLevel = kDefaultPriorityLevel;
-      cells[i].DivisionLevel = DivisionLevelAt(state, CellCentre(tl));
-      cells.push_back(QuarterCell(state, {r.Left + hw, r.Top, r.Right, r.Top + hh}));
-      cells.push_back(QuarterCell(state, {r.Left, r.Top + hh, r.Left + hw, r.Bottom}));
-      cells.push_back(QuarterCell(state, {r.Left + hw, r.Top + hh, r.Right, r.Bottom}));
+      cells[i].DivisionLevel = src.LevelOf(q[0]);
+      for (int k = 1; k < 4; ++k) cells.push_back(QuarterCell(src, q[k]));
     }
   }
+}
+
+std::string Thousands(std::int64_t v) {
+  std::string digits = std::to_string(v), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string MegaBytes(std::int64_t cells) {
+  return std::to_string(cells * std::int64_t(sizeof(TMosaicCell)) >> 20) + " MB";
 }
 
 // Cells per batch between two rounds of progress reports: about a million scratch
@@ -121,7 +195,11 @@ TLayerGrid ComputeLayerGrid(const TLayerPattern& lp, int areaWidth, int areaHeig
     return {};
   const std::int64_t columns = std::max(areaWidth, 0) / g.StepX;
   const std::int64_t rows = std::max(areaHeight, 0) / g.StepY;
-  if (columns * rows > kMaxLayerCells) return {};
+  if (columns * rows > kMaxLayerCells) {
+    TLayerGrid over;
+    over.OverCapCells = columns * rows;
+    return over;
+  }
   if (!AxisFits(g.StepX, columns, g.OffsetX, cellWidth) || !AxisFits(g.StepY, rows, g.OffsetY, cellHeight))
     return {};
   g.Columns = std::int32_t(columns);
@@ -189,25 +267,34 @@ void BuildLayerGeometry(TTSLayer& layer, const TLayerPattern& lp, int areaWidth,
 void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int areaWidth,
                 int areaHeight, int cellWidth, int cellHeight, IJobProgress* progress,
                 int threadCount) {
+  const TtsProject07& project = state.CurrentProject;
+  const TDivisionSource division{state.DivisionMap, project.MosaicWidth, project.MosaicHeight};
+  const TDivisionSource* divide = project.UseDivisionMap ? &division : nullptr;
+  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight);
+  bool exact = true;
+  const std::int64_t final =
+      g.Buildable ? CountLayerBuild(g, cellWidth, cellHeight, divide, kMaxLayerCells, exact) : 0;
+  if (final > kMaxLayerCells)
+    throw TCellLimitError("Layer " + std::to_string(layer.LayerNo) + " would have more than " +
+                          Thousands(kMaxLayerCells) + " cells, more than a layer can hold");
+  if (std::size_t(final) > layer.Cells.capacity()) {
+    layer.Cells.clear();
+    layer.Cells.shrink_to_fit();
+    layer.Cells.reserve(std::size_t(final));
+  }
   BuildLayerGeometry(layer, lp, areaWidth, areaHeight, cellWidth, cellHeight);
   if (!layer.Active) return;
-  const TtsProject07& project = state.CurrentProject;
 
   const std::int32_t built = layer.BuiltCellCount;
   for (std::int32_t i = 0; i < built; ++i) {
-    const std::int32_t row = i / layer.Columns, column = i - row * layer.Columns;
     TMosaicCell& cell = layer.Cells[std::size_t(i)];
-    // In 64 bits: a negative shift may bring a product beyond 32 bits back into range.
-    const int left = int(std::int64_t(layer.StepX) * column + layer.OffsetX);
-    const int top = int(std::int64_t(layer.StepY) * row + layer.OffsetY);
-    cell.Bounds = {left, top, left + cellWidth, top + cellHeight};
+    cell.Bounds = GridCellBounds(g, cellWidth, cellHeight, i);
     cell.PriorityLevel = kDefaultPriorityLevel;
-    cell.DivisionLevel =
-        project.UseDivisionMap ? DivisionLevelAt(state, CellCentre(cell.Bounds)) : kNoDivisionLevel;
+    cell.DivisionLevel = divide ? division.LevelOf(cell.Bounds) : kNoDivisionLevel;
   }
   // Division first, on rectangles only, so each cell's signature is taken once, from
   // its final rectangle: the same signatures as splitting signed cells.
-  if (project.UseDivisionMap) DivideCells(state, layer);
+  if (divide) DivideCells(division, layer);
   layer.CellCount = std::int32_t(layer.Cells.size());
 
   // Signatures in batches over the bands; the progress of each batch then follows in
@@ -237,7 +324,40 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
 
   if (project.UsePriorityMap)
     for (TMosaicCell& cell : layer.Cells)
-      cell.PriorityLevel = PriorityLevelAt(state, CellCentre(cell.Bounds));
+      cell.PriorityLevel =
+          MapLevelOfCell(state.PriorityMap, project.MosaicWidth, project.MosaicHeight, cell.Bounds);
+}
+
+TCellPlan PlanPatternCells(const TtsProject07& project, const TTSPattern& pattern,
+                           const TBitmap32& divisionMap) {
+  TCellPlan plan;
+  const TDivisionSource division{divisionMap, project.MosaicWidth, project.MosaicHeight};
+  const std::int64_t stop = 4 * kMaxProjectCells;
+  for (int n = 1; n <= kMaxPatternLayers; ++n) {
+    const TLayerGrid g = ComputeLayerGrid(pattern.Layers[std::size_t(n)], project.MosaicWidth,
+                                          project.MosaicHeight, project.CellWidth,
+                                          project.CellHeight);
+    std::int64_t cells = g.OverCapCells;
+    if (g.Buildable) {
+      bool exact = true;
+      cells = CountLayerBuild(g, project.CellWidth, project.CellHeight,
+                              project.UseDivisionMap ? &division : nullptr,
+                              std::max<std::int64_t>(stop - plan.Total, 0), exact);
+      if (!exact) plan.Counted = false;
+    }
+    plan.LayerCells[std::size_t(n)] = cells;
+    plan.Total += cells;
+  }
+  if (plan.Total <= kMaxProjectCells) return plan;
+  const std::int64_t shown = plan.Counted ? plan.Total : stop;
+  const char* over = plan.Counted ? "" : "more than ";
+  plan.Error = std::string(project.UseDivisionMap ? "The pattern and the division map make "
+                                                  : "The pattern makes ") +
+               over + Thousands(shown) + " cells (" + over + MegaBytes(shown) +
+               " of cell records); the limit is " + std::to_string(kMaxCellMemoryBytes >> 20) +
+               " MB of cell records (" + Thousands(kMaxProjectCells) +
+               " cells). Use larger cells, a coarser division or a smaller mosaic.";
+  return plan;
 }
 
 }  // namespace tessaro

@@ -26,7 +26,9 @@
 //   ProcessMessages never sees a layer being written.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "core/layer_records.h"
@@ -80,11 +82,22 @@ constexpr std::int32_t MapLevelOfPixel(TColor32 pixel) {
 
 // The level of map at (P.X x map width div mosaicWidth, P.Y x map height div
 // mosaicHeight). -1 for an empty map, a mosaic size of 0 or less, or a point whose
-// map pixel lies outside the map (a centre left of or above the mosaic).
+// map pixel lies outside the map (left of, above, right of or below the mosaic).
 std::int32_t MapLevelAt(const TBitmap32& map, int mosaicWidth, int mosaicHeight, TPoint p);
 // The same on DivisionMap / PriorityMap with the project's mosaic size.
 std::int32_t DivisionLevelAt(const TAppState& state, TPoint p);
 std::int32_t PriorityLevelAt(const TAppState& state, TPoint p);
+
+// Where a cell reads the maps: its centre, clamped into the cell's visible part (the
+// cell clipped to the mosaic). Inside the mosaic that is the centre itself; a half
+// cell on the right or bottom edge of a staggered layer, whose centre lies on x =
+// mosaicWidth or y = mosaicHeight, reads the last column or row of the map instead
+// of nothing, and a half cell on the left or top edge (a negative offset) reads the
+// first. A cell that does not show at all keeps its centre, which reads -1.
+TPoint MapSamplePoint(const TRect& cell, int mosaicWidth, int mosaicHeight);
+// MapLevelAt at the cell's MapSamplePoint: the level every cell that shows reads.
+std::int32_t MapLevelOfCell(const TBitmap32& map, int mosaicWidth, int mosaicHeight,
+                            const TRect& cell);
 
 // ---- Grid of one pattern layer ---------------------------------------------------------
 
@@ -93,6 +106,10 @@ struct TLayerGrid {
   std::int32_t StepX = 0, StepY = 0;
   std::int32_t OffsetX = 0, OffsetY = 0;
   std::int32_t Columns = 0, Rows = 0;
+  // Columns x Rows of an enabled layer refused only for holding more than
+  // kMaxLayerCells cells (Buildable false, the rest zero), so that building the
+  // pattern can refuse it by name instead of dropping it.
+  std::int64_t OverCapCells = 0;
   std::int32_t CellCount() const { return Columns * Rows; }
 };
 
@@ -112,12 +129,53 @@ TGridSize LayerGridSize(const TLayerPattern& lp, int areaWidth, int areaHeight, 
 std::int32_t CountLayerCells(const TLayerPattern& lp, int areaWidth, int areaHeight,
                              int cellWidth, int cellHeight);
 
+// ---- Cell budget ---------------------------------------------------------------------------
+//
+// The cells of all layers live in memory together as 576-byte records, once
+// (project.LYS is written from them directly). Building a pattern whose cells would
+// take more than kMaxCellMemoryBytes is refused before any work, whether the grid or
+// the division map makes them. A whole render at the limit peaks at about 1.3 GiB:
+// the matching and drawing add about a third to the records.
+inline constexpr std::int64_t kMaxCellMemoryBytes = std::int64_t(1) << 30;  // 1 GiB
+inline constexpr std::int64_t kMaxProjectCells =
+    kMaxCellMemoryBytes / std::int64_t(sizeof(TMosaicCell));
+// Within the budget no layer can exceed what the layer file describes.
+static_assert(kMaxProjectCells <= kMaxLayerCells);
+
+// Raised when a pattern's cells exceed the budget; the text is for the user.
+class TCellLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TCellPlan {
+  // Cells of layers 1..6 after division. Counting stops once the total passes
+  // 4 x kMaxProjectCells, so a huge division costs little to refuse; Counted is then
+  // false and Total a lower bound.
+  std::array<std::int64_t, kMaxPatternLayers + 1> LayerCells{};
+  std::int64_t Total = 0;
+  bool Counted = true;
+  std::string Error;  // non-empty: the build is refused, and this says why
+};
+
+// The cells ApplyPattern would make for the project's mosaic and cell size, pattern
+// and (when project.UseDivisionMap is set) divisionMap, without building any: the
+// grid of each buildable layer, divided exactly as BuildLayer divides it. Error names
+// the limit when the total exceeds kMaxProjectCells or a layer's grid alone exceeds
+// kMaxLayerCells.
+TCellPlan PlanPatternCells(const TtsProject07& project, const TTSPattern& pattern,
+                           const TBitmap32& divisionMap);
+
 // ---- Cell signatures ---------------------------------------------------------------------
 
-// The signature of the main image under r (mosaic pixels): r's part inside the mosaic
-// is drawn, resampled with mainImage's StretchFilter and opaque, into a black scratch
-// bitmap of r's size; the part outside stays black. A mosaic size of 0 or less or an
-// empty main image gives the signature of black; so does an empty r.
+// The signature of the main image under r (mosaic pixels), taken from r's visible part
+// only: the part of r inside the mosaic is drawn, resampled with mainImage's
+// StretchFilter and opaque, into a scratch bitmap of that part's size, so a half cell
+// on the mosaic's edge has the colours it shows rather than a black half that is
+// never seen. Its source rectangle on the main image is at least one pixel wide and
+// high, so a cell smaller than a main image pixel still takes that pixel's colour.
+// A mosaic size of 0 or less, an empty main image, an empty r or an r entirely
+// outside the mosaic gives the signature of black.
 ImageSignature ComputeCellSignature(const TBitmap32& mainImage, int mosaicWidth,
                                     int mosaicHeight, const TRect& r);
 // The same over MainImage and the project's mosaic size.
@@ -138,10 +196,12 @@ void SetCellBounds(const TAppState& state, TTSLayer& layer, int index, const TRe
 // and the message pump.
 //
 // Division splits a cell whose level is below the pass level (9 down to 1) into four
-// quarters. Three bounds keep it finite: level -1 (a map pixel that is no level
-// colour, such as a smoothed edge) means no level and so no division, like 9; a
-// cell whose half edge would be 0 pixels is not split; and splitting stops once the
-// layer holds kMaxLayerCells cells.
+// quarters. Level -1 (a map pixel that is no level colour, such as a smoothed edge)
+// means no level and so no division, like 9; a cell whose half edge would be 0
+// pixels is not split. Cells read the maps at MapSamplePoint. The layer's final cell
+// count is known before it is built (PlanPatternCells), so its array is allocated
+// once; a layer that would exceed kMaxLayerCells raises TCellLimitError with nothing
+// built (ApplyPattern refuses such patterns before building any layer).
 void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int areaWidth,
                 int areaHeight, int cellWidth, int cellHeight, IJobProgress* progress,
                 int threadCount = kDefaultBuildThreads);
@@ -168,8 +228,11 @@ TImageSize PreparedMainImageSize(int width, int height, std::int64_t cells);
 // and its master alpha to 255. An empty main image is left empty.
 void PrepareMainImage(TAppState& state);
 
-// PrepareMainImage; ClearLayer on layers 1..6; then for n = 1..6 the detail "Layer " n
-// and BuildLayer of layer n with Pattern.Layers[n] and the project's sizes.
+// LoadProjectMaps (the project folder's map files, when there are any), then
+// PlanPatternCells: a pattern over the cell budget raises TCellLimitError with no
+// layer or the main image changed. Then PrepareMainImage; ClearLayer on layers 1..6; then for n = 1..6
+// the detail "Layer " n and BuildLayer of layer n with Pattern.Layers[n] and the
+// project's sizes.
 void ApplyPattern(TAppState& state, IJobProgress* progress,
                   int threadCount = kDefaultBuildThreads);
 

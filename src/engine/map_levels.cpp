@@ -1,4 +1,5 @@
 // Division and priority map lookups.
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/layers.h"
@@ -23,6 +24,19 @@ std::int32_t DivisionLevelAt(const TAppState& state, TPoint p) {
 std::int32_t PriorityLevelAt(const TAppState& state, TPoint p) {
   return MapLevelAt(state.PriorityMap, state.CurrentProject.MosaicWidth,
                     state.CurrentProject.MosaicHeight, p);
+}
+
+TPoint MapSamplePoint(const TRect& cell, int mosaicWidth, int mosaicHeight) {
+  const TPoint centre = CellCentre(cell);
+  const int left = std::max(cell.Left, 0), top = std::max(cell.Top, 0);
+  const int right = std::min(cell.Right, mosaicWidth), bottom = std::min(cell.Bottom, mosaicHeight);
+  if (left >= right || top >= bottom) return centre;
+  return TPoint{std::clamp(centre.X, left, right - 1), std::clamp(centre.Y, top, bottom - 1)};
+}
+
+std::int32_t MapLevelOfCell(const TBitmap32& map, int mosaicWidth, int mosaicHeight,
+                            const TRect& cell) {
+  return MapLevelAt(map, mosaicWidth, mosaicHeight, MapSamplePoint(cell, mosaicWidth, mosaicHeight));
 }
 
 }  // namespace tessaro

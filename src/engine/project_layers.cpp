@@ -7,14 +7,19 @@
 #include "core/job_progress.h"
 #include "core/project_files.h"
 #include "engine/layers.h"
+#include "engine/map_painting.h"
 #include "engine/pattern_definitions.h"
 #include "library/app_state.h"
 
 namespace tessaro {
 
 void ApplyPattern(TAppState& state, IJobProgress* progress, int threadCount) {
-  PrepareMainImage(state);
   TtsProject07& project = state.CurrentProject;
+  // A project resumed in a new run has its maps in its folder only.
+  LoadProjectMaps(state);
+  const TCellPlan plan = PlanPatternCells(project, project.Pattern, state.DivisionMap);
+  if (!plan.Error.empty()) throw TCellLimitError(plan.Error);
+  PrepareMainImage(state);
   for (int n = 1; n <= kMaxPatternLayers; ++n) ClearLayer(project.Layers[std::size_t(n)]);
   for (int n = 1; n <= kMaxPatternLayers; ++n) {
     if (progress) progress->SetDetail("Layer " + std::to_string(n));

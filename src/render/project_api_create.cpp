@@ -4,6 +4,7 @@
 
 #include "library/app_state.h"
 #include "engine/layers.h"
+#include "engine/map_painting.h"
 #include "engine/pattern_definitions.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
@@ -21,9 +22,15 @@ TNewProjectResult CreateNewProject(TAppState& state, TtsProject07& wizardProject
   TTSPattern pattern;
   LoadPattern(state, wizardProject.PatternGroup, wizardProject.PatternIndex, pattern);
   render_detail::CheckPatternGivesCells(wizardProject, pattern);
+  // A division over the cell budget is refused before the folder exists.
+  if (const TCellPlan plan = PlanPatternCells(wizardProject, pattern, state.DivisionMap);
+      !plan.Error.empty())
+    throw TRenderError(plan.Error);
 
   TNewProjectResult created = CreateProject(state, wizardProject, request, localTime);
   if (!created.Created) throw TRenderError(created.Error);
+  // A resumed project builds its cells from the same maps.
+  SaveProjectMaps(state);
   // The cells in memory are an earlier project's; the job builds this one's.
   for (int l = 1; l <= kLayerCount; ++l) ClearLayer(state.CurrentProject.Layers[std::size_t(l)]);
   return created;

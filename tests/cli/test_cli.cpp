@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 
 #include "core/ootsfunction2007.h"
 #include "core/project_files.h"
+#include "core/layer_records.h"
 #include "image/bitmap32.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
@@ -213,6 +215,80 @@ TEST_F(CliTest, SizePageAndPatternOptionsShapeTheProject) {
   EXPECT_EQ(state->CurrentProject.PatternGroup, 1);
 }
 
+// The cells of layer 1 as project.LYS stores them.
+std::vector<TMosaicCell> LayerOneCells(const fs::path& folder) {
+  const std::string f = ReadAll(folder / kProjectLayersFileName);
+  std::vector<TMosaicCell> cells;
+  if (f.size() < kLayerFileHeaderSize) return cells;
+  std::int32_t bytes = 0;
+  std::memcpy(&bytes, f.data(), 4);
+  cells.resize(std::size_t(bytes) / sizeof(TMosaicCell));
+  if (kLayerFileHeaderSize + std::size_t(bytes) > f.size()) return {};
+  std::memcpy(static_cast<void*>(cells.data()), f.data() + kLayerFileHeaderSize, std::size_t(bytes));
+  return cells;
+}
+
+// Map paintings in the editors' level colours: the left half of the mosaic is matched
+// first (priority "1st Layer", blue) and divided to half the cell edge ("1/2 Edge",
+// green); the right half is white (level 9, "Full size"). A grey pixel of a smoothed
+// edge reads as no level.
+void PaintMaps(const fs::path& dir) {
+  TBitmap32 priority(48, 32);
+  priority.Clear(clWhite32);
+  priority.FillRectS(MakeRect(0, 0, 24, 32), Color32(0, 0, 255));
+  priority.SetPixel(47, 0, Color32(128, 128, 128));
+  priority.SaveToFileWithDPI(dir / "priority.bmp", 72);
+  TBitmap32 division(96, 64);
+  division.Clear(clWhite32);
+  division.FillRectS(MakeRect(0, 0, 48, 64), Color32(0, 128, 0));
+  division.SaveToFileWithDPI(dir / "division.bmp", 72);
+}
+
+TEST_F(CliTest, NewRendersWithPriorityAndDivisionMaps) {
+  PaintMaps(dir_.path());
+  const TRun run = New("out", {"--priority-map", (dir_ / "priority.bmp").string(),
+                               "--division-map", (dir_ / "division.bmp").string()});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Err.find("priority-map: 48x32, 1 pixels of no level colour"), std::string::npos)
+      << run.Err;
+  const fs::path folder = run.LastLine();
+  const auto state = LoadedProject(folder);
+  EXPECT_EQ(state->CurrentProject.StageFlags, kStageDrawn);
+  // project.TS8 has no byte for the two map flags: the map files record them.
+  for (const char* name : {"prioritymap.bmp", "divisionmap.bmp"})
+    EXPECT_EQ(DetectPictureType(folder / name), kPictureBmp) << name;
+
+  // 6 x 4 cells of 16: the 12 on the left become 48 quarters of 8, each matched first.
+  const std::vector<TMosaicCell> cells = LayerOneCells(folder);
+  ASSERT_EQ(cells.size(), 12u + 48u);
+  int quarters = 0;
+  for (const TMosaicCell& c : cells) {
+    const bool left = c.Bounds.Left < 48;
+    EXPECT_EQ(c.Bounds.Width(), left ? 8 : 16) << c.Bounds.Left << "," << c.Bounds.Top;
+    EXPECT_EQ(c.DivisionLevel, left ? 8 : 9);
+    EXPECT_EQ(c.PriorityLevel, left ? 1 : 9);
+    EXPECT_EQ(c.Assigned, 1);
+    quarters += left;
+  }
+  EXPECT_EQ(quarters, 48);
+  EXPECT_EQ(Lines(ReadAll(folder / "FinalDiff.txt")).size(), 60u);
+
+  // A project resumed from its first stage in a new run builds the same cells from the
+  // maps in its folder.
+  TtsProject07 p = state->CurrentProject;
+  p.StageFlags = kStageNew;
+  SaveProject(p);
+  fs::remove(folder / kProjectLayersFileName);
+  const TRun resumed = Run({"render", (folder / "project.TS8").string(), "--seed", "1"});
+  ASSERT_EQ(resumed.Status, 0) << resumed.Err;
+  const std::vector<TMosaicCell> again = LayerOneCells(folder);
+  ASSERT_EQ(again.size(), cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(again[i].Bounds, cells[i].Bounds) << i;
+    EXPECT_EQ(again[i].PriorityLevel, cells[i].PriorityLevel) << i;
+  }
+}
+
 TEST_F(CliTest, RenderOfAFinishedProjectLoadsItAndWritesNoStatistics) {
   const fs::path folder = NewProject("out");
   ASSERT_FALSE(folder.empty());
@@ -320,6 +396,11 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
   fs::create_directories(dir_ / "empty");
   std::ofstream(dir_ / "notes.txt") << "not a picture\n";
   std::ofstream(dir_ / "fake.TS8") << "this is not a project file at all\n";
+  PaintMaps(dir_.path());
+  SaveJpeg(GradientPicture(32, 32, 3), dir_ / "map.jpg", 90, false);
+  TBitmap32 level1(8, 8);  // "1st Layer" everywhere: 16-pixel cells split to one pixel
+  level1.Clear(Color32(0, 0, 255));
+  level1.SaveToFileWithDPI(dir_ / "level1.bmp", 72);
   const std::vector<std::string> base = {"new", "--main", "@/main.bmp", "--out-dir", "@/out"};
   auto with = [&](std::vector<std::string> extra) {
     std::vector<std::string> args = base;
@@ -361,6 +442,17 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
        1, "40000 pages"},
       {"demo without a folder", {"demo", "--out-dir", ""}, 2, "--out-dir needs a folder"},
       {"demo's earlier option name", {"demo", "--out", ""}, 2, "--out-dir needs a folder"},
+      {"missing map", with({"--photos", "@/photos", "--priority-map", "@/nope.bmp"}), 1,
+       "--priority-map: \""},
+      {"map not a BMP", with({"--photos", "@/photos", "--division-map", "@/map.jpg"}), 1,
+       "is not a BMP picture"},
+      {"map without a value", with({"--photos", "@/photos", "--division-map"}), 2,
+       "--division-map needs a value"},
+      // 256 x 256 cells of 16, each split into 256: 16.8 million cells, refused at once.
+      {"division over the cell budget",
+       with({"--photos", "@/photos", "--size", "4096x4096", "--cell", "16x16", "--division-map",
+             "@/level1.bmp"}),
+       1, "the limit is 1024 MB of cell records"},
   };
   for (const TErrorCase& c : cases) {
     std::vector<std::string> args;

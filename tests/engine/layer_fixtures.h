@@ -17,6 +17,7 @@
 #include "core/job_progress.h"
 #include "engine/layers.h"
 #include "image/bitmap32.h"
+#include "image/ooimgfunction2007.h"
 #include "image/random.h"
 #include "library/app_state.h"
 
@@ -32,6 +33,9 @@ inline TBitmap32 Solid(int w, int h, TColor32 c) {
 
 // Fixed-seed opaque noise.
 inline TBitmap32 Noise(int w, int h, std::uint64_t seed) { return testing_support::NoisePicture(w, h, seed); }
+
+// The signature of a picture of one colour.
+inline ImageSignature SolidSignature(TColor32 c) { return ComputeSignature(Solid(8, 8, c)); }
 
 // A map of one level code everywhere.
 inline TBitmap32 LevelMap(int w, int h, TColor32 code) { return Solid(w, h, code); }

@@ -136,6 +136,116 @@ TEST(PatternCells, CountAndDescriptionWithTheDefaults) {
   EXPECT_EQ(DescribePatternCells(project, pattern), "Layer1:21X21  Layer2:14X10  Layer3:21X21  ");
 }
 
+// ---- The cell budget -------------------------------------------------------------------------
+
+// The plan counts what the build makes, division included, layer by layer.
+TEST(CellPlan, CountsExactlyTheCellsTheBuildMakes) {
+  const struct {
+    const char* name;
+    int mosaicW, mosaicH, cellW, cellH;
+    TLayerPattern l1, l2;
+    TColor32 rest, painted;  // division map codes; 0 for no division map
+  } cases[] = {
+      {"no division", 300, 200, 20, 20, Layer(1, 1), Layer(1, 2, 0.5, 1), 0, 0},
+      {"brick rows, half edge in a corner", 300, 200, 20, 20, Layer(1, 2), Layer(1, 2, 0.5, 1),
+       engine_testing::LevelCode(9), engine_testing::LevelCode(8)},
+      {"odd cells down to one pixel", 301, 203, 15, 13, Layer(1, 1), Layer(0.8, 1.1, -0.3, 0.2),
+       engine_testing::LevelCode(9), engine_testing::LevelCode(3)},
+      {"stray colours and level 10", 240, 160, 16, 16, Layer(1, 1), TLayerPattern{}, 0x00123456u,
+       0x00FEFEFEu},
+      {"1/32 edge on a lattice", 561, 374, 48, 36, Layer(1, 1), Layer(1, 1, 0.5, 0.5),
+       engine_testing::LevelCode(9), engine_testing::LevelCode(4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto state = MakeState(c.mosaicW, c.mosaicH, c.cellW, c.cellH, 40, 30);
+    TtsProject07& p = state->CurrentProject;
+    p.Pattern.Layers[1] = c.l1;
+    p.Pattern.Layers[2] = c.l2;
+    if (c.rest != 0) {
+      p.UseDivisionMap = 1;
+      state->DivisionMap = engine_testing::LevelMap(64, 48, c.rest);
+      state->DivisionMap.FillRectS(MakeRect(10, 5, 20, 15), c.painted);
+    }
+    const TCellPlan plan = PlanPatternCells(p, p.Pattern, state->DivisionMap);
+    EXPECT_TRUE(plan.Error.empty()) << plan.Error;
+    EXPECT_TRUE(plan.Counted);
+    ApplyPattern(*state, nullptr, 1);
+    std::int64_t total = 0;
+    for (int l = 1; l <= kMaxPatternLayers; ++l) {
+      EXPECT_EQ(plan.LayerCells[std::size_t(l)], p.Layers[std::size_t(l)].CellCount) << l;
+      total += p.Layers[std::size_t(l)].CellCount;
+    }
+    EXPECT_EQ(plan.Total, total);
+    if (c.rest != 0 && c.painted != 0x00FEFEFEu) EXPECT_GT(total, p.Layers[1].BuiltCellCount + p.Layers[2].BuiltCellCount);
+  }
+}
+
+// A pattern over the budget is refused by name before anything is built or resampled;
+// so is a layer whose grid alone exceeds what a layer holds, which used to be left
+// out without a word.
+TEST(CellPlan, AFaultOverTheBudgetIsRefusedBeforeAnyWork) {
+  const std::string limit = "the limit is 1024 MB of cell records (1,864,135 cells)";
+  const struct {
+    const char* name;
+    int mosaicW, mosaicH, cellW, cellH;
+    TColor32 division;  // 0: no division map
+    const char* says;
+  } cases[] = {
+      // 64 x 64 cells of 64 pixels, each split five times: 4,194,304 cells.
+      {"division at 1/32 edge", 4096, 4096, 64, 64, engine_testing::LevelCode(4),
+       "The pattern and the division map make 4,194,304 cells (2304 MB of cell records)"},
+      // Level 1 splits every cell of 256 pixels eight times: counting stops early.
+      {"division without end", 4096, 4096, 256, 256, engine_testing::LevelCode(1),
+       "The pattern and the division map make more than 7,456,540 cells (more than 4095 MB"},
+      {"a grid over the per-layer cap", 4000, 4000, 1, 1, 0,
+       "The pattern makes 16,000,000 cells (8789 MB of cell records)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto state = MakeState(c.mosaicW, c.mosaicH, c.cellW, c.cellH, 30, 20);
+    TtsProject07& p = state->CurrentProject;
+    p.Pattern.Layers[1] = Layer(1, 1);
+    if (c.division != 0) {
+      p.UseDivisionMap = 1;
+      state->DivisionMap = engine_testing::LevelMap(32, 32, c.division);
+    }
+    p.Layers[1].Cells.resize(3);  // an earlier build's cells stay untouched
+    p.Layers[1].CellCount = 3;
+    const TCellPlan plan = PlanPatternCells(p, p.Pattern, state->DivisionMap);
+    EXPECT_NE(plan.Error.find(c.says), std::string::npos) << plan.Error;
+    EXPECT_NE(plan.Error.find(limit), std::string::npos) << plan.Error;
+    try {
+      ApplyPattern(*state, nullptr);
+      ADD_FAILURE() << "not refused";
+    } catch (const TCellLimitError& e) {
+      EXPECT_EQ(std::string(e.what()), plan.Error);
+    }
+    EXPECT_EQ(p.Layers[1].CellCount, 3);
+    EXPECT_EQ(state->MainImage.Width(), 30);  // not prepared either
+  }
+  // Just within the budget: 1,863,000 cells are built.
+  auto state = MakeState(1863, 1000, 1, 1, 30, 20);
+  state->CurrentProject.Pattern.Layers[1] = Layer(1, 1);
+  const TCellPlan plan = PlanPatternCells(state->CurrentProject, state->CurrentProject.Pattern,
+                                          state->DivisionMap);
+  EXPECT_TRUE(plan.Error.empty()) << plan.Error;
+  EXPECT_EQ(plan.Total, 1863000);
+}
+
+// Called on its own, BuildLayer refuses a layer over the cap instead of stopping the
+// division part way.
+TEST(CellPlan, BuildLayerRefusesALayerOverTheCap) {
+  auto state = MakeState(4096, 4096, 128, 128, 30, 20);
+  state->CurrentProject.UseDivisionMap = 1;
+  state->DivisionMap = engine_testing::LevelMap(8, 8, engine_testing::LevelCode(2));
+  TTSLayer layer(4);
+  EXPECT_THROW(BuildLayer(*state, layer, Layer(1, 1), 4096, 4096, 128, 128, nullptr),
+               TCellLimitError);
+  EXPECT_EQ(layer.CellCount, 0);
+  EXPECT_TRUE(layer.Cells.empty());
+}
+
 TEST(ReapplyPattern, GivesTheGeometryWithFreshCells) {
   auto state = TwoLayerState();
   ApplyPattern(*state, nullptr);

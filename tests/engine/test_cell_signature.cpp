@@ -17,24 +17,23 @@ using engine_testing::Noise;
 using engine_testing::Solid;
 
 // The signature as drawing with TBitmap32 itself gives it: an opaque stretched DrawTo
-// of the mapped source rectangle into a black scratch.
+// of the mapped source rectangle of r's visible part into a scratch of that part's size.
 ImageSignature ReferenceSignature(const TBitmap32& main, int mw, int mh, const TRect& r) {
-  TBitmap32 scratch(r.Width(), r.Height());
-  scratch.Clear(clBlack32);
   const TRect k{std::clamp(r.Left, 0, mw), std::clamp(r.Top, 0, mh), std::clamp(r.Right, 0, mw),
                 std::clamp(r.Bottom, 0, mh)};
+  TBitmap32 scratch(k.Width(), k.Height());
   const int w = main.Width(), h = main.Height();
   TBitmap32 source(main);
   source.DrawMode = dmOpaque;
-  source.DrawTo(scratch, MakeRect(k.Left - r.Left, k.Top - r.Top, k.Right - r.Left, k.Bottom - r.Top),
+  source.DrawTo(scratch, scratch.BoundsRect(),
                 MakeRect(w * k.Left / mw, h * k.Top / mh, w * k.Right / mw, h * k.Bottom / mh));
   return ComputeSignature(scratch);
 }
 
-TEST(CellSignature, MatchesAnOpaqueStretchedDraw) {
+TEST(CellSignature, MatchesAnOpaqueStretchedDrawOfTheVisiblePart) {
   const TRect rects[] = {
       MakeRect(0, 0, 48, 48),     MakeRect(17, 33, 61, 70), MakeRect(-20, -10, 28, 38),
-      MakeRect(80, 60, 130, 110), MakeRect(5, 5, 6, 90),    MakeRect(0, 0, 100, 75),
+      MakeRect(80, 60, 130, 110), MakeRect(5, 5, 8, 90),    MakeRect(0, 0, 100, 75),
   };
   const struct {
     int mainW, mainH;
@@ -63,15 +62,47 @@ TEST(CellSignature, TheFilterOfTheMainImageIsUsed) {
   EXPECT_NE(nearest, ComputeCellSignature(main, 100, 100, r));
 }
 
-TEST(CellSignature, ThePartOutsideTheMosaicIsBlack) {
-  const TBitmap32 white = Solid(100, 100, clWhite32);
-  const ImageSignature s = ComputeCellSignature(white, 100, 100, MakeRect(-24, 0, 24, 48));
-  const SignatureColor black{}, full{255, 255, 255, 255};
-  EXPECT_EQ(s.Grid2[0], black);
-  EXPECT_EQ(s.Grid2[2], black);
-  EXPECT_EQ(s.Grid2[1], full);
-  EXPECT_EQ(s.Grid2[3], full);
-  EXPECT_EQ(s.Average.R, 127);
+// A half cell on an edge is matched by what it shows: the part outside the mosaic,
+// never seen, does not darken its colours.
+TEST(CellSignature, ThePartOutsideTheMosaicDoesNotCount) {
+  TBitmap32 main = Solid(100, 100, Color32(200, 0, 0));
+  main.FillRectS(MakeRect(50, 0, 100, 100), Color32(0, 0, 200));
+  const ImageSignature red = ComputeSignature(Solid(8, 8, Color32(200, 0, 0)));
+  const ImageSignature blue = ComputeSignature(Solid(8, 8, Color32(0, 0, 200)));
+  const struct {
+    TRect r;
+    const ImageSignature& expected;
+  } cases[] = {
+      {MakeRect(-48, 10, 48, 58), red},     // left edge
+      {MakeRect(10, -30, 40, 30), red},     // top edge
+      {MakeRect(60, 80, 160, 130), blue},   // bottom-right corner
+      {MakeRect(76, 0, 124, 48), blue},     // a right-edge half brick
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ComputeCellSignature(main, 100, 100, c.r), c.expected) << c.r.Left << "," << c.r.Top;
+}
+
+// A cell smaller than a main image pixel takes that pixel's colour, not black.
+TEST(CellSignature, ASourceOfLessThanOnePixelIsWidenedToOne) {
+  TBitmap32 main(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) main.SetPixel(x, y, Color32(std::uint8_t(40 + 60 * x), 90, std::uint8_t(30 + 80 * y)));
+  main.StretchFilter = sfSpline;
+  const struct {
+    TRect r;
+    int px, py;  // the main image pixel under the cell
+  } cases[] = {
+      {MakeRect(0, 0, 1, 1), 0, 0},       {MakeRect(13, 5, 14, 7), 0, 0},
+      {MakeRect(26, 34, 28, 36), 1, 1},   {MakeRect(98, 98, 100, 100), 3, 2},
+      {MakeRect(99, 70, 104, 71), 3, 2},  // half outside on the right as well
+      {MakeRect(60, 99, 62, 120), 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.r.Left << "," << c.r.Top);
+    const ImageSignature s = ComputeCellSignature(main, 100, 100, c.r);
+    EXPECT_EQ(s, ComputeSignature(Solid(8, 8, main.Pixel(c.px, c.py))));
+    EXPECT_GT(s.Average.Grey, 0);
+  }
 }
 
 TEST(CellSignature, DegenerateInputsGiveTheSignatureOfBlack) {
@@ -86,8 +117,9 @@ TEST(CellSignature, DegenerateInputsGiveTheSignatureOfBlack) {
   // Extreme coordinates neither overflow nor allocate without bound.
   EXPECT_EQ(ComputeCellSignature(white, 50, 50, MakeRect(INT32_MIN, INT32_MIN, INT32_MIN + 5, INT32_MIN + 5)),
             black);
+  // Only the visible part counts, however large the rest.
   const ImageSignature wide = ComputeCellSignature(white, 50, 50, MakeRect(-2000000000, 0, 2000000000, 50));
-  EXPECT_EQ(wide.Average.Grey, 0);  // the mosaic is a sliver of it
+  EXPECT_EQ(wide, ComputeSignature(Solid(8, 8, clWhite32)));
 }
 
 TEST(CellSignature, RectanglesBeyondTheEdgeLimitAreReducedNotDropped) {
@@ -95,10 +127,8 @@ TEST(CellSignature, RectanglesBeyondTheEdgeLimitAreReducedNotDropped) {
   const ImageSignature colour = ComputeSignature(Solid(8, 8, Color32(200, 100, 50)));
   EXPECT_EQ(ComputeCellSignature(main, 100000, 10, MakeRect(0, 0, 100000, 10)), colour);
   EXPECT_EQ(ComputeCellSignature(main, 20000, 3000, MakeRect(0, 0, 20000, 3000)), colour);
-  // Half outside: still half black after the reduction.
-  const ImageSignature half = ComputeCellSignature(main, 10000, 3000, MakeRect(0, 0, 20000, 3000));
-  EXPECT_EQ(half.Grid2[0], colour.Average);
-  EXPECT_EQ(half.Grid2[1], SignatureColor{});
+  // Half outside: the visible 10000 pixels, reduced, have the colour.
+  EXPECT_EQ(ComputeCellSignature(main, 10000, 3000, MakeRect(0, 0, 20000, 3000)), colour);
 }
 
 // ---- Main image preparation --------------------------------------------------------

@@ -21,6 +21,13 @@ using engine_testing::SameCells;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The rectangle grid cell i of a built layer had before any division.
+TRect GridBounds(const TTSLayer& layer, int i) {
+  const int left = layer.StepX * (i % layer.Columns) + layer.OffsetX;
+  const int top = layer.StepY * (i / layer.Columns) + layer.OffsetY;
+  return MakeRect(left, top, left + layer.CellWidth, top + layer.CellHeight);
+}
+
 // ---- Geometry of a pattern layer ------------------------------------------------------
 
 struct GridCase {
@@ -311,6 +318,91 @@ TEST_F(DivisionTest, QuartersSampleTheMapAtTheirOwnCentres) {
   EXPECT_EQ(layer_.Cells[0].Bounds, MakeRect(0, 0, 8, 8));
   EXPECT_EQ(layer_.Cells[1].Bounds, MakeRect(24, 0, 40, 16));
   EXPECT_EQ(layer_.Cells[1].DivisionLevel, 9);
+}
+
+// ---- Half cells on the mosaic's edges -----------------------------------------------------
+
+// Staggered layers end in half cells whose centre lies on the mosaic's right or
+// bottom edge (or, with negative offsets, whose top-left corner lies outside): every
+// cell that shows reads the maps, gets a priority and is divided.
+TEST(MapEdges, EveryCellThatShowsReadsTheMaps) {
+  const struct {
+    const char* name;
+    int mosaicW, mosaicH, cellW, cellH;
+    TLayerPattern lp;
+    int halfCells;  // cells with a centre on or beyond the mosaic's edge
+  } cases[] = {
+      {"brick rows, second layer", 480, 288, 48, 48, L(1.0, 2.0, 0.5, 1.0), 3},
+      {"diamond lattice on A2 at 96 ppi", 2244, 1584, 48, 36, L(1.0, 1.0, 0.5, 0.5), 46},
+      {"negative offsets", 200, 120, 40, 40, L(1.0, 1.0, -0.5, -0.5), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto state = MakeState(c.mosaicW, c.mosaicH, c.cellW, c.cellH, 120, 90);
+    TtsProject07& p = state->CurrentProject;
+    p.UsePriorityMap = 1;
+    p.UseDivisionMap = 1;
+    state->PriorityMap = engine_testing::LevelMap(512, 361, LevelCode(3));
+    state->DivisionMap = engine_testing::LevelMap(300, 200, LevelCode(8));
+    TTSLayer layer(2);
+    BuildLayer(*state, layer, c.lp, c.mosaicW, c.mosaicH, c.cellW, c.cellH, nullptr);
+    const std::int32_t grid = layer.BuiltCellCount;
+    ASSERT_GT(grid, 0);
+    int onTheEdge = 0;
+    for (std::int32_t i = 0; i < grid; ++i) {
+      const TPoint centre = CellCentre(GridBounds(layer, i));
+      onTheEdge += centre.X >= c.mosaicW || centre.Y >= c.mosaicH;
+    }
+    EXPECT_EQ(onTheEdge, c.halfCells);
+    EXPECT_EQ(layer.CellCount, 4 * grid) << "every grid cell is divided once";
+    // Quarters wholly beyond the edge never show and read no level.
+    const TRect mosaic = MakeRect(0, 0, c.mosaicW, c.mosaicH);
+    for (const TMosaicCell& cell : layer.Cells) {
+      const bool shows = !IntersectRect(cell.Bounds, mosaic).IsEmpty();
+      ASSERT_EQ(cell.DivisionLevel, shows ? 8 : -1) << cell.Bounds.Left << "," << cell.Bounds.Top;
+      ASSERT_EQ(cell.PriorityLevel, shows ? 3 : -1) << cell.Bounds.Left << "," << cell.Bounds.Top;
+    }
+  }
+}
+
+// A half brick on the right edge is matched by its visible half: on a uniform grey
+// it has the signature of a full cell, not of a cell half black.
+TEST(MapEdges, RightEdgeHalfBricksHaveTheSignatureOfAFullCell) {
+  auto state = MakeState(480, 288, 48, 48);
+  state->MainImage = engine_testing::Solid(240, 144, Color32(171, 110, 101));
+  state->MainImage.StretchFilter = sfSpline;
+  TTSLayer layer(2);
+  BuildLayer(*state, layer, L(1.0, 2.0, 0.5, 1.0), 480, 288, 48, 48, nullptr);
+  const ImageSignature full = ComputeCellSignature(*state, MakeRect(0, 0, 48, 48));
+  EXPECT_EQ(full.Average.R, 171);
+  int halves = 0;
+  for (const TMosaicCell& cell : layer.Cells) {
+    halves += cell.Bounds.Right > 480;
+    EXPECT_EQ(cell.Signature, full) << cell.Bounds.Left << "," << cell.Bounds.Top;
+  }
+  EXPECT_EQ(halves, 3);
+}
+
+// Divided cells a few pixels wide over a main image smaller than the mosaic each
+// take the colour of at least one main image pixel: none is black.
+TEST(MapEdges, FinelyDividedCellsOverASmallMainImageAreNotBlack) {
+  auto state = MakeState(561, 374, 48, 36);
+  state->MainImage = engine_testing::Solid(400, 250, Color32(120, 140, 160));
+  state->MainImage.StretchFilter = sfSpline;
+  state->CurrentProject.UseDivisionMap = 1;
+  state->DivisionMap = engine_testing::LevelMap(512, 341, LevelCode(9));
+  state->DivisionMap.FillRectS(MakeRect(0, 0, 128, 85), LevelCode(4));  // "1/32 Edge"
+  TTSLayer layer(1);
+  BuildLayer(*state, layer, L(1, 1), 561, 374, 48, 36, nullptr);
+  const ImageSignature colour = engine_testing::SolidSignature(Color32(120, 140, 160));
+  int divided = 0;
+  for (const TMosaicCell& cell : layer.Cells) {
+    if (cell.Bounds.Width() >= 48) continue;
+    ++divided;
+    ASSERT_EQ(cell.Signature, colour) << cell.Bounds.Left << "," << cell.Bounds.Top << " "
+                                      << cell.Bounds.Width() << "x" << cell.Bounds.Height();
+  }
+  EXPECT_GT(divided, 5000);
 }
 
 // ---- Priority ------------------------------------------------------------------------------
