@@ -581,7 +581,7 @@ void TViewSurface::paintEvent(QPaintEvent*) {
   }
   const std::vector<TCellFrame> frames =
       CellFrames(state_.CurrentProject, state_.ViewOriginX, state_.ViewOriginY,
-                 form_.isActiveWindow());
+                 QApplication::activeWindow() == &form_);
   if (frames.empty()) return;
   const bool solid = BlinkFrameSolid(QDateTime::currentMSecsSinceEpoch());
   const qreal scale = 1.0 / devicePixelRatioF();
