@@ -1,5 +1,9 @@
 #include "ui/desktop.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "core/app_state.h"
 #include "ui/RenderMonitor.h"
 #include "ui/workspace/TSoverview.h"
@@ -18,5 +22,17 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir)
 }
 
 TDesktop::~TDesktop() = default;
+
+bool WaitForJobs(TDesktop& desktop, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (desktop.Monitor().JobRequested() != TJobKind::None || desktop.Monitor().JobRunning()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
 
 }  // namespace tessaro::ui

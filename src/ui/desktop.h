@@ -40,4 +40,9 @@ class TDesktop {
   TFresize* resize_ = nullptr;
 };
 
+// Lets the event loop run until the monitor has no job requested or running, at most
+// timeoutMs; false on timeout. For programs that drive the windows themselves (the
+// tests, the build's window pictures).
+bool WaitForJobs(TDesktop& desktop, int timeoutMs = 60000);
+
 }  // namespace tessaro::ui

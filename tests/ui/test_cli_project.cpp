@@ -96,7 +96,7 @@ TEST(CliProject, LoadAtStage4096RunsTheJobLikeTheCli) {
   expected.replaceInStrings(QString::fromStdString(a.string()), QString::fromStdString(b.string()));
   ASSERT_GT(expected.size(), 8);
 
-  ui_testing::TScriptedDialogs dialogs;
+  ui::TScriptedDialogs dialogs;
   ui::TDesktop desktop(dialogs, InstallDir());
   desktop.State().Rng.Seed(1);
   desktop.Form1().show();

@@ -42,7 +42,7 @@ using render_testing::ReadBytes;
 using render_testing::TJobFixture;
 using render_testing::TJobGeometry;
 using render_testing::WriteBytes;
-using ui_testing::TScriptedDialogs;
+using ui::TScriptedDialogs;
 
 template <class T>
 T* Find(QWidget& window, const char* name) {

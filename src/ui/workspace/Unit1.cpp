@@ -198,8 +198,11 @@ QWidget* TForm1::CreateToolbar() {
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kToolbarHeight);
   auto* row = new QHBoxLayout(Panel1);
-  row->setContentsMargins(4, 8, 4, 8);
-  row->setSpacing(1);
+  row->setContentsMargins(4, 6, 4, 6);
+  row->setSpacing(0);
+  // Captions such as "Show Files" fit a 57-pixel button only in a small font.
+  QFont captionFont = Panel1->font();
+  captionFont.setPixelSize(10);
   auto button = [&](const char* name, QAction* action) {
     auto* b = new QToolButton(Panel1);
     b->setObjectName(name);
@@ -209,15 +212,16 @@ QWidget* TForm1::CreateToolbar() {
     b->setFixedSize(kButtonSize, kButtonSize);
     b->setIconSize(QSize(24, 24));
     b->setAccessibleName(action->text());
+    b->setFont(captionFont);
     row->addWidget(b);
   };
   auto separator = [&] {
     auto* line = new QFrame(Panel1);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    row->addSpacing(4);
+    row->addSpacing(2);
     row->addWidget(line);
-    row->addSpacing(4);
+    row->addSpacing(2);
   };
   button("btnew", acNew);
   button("btload", acLoad);
