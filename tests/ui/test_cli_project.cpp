@@ -10,6 +10,7 @@
 #include <cstring>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "core/app_state.h"
 #include "core/ootsfunction2007.h"
@@ -64,7 +65,10 @@ TEST(CliProject, LoadAtStage4096RunsTheJobLikeTheCli) {
   Gradient(1000, 700, 0).SaveToFileWithDPI(dir / "main.bmp", 72);
   for (int i = 1; i <= 12; ++i) {
     TBitmap32 picture = Gradient(30, 30, i);
-    picture.SaveToFileWithDPI(dir / "photos" / ("p" + std::to_string(i) + ".bmp"), 72);
+    std::string name = "p";  // appended: GCC 12 warns falsely on "p" + to_string(i)
+    name += std::to_string(i);
+    name += ".bmp";
+    picture.SaveToFileWithDPI(dir / "photos" / name, 72);
   }
   const testing_support::RunResult made = testing_support::RunProgram(
       cli.string(),
@@ -72,9 +76,9 @@ TEST(CliProject, LoadAtStage4096RunsTheJobLikeTheCli) {
        (dir / "photos").string(), "--cell", "25x25", "--seed", "1"},
       dir.Path());
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  std::string lastLine = made.out;
-  while (!lastLine.empty() && lastLine.back() == '\n') lastLine.pop_back();
-  const fs::path made_folder = lastLine.substr(lastLine.rfind('\n') + 1);
+  std::string_view out = made.out;
+  while (!out.empty() && out.back() == '\n') out.remove_suffix(1);
+  const fs::path made_folder(out.substr(out.find_last_of('\n') + 1));
   ASSERT_TRUE(fs::is_directory(made_folder)) << made.out;
 
   // Back to "cells assigned": the job will only draw.
