@@ -25,7 +25,11 @@ bool OnPath(const char* program) {
 // the script's.
 constexpr const char* kScript = R"sh(
 set -u
-QT_QPA_PLATFORM=xcb "$1" &
+# Under the sanitizers: the X keyboard library strndup()s a buffer without a
+# terminating NUL (valid C, which strict string checks take for an overflow), and the
+# D-Bus connection of the X platform is never freed. Neither is ours; our code's leaks
+# are checked by the offscreen window tests.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0:detect_leaks=0" QT_QPA_PLATFORM=xcb "$1" &
 pid=$!
 wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tessaro$' | head -n 1)
 if [ -z "$wid" ]; then echo "no main window mapped"; kill "$pid"; exit 90; fi
