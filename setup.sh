@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   poppler-utils
+  xvfb xauth x11-utils xdotool
   metapixel time
 )
 

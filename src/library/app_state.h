@@ -73,6 +73,15 @@ struct TAppState {
   // Set while the render job or a project API call runs on this state; a second one
   // started meanwhile (from a pending message) is refused.
   bool EngineBusy = false;
+
+  // --- Workspace view of the desktop program ---
+  // The part of OutputBitmap the view showed at its last refresh; the overview frames it.
+  TRect VisibleRect;
+  // The page (column, row) of the page grid that OutputBitmap holds: the last page
+  // drawn, or (0, 0) for the canvas of a job and a loaded "output.bmp". The cell tools
+  // offset view positions by it.
+  int OutputPageCol = 0;
+  int OutputPageRow = 0;
 };
 
 // The start-up sequence of the main window's create handler, in its order: seed the

@@ -70,9 +70,12 @@ std::string PageFileName(const TPageGrid& grid, int col, int row, const std::str
 
 namespace {
 
-// A fresh page: sized, filled, and the main image under it when the project wants it.
-void PreparePage(TAppState& state, TColor32 fill) {
+// A fresh page (col, row): sized, filled, and the main image under it when the project
+// wants it.
+void PreparePage(TAppState& state, TColor32 fill, int col, int row) {
   const TtsProject07& p = state.CurrentProject;
+  state.OutputPageCol = col;
+  state.OutputPageRow = row;
   state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
   state.OutputBitmap.Clear(fill);
   if (p.MainImageAsBackground)
@@ -99,7 +102,7 @@ void DrawAllPages(TAppState& state, IJobProgress& progress) {
   for (int c = 0; c < grid.Columns; ++c) {
     for (int r = 0; r < grid.Rows; ++r) {
       const TRect page = render_detail::PageRectOf(p, c, r);
-      PreparePage(state, canvas);
+      PreparePage(state, canvas, c, r);
       DrawAllLayers(state, page, &progress);
       const std::string name = PageFileName(grid, c, r);
       last = render_detail::ProjectFile(p, name);
@@ -138,7 +141,7 @@ void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row) {
   progress.Pause(100);
 
   const TRect page = render_detail::PageRectOf(p, col, row);
-  PreparePage(state, border);
+  PreparePage(state, border, col, row);
   DrawAllLayers(state, page, &progress);
   const std::filesystem::path file = render_detail::ProjectFile(p, PageFileName(grid, col, row));
   render_detail::SavePageAtomically(state.OutputBitmap, file, p.OutputDPI);

@@ -61,14 +61,20 @@ TBitmap32 DecodeMainImage(const std::string& file);
 TNewProjectResult CreateNewProject(TAppState& state, TtsProject07& wizardProject,
                                    const TNewProjectRequest& request, const std::tm& localTime);
 
+// Whether opening checks the format version in "project.ini" (the Load button) or not
+// (the Open Project menu, which opens what it is given).
+enum class TVersionCheck { Required, Skipped };
+
 // Opens the project whose "project.TS8" is file, as the Load button does. Refuses a
-// file that does not exist, a project version outside 0..100, section lengths no
+// file that does not exist, a project version outside 0..100 (unless versionCheck is
+// Skipped), section lengths no
 // project has, a geometry CheckProjectGeometry refuses, a missing main image, an
 // unknown StageFlags, and, from the pattern step on, a "project.LYS" that is missing,
 // shorter than its header promises or holds no cell. On a refusal the state keeps
 // the project it had. Otherwise the cells and the picture signatures of an earlier
 // project are dropped; the job or the drawing functions read this project's own.
-void OpenProjectFile(TAppState& state, const std::filesystem::path& file);
+void OpenProjectFile(TAppState& state, const std::filesystem::path& file,
+                     TVersionCheck versionCheck = TVersionCheck::Required);
 
 // Runs the render job on the current project: the steps its StageFlags still lack
 // (RunRenderJob). Refuses an unknown StageFlags and a geometry that cannot be drawn.

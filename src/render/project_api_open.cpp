@@ -28,12 +28,12 @@ constexpr std::int32_t kMaxPlausibleSection = 65536;
 std::string Q(const fs::path& p) { return Quoted(p.string()); }
 
 // What LoadProject would read without complaint but is not a project of ours.
-void CheckProjectFile(const fs::path& file) {
+void CheckProjectFile(const fs::path& file, TVersionCheck versionCheck) {
   std::error_code ec;
   if (!fs::exists(file, ec)) throw TRenderError("The project file " + Q(file) + " does not exist");
   if (!fs::is_regular_file(file, ec)) throw TRenderError(Q(file) + " is not a file");
   const std::int32_t version = ReadProjectVersion(file);
-  if (!IsAcceptedProjectVersion(version))
+  if (versionCheck == TVersionCheck::Required && !IsAcceptedProjectVersion(version))
     throw TRenderError(Q(file) + ": project format version " + std::to_string(version) +
                        " is not supported (0..100)");
   std::ifstream in(file, std::ios::binary);
@@ -69,10 +69,10 @@ void CheckOpenedProject(const TtsProject07& p) {
 
 }  // namespace
 
-void OpenProjectFile(TAppState& state, const fs::path& fileName) {
+void OpenProjectFile(TAppState& state, const fs::path& fileName, TVersionCheck versionCheck) {
   render_detail::TEngineGuard guard(state);
   const fs::path file = fs::absolute(fileName).lexically_normal();
-  CheckProjectFile(file);
+  CheckProjectFile(file, versionCheck);
 
   // Read into a fresh record: nothing of the previous project (its cells, its run-time
   // choices) may pass for this one's, and a refusal puts the previous one back.

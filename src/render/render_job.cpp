@@ -59,6 +59,8 @@ bool ShowFinishedPage(TAppState& state, IJobProgress& progress) {
     return false;
   }
   state.OutputBitmap.SwapPixels(page);
+  state.OutputPageCol = 0;
+  state.OutputPageRow = 0;
   progress.RefreshView();
   return true;
 }

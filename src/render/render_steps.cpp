@@ -94,6 +94,8 @@ void InitCanvas(TAppState& state, IJobProgress& progress) {
 
   state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
   state.OutputBitmap.Clear(clBlack32);
+  state.OutputPageCol = 0;
+  state.OutputPageRow = 0;
 
   state.ViewOriginX = 0;
   state.ViewOriginY = 0;

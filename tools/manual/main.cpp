@@ -2,13 +2,16 @@
 // source and the install folder's pattern catalogue.
 //
 //   tessaro-manual --markdown FILE --appdir DIR --output FILE [--version TEXT]
-//                  [--depfile FILE]
+//                  [--depfile FILE] [--pictures DIR]
 //
 // The depfile names every file the manual was made from, so the build remakes it
 // when the catalogue or one of its pictures changes.
 // The Markdown names the place of the generated catalogue by a line holding only
-// "@@PATTERN-CATALOGUE@@". Exit status: 0 written, 1 failure, 2 usage error.
+// "@@PATTERN-CATALOGUE@@". Every PNG of the --pictures folder (the window pictures
+// made at build time) can be named by its file name, as ![caption](window-main.png).
+// Exit status: 0 written, 1 failure, 2 usage error.
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessaro-manual --markdown FILE --appdir DIR --output FILE [--version TEXT]\n"
-    "                      [--depfile FILE]\n";
+    "                      [--depfile FILE] [--pictures DIR]\n";
 const QString kCatalogueMarker = QStringLiteral("@@PATTERN-CATALOGUE@@");
 constexpr std::size_t kMaxMarkdownBytes = std::size_t(16) << 20;
 
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
 
-  fs::path markdownFile, appDir, output, depfile;
+  fs::path markdownFile, appDir, output, depfile, pictures;
   QString version = QStringLiteral("0");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
       output = value;
     else if (arg == "--depfile")
       depfile = value;
+    else if (arg == "--pictures")
+      pictures = value;
     else if (arg == "--version")
       version = QString::fromUtf8(value);
     else {
@@ -87,6 +92,27 @@ int main(int argc, char** argv) {
   text.Version = version;
   text.Markdown = markdown;
   text.Images = std::move(catalogue.Images);
+  if (!pictures.empty()) {
+    // Window pictures are shown at 70 % of their screen size: the main window then
+    // fills the text width.
+    constexpr double kWindowScale = 0.7;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(pictures, ec)) {
+      if (e.path().extension() != ".png") continue;
+      QImage image(QString::fromStdString(e.path().string()));
+      if (image.isNull()) {
+        std::fprintf(stderr, "tessaro-manual: cannot read %s\n", e.path().string().c_str());
+        return 1;
+      }
+      const QSizeF shown = QSizeF(image.size()) * kWindowScale;
+      text.Images.push_back({QString::fromStdString(e.path().filename().string()), image, shown});
+      catalogue.FilesRead.push_back(e.path());
+    }
+    if (ec) {
+      std::fprintf(stderr, "tessaro-manual: cannot list %s\n", pictures.string().c_str());
+      return 1;
+    }
+  }
   const TManualLayout layout = RenderManualPdf(text);
   if (layout.Pdf.isEmpty()) {
     std::fprintf(stderr, "tessaro-manual: no PDF was produced\n");

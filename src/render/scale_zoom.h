@@ -1,0 +1,45 @@
+// Scale zooming: the mosaic drawn at another resolution and page size. Recalculate
+// says what a resolution and page size would give; Apply scales the project to it
+// (cells, mosaic size, resolution, page size) without drawing. The scale zooming
+// window shows the first and calls the second; RedrawAllPages draws the result.
+#pragma once
+
+#include <string>
+
+#include "render/ootsrender.h"
+
+namespace tessaro {
+
+class TtsProject07;
+
+// The highest resolution a mosaic is zoomed to, in pixels per inch.
+inline constexpr int kMaxZoomResolution = 300;
+
+struct TScaleZoomRequest {
+  int Resolution = 100;  // the wanted PPI
+  int PageWidth = 1024, PageHeight = 1024;
+};
+
+struct TScaleZoom {
+  int Resolution = 0;    // the PPI used: the request's, at most kMaxZoomResolution
+  bool Capped = false;   // the request asked for more than kMaxZoomResolution
+  double Factor = 0;     // Resolution / the project's OutputDPI
+  int NewWidth = 0, NewHeight = 0;  // trunc(MosaicWidth x Factor), trunc(MosaicHeight x Factor)
+  TPageGrid Pages;       // pages of PageWidth x PageHeight over the new size
+};
+
+// Raises TRenderError, for the user, when the request cannot be computed: a
+// resolution below 1, a page width or height below 1, a project OutputDPI below 1, or
+// a new size beyond what a bitmap can hold.
+TScaleZoom RecalculateScaleZoom(const TtsProject07& project, const TScaleZoomRequest& request);
+
+// "across x down", as the window's page count shows it.
+std::string PageCountText(const TPageGrid& pages);
+
+// Recalculates, checks the new geometry (CheckProjectGeometry), then scales every
+// assigned cell of layers 1..7 (active or not) by the factor, sets MosaicWidth and
+// MosaicHeight to the new size, OutputDPI to the resolution used and the page size to
+// the request's. Nothing is drawn. A refusal raises TRenderError and changes nothing.
+TScaleZoom ApplyScaleZoom(TtsProject07& project, const TScaleZoomRequest& request);
+
+}  // namespace tessaro

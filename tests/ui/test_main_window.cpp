@@ -1,0 +1,664 @@
+// The desktop program's windows, offscreen: start-up, the view (clamping, drag-scroll,
+// wheel, frames), the commands and their messages, the overview and scale zooming,
+// and the job rules (commands refused while a job runs, closing during a job).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <fstream>
+#include <regex>
+
+#include "library/app_state.h"
+#include "core/project_files.h"
+#include "core/project_folders.h"
+#include "render/project_api.h"
+#include "render/support_job_fixture.h"
+#include "ui/RenderMonitor.h"
+#include "ui/workspace/TSoverview.h"
+#include "ui/workspace/Unit1.h"
+#include "ui/workspace/Uresize.h"
+#include "ui_fixtures.h"
+
+namespace tessaro {
+namespace {
+
+namespace fs = std::filesystem;
+using render_testing::ReadBytes;
+using render_testing::TJobFixture;
+using render_testing::TJobGeometry;
+using render_testing::WriteBytes;
+using ui::TScriptedDialogs;
+
+template <class T>
+T* Find(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  explicit DesktopTest(const TJobGeometry& geometry = {}) : fixture_(geometry) {}
+  void SetUp() override {
+    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir);
+    desktop_->State().Rng.Seed(1);
+  }
+  void TearDown() override {
+    ui_testing::WaitForJobs(*desktop_);
+    desktop_.reset();
+  }
+  ui::TForm1& Form() { return desktop_->Form1(); }
+  TAppState& State() { return desktop_->State(); }
+  QAction* Act(const char* name) { return Find<QAction>(Form(), name); }
+  // The main window shown at its size, the view's pixels known.
+  void ShowForm() {
+    Form().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+  }
+  void FillOutput(int w, int h, TColor32 colour) {
+    State().OutputBitmap.SetSize(w, h);
+    State().OutputBitmap.Clear(colour);
+    Form().SetScrollRanges(w, h);
+    Form().RefreshView();
+  }
+  // The project of the fixture, Load-ed and drawn by the monitor's job.
+  void LoadAndRender() {
+    dialogs_.Files["opdlg"] = {QString::fromStdString((fixture_.Folder / "project.TS8").string())};
+    Form().LoadProjectCommand();
+    ASSERT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume) << dialogs_.Messages.join("\n").toStdString();
+    ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  }
+  QStringList Log() {
+    return Find<QPlainTextEdit>(desktop_->Monitor(), "rendermemo")->toPlainText().split('\n');
+  }
+
+  TJobFixture fixture_;
+  TScriptedDialogs dialogs_;
+  std::unique_ptr<ui::TDesktop> desktop_;
+};
+
+TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_FALSE(desktop_->Monitor().isVisible());
+  EXPECT_FALSE(desktop_->Overview().isVisible());
+  EXPECT_FALSE(desktop_->Resize().isVisible());
+  EXPECT_EQ(Form().windowTitle(), "Tessaro");
+  EXPECT_EQ(State().AppDir, fixture_.AppDir);
+  EXPECT_EQ(State().ToolMode, ui::kCellInfo);
+  EXPECT_TRUE(State().PatternDefinitions.has_value());
+  EXPECT_EQ(desktop_->Monitor().windowTitle(), "Render Progress Monitor");
+  EXPECT_EQ(desktop_->Monitor().size(), QSize(396, 364));
+  EXPECT_EQ(desktop_->Overview().windowTitle(), "OverView");
+  EXPECT_EQ(desktop_->Overview().size(), QSize(315, 323));
+  EXPECT_TRUE(desktop_->Overview().windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(desktop_->Resize().windowTitle(), "Scale Zooming");
+
+  // Toolbar: captions in order; the commands of later tools present and disabled.
+  const std::vector<std::pair<const char*, const char*>> buttons = {
+      {"btnew", "New"},         {"btload", "Load"},          {"btsave", "Save"},
+      {"btsavebmp", "Save .bmp"}, {"btoverview", "Overview"}, {"btshowfiles", "Show Files"},
+      {"btseltile", "Cell Info"}, {"btfastcg", "Change"},     {"btcgtile", "Pick Cell"},
+      {"btcellpen", "Cell pen"}, {"bttoolbox", "ToolBox"},    {"bthelp", "Help Info"},
+      {"btzoom", "Zoom"},        {"btmovie", "Movie"},        {"bttileplan", "Tile Plan"}};
+  for (const auto& [name, caption] : buttons) {
+    auto* b = Find<QToolButton>(Form(), name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), caption);
+    EXPECT_EQ(b->accessibleName(), caption);
+    EXPECT_EQ(b->size(), QSize(57, 57)) << name;
+    EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_FALSE(b->icon().isNull()) << name;
+    const bool later = std::string(name) == "btnew" || std::string(name) == "btfastcg" ||
+                       std::string(name) == "btcgtile" || std::string(name) == "btcellpen" ||
+                       std::string(name) == "btmovie" || std::string(name) == "bttileplan";
+    EXPECT_EQ(b->isEnabled(), !later) << name;
+  }
+  EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());
+  EXPECT_EQ(Find<QWidget>(Form(), "Panel1")->height(), 73);
+
+  // The three menus with every item.
+  auto items = [&](const char* menu) {
+    QStringList texts;
+    for (QAction* a : Find<QMenu>(Form(), menu)->actions())
+      if (!a->isSeparator()) texts << a->text();
+    return texts;
+  };
+  EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "Mosaic Projects    ");
+  EXPECT_EQ(items("mnProjects"), QStringList({"New Project", "Open Project", "Save Project",
+                                               "Save Picture As", "Exit"}));
+  EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "Tools      ");
+  EXPECT_EQ(items("mnTools"),
+            QStringList({"Overview", "Cell Picker", "Change Cell - Fast Mode",
+                         "Change Cell - Normal Mode", "Image Preprocess Tools"}));
+  EXPECT_EQ(items("mnHelpMenu"),
+            QStringList({"Tessaro Help", "Image Preprocess Tools Help", "About"}));
+  EXPECT_EQ(Act("mnOpenProject")->shortcut(), QKeySequence(QKeySequence::Open));
+  EXPECT_EQ(Act("mnExit")->shortcut(), QKeySequence("Ctrl+Q"));
+
+  // Status bar panels and the timers.
+  const int widths[] = {200, 200, 150, 150, 50};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Find<QLabel>(Form(), QString("STbarPanel%1").arg(i).toUtf8().constData())->width(),
+              widths[i]);
+  auto* blink = Find<QTimer>(Form(), "interfacetimer");
+  EXPECT_EQ(blink->interval(), 200);
+  EXPECT_TRUE(blink->isActive());
+  auto* timer1 = Find<QTimer>(desktop_->Monitor(), "Timer1");
+  EXPECT_EQ(timer1->interval(), 1000);
+  EXPECT_TRUE(timer1->isActive());
+  // The first tick without a request switches it off.
+  QTest::qWait(1150);
+  EXPECT_FALSE(timer1->isActive());
+
+  // Monitor controls.
+  for (const char* name : {"Label1", "Label2", "lbjob", "lbinfo"}) Find<QLabel>(desktop_->Monitor(), name);
+  EXPECT_EQ(Find<QLabel>(desktop_->Monitor(), "Label1")->text(), "Finished Mosaic Projects   1 of  1");
+  EXPECT_FALSE(Find<QWidget>(desktop_->Monitor(), "RenderCellImgList")->isVisibleTo(&desktop_->Monitor()));
+  EXPECT_FALSE(Find<QWidget>(desktop_->Monitor(), "memostat")->isVisibleTo(&desktop_->Monitor()));
+  EXPECT_EQ(Find<QPushButton>(desktop_->Monitor(), "btclose")->text(), "Done");
+
+  // Shown: the buttons in their order, left to right.
+  ShowForm();
+  int previousX = -1;
+  for (const auto& [name, caption] : buttons) {
+    const int x = Find<QToolButton>(Form(), name)->x();
+    EXPECT_GT(x, previousX) << name;
+    previousX = x;
+  }
+}
+
+TEST_F(DesktopTest, ShowCreatesTheProjectsRootOnce) {
+  const fs::path root = GetProjectsRootDir();
+  fs::remove_all(root);
+  ShowForm();
+  EXPECT_TRUE(fs::is_directory(root));
+  WriteBytes(root / "keep.txt", "x");
+  Form().hide();
+  Form().show();
+  EXPECT_TRUE(fs::exists(root / "keep.txt"));
+}
+
+TEST_F(DesktopTest, NarrowBitmapStaysAtOriginZeroWithWhiteBeyond) {
+  ShowForm();
+  const QSize view = Form().ViewPixels();
+  ASSERT_GT(view.width(), 200);
+  FillOutput(120, 2000, Color32(200, 0, 0));
+  Find<QScrollBar>(Form(), "MMHScroll")->setValue(80);
+  EXPECT_EQ(State().ViewOriginX, 0);
+  Find<QScrollBar>(Form(), "MMVScroll")->setValue(300);
+  EXPECT_EQ(State().ViewOriginY, 300);
+  const QImage shown = ui_testing::GrabView(*desktop_);
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(200, 0, 0));
+  EXPECT_EQ(shown.pixel(119, 5), qRgb(200, 0, 0));
+  EXPECT_EQ(shown.pixel(120, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(shown.pixel(view.width() - 1, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(State().VisibleRect, (TRect{0, 300, 120, 300 + view.height()}));
+}
+
+TEST_F(DesktopTest, RightDragJumpsAtReleaseAndClamps) {
+  ShowForm();
+  const QSize view = Form().ViewPixels();
+  TBitmap32& out = State().OutputBitmap;
+  out.SetSize(3000, 2000);
+  for (int y = 0; y < 2000; ++y)
+    for (int x = 0; x < 3000; ++x) out.SetPixel(x, y, Color32(x % 256, y % 256, (x / 256) * 20));
+  Form().SetScrollRanges(3000, 2000);
+  Find<QScrollBar>(Form(), "MMHScroll")->setValue(100);
+  Find<QScrollBar>(Form(), "MMVScroll")->setValue(100);
+  ASSERT_EQ(State().ViewOriginX, 100);
+  QWidget* dd1 = Find<QWidget>(Form(), "dd1");
+
+  // A drag by (+30, +20): the view does not follow while the button is held.
+  QTest::mousePress(dd1, Qt::RightButton, {}, QPoint(100, 100));
+  QMouseEvent move(QEvent::MouseMove, QPointF(130, 120), dd1->mapToGlobal(QPointF(130, 120)),
+                   Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(dd1, &move);
+  EXPECT_EQ(State().ViewOriginX, 100);
+  QTest::mouseRelease(dd1, Qt::RightButton, {}, QPoint(130, 120));
+  EXPECT_EQ(State().ViewOriginX, 70);
+  EXPECT_EQ(State().ViewOriginY, 80);
+  EXPECT_EQ(Find<QScrollBar>(Form(), "MMHScroll")->value(), 70);
+  EXPECT_EQ(Find<QScrollBar>(Form(), "MMVScroll")->value(), 80);
+  EXPECT_EQ(ui_testing::GrabView(*desktop_).pixel(0, 0), ui_testing::Rgb(out, 70, 80));
+
+  // Past the top-left corner, then past the bottom-right.
+  QTest::mousePress(dd1, Qt::RightButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(dd1, Qt::RightButton, {}, QPoint(400, 300));
+  EXPECT_EQ(State().ViewOriginX, 0);
+  EXPECT_EQ(State().ViewOriginY, 0);
+  for (int i = 0; i < 12; ++i) {
+    QTest::mousePress(dd1, Qt::RightButton, {}, QPoint(view.width() - 2, view.height() - 2));
+    QTest::mouseRelease(dd1, Qt::RightButton, {}, QPoint(1, 1));
+  }
+  EXPECT_EQ(State().ViewOriginX, 3000 - view.width());
+  EXPECT_EQ(State().ViewOriginY, 2000 - view.height());
+  const QImage shown = ui_testing::GrabView(*desktop_);
+  EXPECT_EQ(shown.pixel(view.width() - 1, view.height() - 1), ui_testing::Rgb(out, 2999, 1999));
+}
+
+TEST_F(DesktopTest, WheelScrollsVerticallyAndWithShiftAcross) {
+  ShowForm();
+  FillOutput(3000, 3000, Color32(1, 2, 3));
+  QWidget* dd1 = Find<QWidget>(Form(), "dd1");
+  auto wheel = [&](Qt::KeyboardModifiers modifiers, int dy) {
+    QWheelEvent e(QPointF(50, 50), dd1->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, dy),
+                  Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dd1, &e);
+  };
+  wheel(Qt::NoModifier, -120);  // down one notch
+  EXPECT_EQ(State().ViewOriginX, 0);
+  EXPECT_GT(State().ViewOriginY, 0);
+  const int y = State().ViewOriginY;
+  wheel(Qt::ShiftModifier, -240);
+  EXPECT_EQ(State().ViewOriginY, y);
+  EXPECT_EQ(State().ViewOriginX, 2 * y);
+  wheel(Qt::NoModifier, 10 * 120);  // far up: stops at 0
+  EXPECT_EQ(State().ViewOriginY, 0);
+  EXPECT_EQ(Find<QScrollBar>(Form(), "MMHScroll")->value(), 2 * y);
+}
+
+// The frames on the view: lime over yellow; no hover frame when another window is active.
+TEST_F(DesktopTest, HoverAndSelectedFrames) {
+  ShowForm();
+  FillOutput(600, 400, Color32(0, 0, 80));
+  TTSLayer& layer = State().CurrentProject.Layers[1];
+  layer.Active = 1;
+  layer.Cells.resize(2);
+  layer.Cells[0].Bounds = TRect{10, 10, 60, 60};
+  layer.Cells[1].Bounds = TRect{100, 10, 150, 60};
+  for (TMosaicCell& c : layer.Cells) {
+    c.Assigned = 1;
+    c.Hovered = 1;
+  }
+  layer.Cells[0].Selected = 1;
+
+  auto count = [](const QImage& image, int x0, int x1, int y, QRgb colour) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) n += image.pixel(x, y) == colour;
+    return n;
+  };
+  const QRgb yellow = qRgb(255, 255, 0), lime = qRgb(0, 255, 0);
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  QImage shown = ui_testing::GrabView(*desktop_);
+  EXPECT_GT(count(shown, 10, 60, 10, lime), 0);
+  EXPECT_EQ(count(shown, 10, 60, 10, yellow), 0);  // covered by lime
+  EXPECT_GT(count(shown, 100, 150, 10, yellow), 0);
+  EXPECT_GT(count(shown, 100, 150, 59, yellow), 0);  // bottom edge on the last row inside
+
+  desktop_->Monitor().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Monitor()));
+  desktop_->Monitor().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&desktop_->Monitor()));
+  ASSERT_EQ(QApplication::activeWindow(), &desktop_->Monitor());
+  shown = ui_testing::GrabView(*desktop_);
+  EXPECT_EQ(count(shown, 100, 150, 10, yellow), 0);
+  EXPECT_GT(count(shown, 10, 60, 10, lime), 0);
+}
+
+// Writes "ver" of "project.ini".
+void SetVersion(const fs::path& folder, int version) {
+  std::string ini = ReadBytes(folder / "project.ini");
+  ini = std::regex_replace(ini, std::regex("ver=[0-9-]+"), "ver=" + std::to_string(version));
+  WriteBytes(folder / "project.ini", ini);
+}
+
+// A project without "project.ini": its main image is "mainimage" without an extension.
+void DropProjectIni(const TJobFixture& f) {
+  fs::remove(f.Folder / "project.ini");
+  fs::rename(f.MainImageFile, f.Folder / "mainimage");
+}
+
+TEST_F(DesktopTest, LoadChecksTheVersionOpenProjectDoesNot) {
+  fixture_.NewProjectState();
+  const QString file = QString::fromStdString((fixture_.Folder / "project.TS8").string());
+  SetVersion(fixture_.Folder, 101);
+
+  dialogs_.Files["opdlg"] = {file};
+  Form().LoadProjectCommand();
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Error|This is not a Tessaro project"}));
+  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::None);
+  EXPECT_TRUE(State().CurrentProject.Projectpath.empty());
+  EXPECT_EQ(dialogs_.DialogDirectories.value(0),
+            "opdlg|" + QString::fromStdString(GetProjectsRootDir()) + "/|Tessaro8 Project file (*.ts8 *.TS8)");
+
+  dialogs_.Messages.clear();
+  dialogs_.Files["opdlg"] = {file};
+  Form().OpenProjectCommand();
+  EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
+  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+  EXPECT_EQ(State().CurrentProject.Projectpath, fixture_.Folder.string());
+  EXPECT_TRUE(dialogs_.DialogDirectories.value(1).startsWith(
+      "opdlg|" + QString::fromStdString((fixture_.AppDir / "projects").string()) + "|"));
+}
+
+TEST_F(DesktopTest, LoadAndOpenProjectAcceptAProjectWithoutIni) {
+  fixture_.NewProjectState();
+  DropProjectIni(fixture_);
+  const QString file = QString::fromStdString((fixture_.Folder / "project.TS8").string());
+  for (auto command : {&ui::TForm1::LoadProjectCommand, &ui::TForm1::OpenProjectCommand}) {
+    State().CurrentProject.Projectpath.clear();
+    dialogs_.Files["opdlg"] = {file};
+    (Form().*command)();
+    EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
+    EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+    EXPECT_EQ(State().CurrentProject.Projectpath, fixture_.Folder.string());
+    EXPECT_EQ(State().CurrentProject.MainimageFilename, (fixture_.Folder / "mainimage").string());
+  }
+}
+
+TEST_F(DesktopTest, LoadRunsTheJobInTheMonitorAndShowsThePage) {
+  fixture_.NewProjectState();
+  ShowForm();
+  LoadAndRender();
+  const ui::Tfrendermonitor& monitor = desktop_->Monitor();
+  EXPECT_TRUE(monitor.LastResult().Finished) << monitor.LastResult().Error;
+  const QStringList log = Log();
+  ASSERT_GE(log.size(), 6);
+  EXPECT_EQ(log.mid(0, 6), QStringList({"Processing Project: Test-2024-3-7-14-5-9",
+                                        "Init render.............Done",
+                                        "Init MainImage.............Done",
+                                        "Step1 -- Init Canvas.............Done",
+                                        "Step2 -- Background............Done",
+                                        "Step3 -- Rendering Mosaic "}));
+  EXPECT_EQ(log.last(), "All Job Done");
+  EXPECT_TRUE(Find<QPushButton>(desktop_->Monitor(), "btclose")->isVisible());
+  EXPECT_EQ(Find<QProgressBar>(desktop_->Monitor(), "pbar")->maximum(), 100);
+  EXPECT_EQ(dialogs_.Questions, QStringList({"Done|Mosaic Created, Open the output directory?"}));
+  EXPECT_TRUE(desktop_->Overview().isVisible());  // shown at the end of the job
+  EXPECT_EQ(Find<QScrollBar>(Form(), "MMHScroll")->maximum(), 64);
+  EXPECT_EQ(Find<QListWidget>(desktop_->Monitor(), "RenderCellImgList")->count(),
+            int(fixture_.Pictures.size()));
+
+  // The view shows the page 1:1 with white beyond; the overview frames what is visible.
+  const TBitmap32 page = render_testing::ReadPicture(fixture_.File("output.bmp"));
+  ASSERT_EQ(page.Width(), 64);
+  const QImage shown = ui_testing::GrabView(*desktop_);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
+  EXPECT_EQ(shown.pixel(64, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(State().VisibleRect, (TRect{0, 0, 64, 48}));
+  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - output.bmp");
+  const TBitmap32& overview = desktop_->Overview().Picture();
+  ASSERT_FALSE(overview.Empty());
+  EXPECT_EQ(overview.Pixel(0, 0), Color32(0, 0, 0));  // the indicator frames the whole page
+  auto* indicator = Find<QCheckBox>(desktop_->Overview(), "cbindicator");
+  indicator->click();
+  EXPECT_NE(desktop_->Overview().Picture().Pixel(0, 0), Color32(0, 0, 0));
+  indicator->click();
+  dialogs_.Colours = {QColor(255, 0, 255)};
+  Find<QPushButton>(desktop_->Overview(), "btcolor")->click();
+  EXPECT_EQ(desktop_->Overview().Picture().Pixel(0, 0), Color32(255, 0, 255));
+}
+
+TEST_F(DesktopTest, AFailingStepIsShownInTheMonitor) {
+  fixture_.NewProjectState();
+  fixture_.Block("LibInfo.cls");
+  LoadAndRender();
+  EXPECT_FALSE(desktop_->Monitor().LastResult().Finished);
+  const QStringList log = Log();
+  EXPECT_TRUE(log.last().startsWith("Step failed: image Lib: ")) << log.last().toStdString();
+  EXPECT_TRUE(Find<QPushButton>(desktop_->Monitor(), "btclose")->isVisible());
+  EXPECT_EQ(fixture_.StageOnDisk(), kStageNew);
+}
+
+TEST_F(DesktopTest, SaveCommandsAndBitmapResolution) {
+  fixture_.NewProjectState();
+  LoadAndRender();
+  // "Save .bmp" writes a 32-bit BMP stamped with the project's resolution.
+  for (const auto& [dpi, ppm] : {std::pair{72, 2835}, std::pair{96, 3780}}) {
+    State().CurrentProject.OutputDPI = dpi;
+    const fs::path file = fixture_.Temp / ("saved" + std::to_string(dpi));  // used as typed
+    dialogs_.Files["svbmp"] = {QString::fromStdString(file.string())};
+    Find<QToolButton>(Form(), "btsavebmp")->click();
+    const std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 54u);
+    auto u32 = [&](std::size_t at) {
+      return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
+             std::uint32_t(std::uint8_t(bytes[at + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(std::uint8_t(bytes[28]), 32);
+    EXPECT_EQ(u32(38), std::uint32_t(ppm));
+    EXPECT_EQ(u32(42), std::uint32_t(ppm));
+  }
+  EXPECT_EQ(dialogs_.DialogDirectories.last(), "svbmp||Bitmaps (*.bmp *.BMP)");
+  // Cancel writes nothing.
+  Act("mnSavePictureAs")->trigger();
+  EXPECT_TRUE(dialogs_.Messages.isEmpty());
+
+  // "Save" asks; only Yes saves. "Save Project" saves at once.
+  State().CurrentProject.OutputDPI = 123;
+  Act("acSave")->trigger();
+  EXPECT_EQ(dialogs_.Questions.last(), "Confirm|Save changes to current project?");
+  EXPECT_NE(fixture_.Reopen()->CurrentProject.OutputDPI, 123);
+  dialogs_.Answers["Save changes to current project?"] = true;
+  Act("acSave")->trigger();
+  EXPECT_EQ(fixture_.Reopen()->CurrentProject.OutputDPI, 123);
+  State().CurrentProject.OutputDPI = 124;
+  Act("mnSaveProject")->trigger();
+  EXPECT_EQ(fixture_.Reopen()->CurrentProject.OutputDPI, 124);
+
+  Act("acShowFiles")->trigger();
+  EXPECT_EQ(dialogs_.Opened, QStringList({QString::fromStdString(fixture_.Folder.string())}));
+}
+
+TEST_F(DesktopTest, HelpToolkitAndAbout) {
+  // Missing files and folders: the messages, or nothing.
+  Act("acHelp")->trigger();
+  Act("mnToolHelp")->trigger();
+  Act("acToolBox")->trigger();
+  Act("acSave")->trigger();  // no project folder: nothing
+  Act("acShowFiles")->trigger();
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|ts8help.pdf File is missing",
+                                            "Caution|Toolhelp.txt File is missing"}));
+  EXPECT_TRUE(dialogs_.Opened.isEmpty());
+  EXPECT_TRUE(dialogs_.Questions.isEmpty());
+
+  WriteBytes(fixture_.AppDir / "ts8help.pdf", "%PDF");
+  WriteBytes(fixture_.AppDir / "toolhelp.txt", "help");
+  fs::create_directories(fixture_.AppDir / "toolkit");
+  Act("mnHelp")->trigger();
+  Act("mnToolHelp")->trigger();
+  Act("mnImageTools")->trigger();
+  const auto path = [&](const char* name) { return QString::fromStdString((fixture_.AppDir / name).string()); };
+  EXPECT_EQ(dialogs_.Opened, QStringList({path("ts8help.pdf"), path("toolhelp.txt"), path("toolkit")}));
+
+  dialogs_.Messages.clear();
+  Act("mnAbout")->trigger();
+  ASSERT_EQ(dialogs_.Messages.size(), 1);
+  EXPECT_TRUE(dialogs_.Messages[0].startsWith("About Tessaro|Tessaro "));
+  EXPECT_TRUE(dialogs_.Messages[0].contains(QString("Qt ") + qVersion()));
+  EXPECT_TRUE(dialogs_.Messages[0].contains("libjpeg-turbo"));
+}
+
+class ScaleZoomTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    TtsProject07& p = State().CurrentProject;
+    p.MosaicWidth = 1000;
+    p.MosaicHeight = 800;
+    p.OutputDPI = 100;
+    Act("acZoom")->trigger();
+  }
+  QString Text(const char* name) {
+    QWidget* w = Find<QWidget>(desktop_->Resize(), name);
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    return qobject_cast<QLineEdit*>(w)->text();
+  }
+  void Type(const char* name, const QString& text) {
+    auto* edit = Find<QLineEdit>(desktop_->Resize(), name);
+    edit->setText(text);
+  }
+};
+
+TEST_F(ScaleZoomTest, RecalculatesSizeAndPageCount) {
+  EXPECT_TRUE(desktop_->Resize().isVisible());
+  EXPECT_EQ(Text("eres"), "100");
+  EXPECT_EQ(Text("lbsize1"), "Width:1000Height:800");
+  EXPECT_EQ(Text("Label12"), "1 x 1");
+
+  Type("eres", "200");
+  Find<QPushButton>(desktop_->Resize(), "btcalc1")->click();
+  EXPECT_EQ(Text("lneww"), "2000");
+  EXPECT_EQ(Text("lnewh"), "1600");
+  EXPECT_EQ(Text("Label12"), "2 x 2");
+  EXPECT_TRUE(dialogs_.Messages.isEmpty());
+
+  Type("eres", "350");
+  QTest::keyClick(Find<QLineEdit>(desktop_->Resize(), "eres"), Qt::Key_Return);
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|The highest resolution is 300 dpi"}));
+  EXPECT_EQ(Text("eres"), "300");
+  EXPECT_EQ(Text("lneww"), "3000");
+  EXPECT_EQ(Text("lnewh"), "2400");
+  EXPECT_EQ(Text("Label12"), "3 x 3");
+}
+
+TEST_F(ScaleZoomTest, RefusesAZeroPageAndTextThatIsNoNumber) {
+  Type("eres", "200");
+  Type("epgw", "0");
+  Find<QPushButton>(desktop_->Resize(), "btcalc2")->click();
+  ASSERT_EQ(dialogs_.Messages.size(), 1);
+  EXPECT_TRUE(dialogs_.Messages[0].startsWith("Caution|The page width and height must be"));
+  EXPECT_EQ(Text("Label12"), "1 x 1");  // unchanged
+  Find<QPushButton>(desktop_->Resize(), "btapply")->click();
+  EXPECT_EQ(State().CurrentProject.MosaicWidth, 1000);
+
+  Type("epgw", "1024");
+  Type("eres", "2x0");
+  Find<QPushButton>(desktop_->Resize(), "btcalc1")->click();
+  EXPECT_EQ(dialogs_.Messages.last(), "Error|'2x0' is not a valid integer value");
+  Find<QPushButton>(desktop_->Resize(), "btapply")->click();
+  EXPECT_EQ(State().CurrentProject.MosaicWidth, 1000);
+}
+
+class RenderedDesktopTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    fixture_.NewProjectState();
+    LoadAndRender();
+    ASSERT_TRUE(desktop_->Monitor().LastResult().Finished);
+  }
+};
+
+TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
+  const int dpi = State().CurrentProject.OutputDPI;
+  Act("acZoom")->trigger();
+  auto* resize = &desktop_->Resize();
+  Find<QLineEdit>(*resize, "eres")->setText(QString::number(2 * dpi));
+  Find<QLineEdit>(*resize, "epgw")->setText("64");
+  Find<QLineEdit>(*resize, "epgh")->setText("48");
+  Find<QPushButton>(*resize, "btapply")->click();
+  EXPECT_EQ(State().CurrentProject.MosaicWidth, 128);
+  EXPECT_EQ(State().CurrentProject.MosaicHeight, 96);
+  EXPECT_FALSE(fixture_.Has("output_x0y0.bmp"));  // Apply draws nothing
+
+  Find<QPushButton>(*resize, "btredraw")->click();
+  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::RedrawAll);
+  ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  EXPECT_TRUE(desktop_->Monitor().LastResult().Finished) << desktop_->Monitor().LastResult().Error;
+  for (const char* name : {"output_x0y0.bmp", "output_x0y1.bmp", "output_x1y0.bmp", "output_x1y1.bmp"}) {
+    const TBitmap32 page = render_testing::ReadPicture(fixture_.File(name));
+    EXPECT_EQ(page.Width(), 64) << name;
+    EXPECT_EQ(page.Height(), 48) << name;
+  }
+  EXPECT_FALSE(fixture_.Has("output.bmp"));
+  // The view shows the last page drawn, and the window says which.
+  EXPECT_EQ(State().OutputPageCol, 1);
+  EXPECT_EQ(State().OutputPageRow, 1);
+  EXPECT_TRUE(Form().windowTitle().endsWith("output_x1y1.bmp (page column 1, row 1 of 2 x 2)"))
+      << Form().windowTitle().toStdString();
+
+  // One page on its own.
+  Find<QLineEdit>(*resize, "epgx")->setText("1");
+  Find<QLineEdit>(*resize, "epgy")->setText("0");
+  fs::remove(fixture_.File("output_x1y0.bmp"));
+  Find<QPushButton>(*resize, "btdrawpage")->click();
+  EXPECT_TRUE(fixture_.Has("output_x1y0.bmp"));
+  EXPECT_EQ(State().OutputPageCol, 1);
+  EXPECT_EQ(State().OutputPageRow, 0);
+  EXPECT_TRUE(Form().windowTitle().contains("output_x1y0.bmp")) << Form().windowTitle().toStdString();
+  EXPECT_TRUE(Log().contains("Draw Mosaics.......................Done"));
+}
+
+// While a job runs, the commands that would change the project, its cells or the
+// output bitmap are disabled, and refused with a message when called anyway; a
+// second job requested meanwhile starts after the first.
+TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
+  fixture_.NewProjectState();
+  Act("acZoom")->trigger();
+  bool checked = false;
+  int jobsFinished = 0;
+  QObject::connect(&desktop_->Monitor(), &ui::Tfrendermonitor::jobFinished, [&] { ++jobsFinished; });
+  QObject::connect(&desktop_->Monitor(), &ui::Tfrendermonitor::stepChanged, [&](const QString& step) {
+    if (checked || step != "Pattern") return;
+    checked = true;
+    EXPECT_TRUE(State().EngineBusy);
+    EXPECT_FALSE(Act("acLoad")->isEnabled());
+    EXPECT_FALSE(Act("mnOpenProject")->isEnabled());
+    EXPECT_FALSE(Act("acNew")->isEnabled());
+    for (const char* name : {"btapply", "btredraw", "btdrawpage"})
+      EXPECT_FALSE(Find<QPushButton>(desktop_->Resize(), name)->isEnabled()) << name;
+    dialogs_.Messages.clear();
+    dialogs_.DialogDirectories.clear();
+    Form().LoadProjectCommand();
+    Form().OpenProjectCommand();
+    desktop_->Resize().Apply();
+    desktop_->Resize().RedrawAllPages();
+    desktop_->Resize().DrawSinglePage();
+    EXPECT_EQ(dialogs_.Messages.size(), 5);
+    for (const QString& m : dialogs_.Messages) EXPECT_TRUE(m.contains("A render job is running")) << m.toStdString();
+    EXPECT_TRUE(dialogs_.DialogDirectories.isEmpty());  // no dialog was opened
+    desktop_->Monitor().RequestJob(ui::TJobKind::RedrawAll);  // a second job
+  });
+  LoadAndRender();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(jobsFinished, 2);
+  EXPECT_TRUE(desktop_->Monitor().LastResult().Finished);
+  EXPECT_TRUE(Act("acLoad")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(desktop_->Resize(), "btapply")->isEnabled());
+}
+
+// Closing the main window during a job ends the job at its next message pump; the
+// project on disk is the last finished step's and resumes from there.
+TEST_F(DesktopTest, ClosingDuringAJobLeavesTheProjectResumable) {
+  fixture_.NewProjectState();
+  ShowForm();
+  QObject::connect(&desktop_->Monitor(), &ui::Tfrendermonitor::stepChanged, [&](const QString& step) {
+    if (step == "Rendering") Form().close();
+  });
+  LoadAndRender();
+  EXPECT_TRUE(Form().ClosingFlag());
+  EXPECT_FALSE(Form().isVisible());
+  const TRenderJobResult& result = desktop_->Monitor().LastResult();
+  EXPECT_FALSE(result.Finished);
+  EXPECT_EQ(result.FailedStep, "Rendering");
+  EXPECT_EQ(fixture_.StageOnDisk(), kStagePatternApplied);
+  for (const auto& e : fs::directory_iterator(fixture_.Folder))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
+
+  auto reopened = fixture_.Reopen();
+  TSilentProgress silent;
+  EXPECT_TRUE(ResumeProject(*reopened, silent).Finished);
+  EXPECT_EQ(fixture_.StageOnDisk(), kStageDrawn);
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,28 @@
+// What the window tests share: scripted answers to every dialog, a desktop built over
+// an install folder of the test's own, and waiting for the render monitor's jobs.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+#include "image/bitmap32.h"
+#include "ui/desktop.h"
+#include "ui/dialogs.h"
+#include "ui/scripted_dialogs.h"
+
+namespace tessaro::ui_testing {
+
+using ui::TScriptedDialogs;
+
+using ui::WaitForJobs;
+
+// The view's pixels as shown (a grab of dd1).
+QImage GrabView(ui::TDesktop& desktop);
+
+// bitmap's pixel (x, y) as an opaque QColor, for comparing with grabs.
+QRgb Rgb(const TBitmap32& bitmap, int x, int y);
+
+}  // namespace tessaro::ui_testing

@@ -1,0 +1,143 @@
+// tessaro-window-grabs: pictures of the desktop program's windows at their opening
+// size, for a person to look at and for the manual. Renders the demo picture from
+// the sample library through the real windows (answers from a script: No to every
+// question) and grabs the main window with the mosaic, the render monitor during and
+// after the job, the overview and scale zooming.
+//
+//   tessaro-window-grabs --appdir DIR --output DIR
+//
+// Exit status: 0 written, 1 failure, 2 usage error.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/app_state.h"
+#include "library/TsPhotoLib.h"
+#include "render/project_api.h"
+#include "ui/RenderMonitor.h"
+#include "ui/desktop.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/workspace/TSoverview.h"
+#include "ui/workspace/Unit1.h"
+#include "ui/workspace/Uresize.h"
+
+namespace fs = std::filesystem;
+using namespace tessaro;
+
+namespace {
+
+bool Save(QWidget& window, const fs::path& folder, const char* name) {
+  QCoreApplication::processEvents();
+  const QImage image = window.grab().toImage();
+  const fs::path file = folder / name;
+  if (image.isNull() || !image.save(QString::fromStdString(file.string()), "PNG")) {
+    std::fprintf(stderr, "tessaro-window-grabs: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("%s %dx%d\n", file.string().c_str(), image.width(), image.height());
+  return true;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "tessaro-window-grabs: %s\n", text.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The projects root the main window creates goes into a home of the run's own.
+  QTemporaryDir scratchDir;
+  if (!scratchDir.isValid()) return Fail("no temporary folder");
+  const fs::path scratch = scratchDir.path().toStdString();
+  setenv("HOME", scratch.c_str(), 1);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Tessaro");
+
+  fs::path appDir, output;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--appdir") appDir = argv[i + 1];
+    else if (arg == "--output") output = argv[i + 1];
+  }
+  if (appDir.empty() || output.empty() || argc != 5) {
+    std::fputs("usage: tessaro-window-grabs --appdir DIR --output DIR\n", stderr);
+    return 2;
+  }
+  fs::create_directories(output);
+
+  ui::TScriptedDialogs dialogs;
+  ui::TDesktop desktop(dialogs, appDir);
+  TAppState& state = desktop.State();
+  state.Rng.Seed(1);
+  InitPhotoLibs(state);
+  desktop.Form1().show();
+
+  // The demo project, as `tessaro-cli demo` makes it.
+  std::vector<std::string> names, paths;
+  ScanLibraries(state.PhotoLibs, &names, paths, 0);
+  const fs::path mainFile = appDir / "demo" / "demo-main.jpg";
+  if (paths.empty() || !fs::is_regular_file(mainFile))
+    return Fail("the sample library and the demo picture are missing in " + appDir.string());
+  TtsProject07 wizard;
+  try {
+    const TBitmap32 main = DecodeMainImage(mainFile.string());
+    wizard.HasMainImage = 1;
+    wizard.MosaicWidth = wizard.PageWidth = main.Width();
+    wizard.MosaicHeight = wizard.PageHeight = main.Height();
+    wizard.CellWidth = wizard.CellHeight = 40;
+    wizard.AutoRepeatLimit = 1;
+    wizard.OrgMainimageFilename = mainFile.string();
+    TNewProjectRequest request;
+    request.Libraries.push_back(paths.front());
+    request.AutoRepeatLimit = true;
+    request.ProjectDirBox = (scratch / "").string();
+    std::tm local{};
+    local.tm_year = 124;
+    local.tm_mon = 2;
+    local.tm_mday = 7;
+    CreateNewProject(state, wizard, request, local);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+
+  // The monitor during the job, half-way through drawing.
+  bool ok = true, grabbedRunning = false;
+  auto* bar = desktop.Monitor().findChild<QProgressBar*>("pbar");
+  auto* step = desktop.Monitor().findChild<QLabel*>("lbjob");
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int percent) {
+    if (grabbedRunning || percent < 50 || step->text() != "Draw Mosaic") return;
+    grabbedRunning = true;
+    ok = Save(desktop.Monitor(), output, "window-monitor-running.png") && ok;
+  });
+  desktop.Monitor().RequestJob(ui::TJobKind::Resume);
+  if (!ui::WaitForJobs(desktop, 600000)) return Fail("the job did not end");
+  if (!desktop.Monitor().LastResult().Finished)
+    return Fail("the job failed: " + desktop.Monitor().LastResult().Error);
+  ok = grabbedRunning && ok;
+
+  ok = Save(desktop.Monitor(), output, "window-monitor-done.png") && ok;
+  desktop.Monitor().hide();
+  ok = Save(desktop.Form1(), output, "window-main.png") && ok;
+  ok = Save(desktop.Overview(), output, "window-overview.png") && ok;
+  desktop.Overview().hide();
+  desktop.Form1().ZoomCommand();
+  desktop.Resize().findChild<QLineEdit*>("eres")->setText("200");
+  desktop.Resize().findChild<QPushButton*>("btcalc1")->click();
+  ok = Save(desktop.Resize(), output, "window-scale-zooming.png") && ok;
+  if (!dialogs.Messages.isEmpty())
+    return Fail("unexpected message: " + dialogs.Messages.join("; ").toStdString());
+  return ok ? 0 : 1;
+}
