@@ -1,0 +1,55 @@
+// The size page's preview: the paper in its box and the main image placed on it.
+#include "image/ooimgfunction2007.h"
+#include "image/picture_files.h"
+#include "render/mosaic_size.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr TColor32 kPreviewGrey = Color32(0x80, 0x80, 0x80);
+constexpr TColor32 kPreviewRed = Color32(0xFF, 0, 0);
+
+// A filled rectangle with a one-pixel outline, right and bottom exclusive.
+void OutlinedRect(TBitmap32& box, const TRect& r, TColor32 fill, TColor32 outline) {
+  if (r.IsEmpty()) return;
+  box.FillRectS(r, fill);
+  box.FillRectS(MakeRect(r.Left, r.Top, r.Right, r.Top + 1), outline);
+  box.FillRectS(MakeRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), outline);
+  box.FillRectS(MakeRect(r.Left, r.Top, r.Left + 1, r.Bottom), outline);
+  box.FillRectS(MakeRect(r.Right - 1, r.Top, r.Right, r.Bottom), outline);
+}
+
+}  // namespace
+
+void DrawPagePreview(const TPagePreview& preview, const TBitmap32* mainImage, TBitmap32& box) {
+  box.SetSize(preview.BoxWidth, preview.BoxHeight);
+  box.Clear(kPreviewGrey);
+  if (!preview.HasPage) return;
+  box.FillRectS(preview.Page, clWhite32);
+  if (!preview.HasImage) return;
+  OutlinedRect(box, preview.Image, kPreviewRed, clBlack32);
+  const TRect& area = preview.ImageArea;
+  if (mainImage == nullptr || mainImage->Empty() || area.IsEmpty()) return;
+  TBitmap32 fitted;
+  StretchBitmap(*mainImage, fitted, area.Width(), area.Height());
+  fitted.DrawTo(box, area.Left, area.Top);
+}
+
+bool PreparePreviewImage(const std::string& file, bool monochrome, bool stretch, int mosaicWidth,
+                         int mosaicHeight, TBitmap32& image) {
+  image.SetSize(0, 0);
+  if (LoadPicture(image, file) != TPictureLoad::Decoded) {
+    image.SetSize(0, 0);
+    return false;
+  }
+  if (monochrome) GreyBitmap(image, image, 1);
+  if (stretch) {
+    TBitmap32 cropped;
+    CropToAspect(image, cropped, mosaicWidth, mosaicHeight);
+    if (!cropped.Empty()) image.SwapPixels(cropped);
+  }
+  return true;
+}
+
+}  // namespace tessaro
