@@ -1,4 +1,5 @@
 // The size page's preview: the paper in its box and the main image placed on it.
+#include "image/canvas.h"
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
 #include "render/mosaic_size.h"
@@ -8,17 +9,8 @@ namespace tessaro {
 namespace {
 
 constexpr TColor32 kPreviewGrey = Color32(0x80, 0x80, 0x80);
-constexpr TColor32 kPreviewRed = Color32(0xFF, 0, 0);
-
-// A filled rectangle with a one-pixel outline, right and bottom exclusive.
-void OutlinedRect(TBitmap32& box, const TRect& r, TColor32 fill, TColor32 outline) {
-  if (r.IsEmpty()) return;
-  box.FillRectS(r, fill);
-  box.FillRectS(MakeRect(r.Left, r.Top, r.Right, r.Top + 1), outline);
-  box.FillRectS(MakeRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), outline);
-  box.FillRectS(MakeRect(r.Left, r.Top, r.Left + 1, r.Bottom), outline);
-  box.FillRectS(MakeRect(r.Right - 1, r.Top, r.Right, r.Bottom), outline);
-}
+constexpr TCanvasColor kPreviewRed = 0x0000FF;  // 0x00BBGGRR
+constexpr TCanvasColor kPreviewOutline = 0x000000;
 
 }  // namespace
 
@@ -28,7 +20,10 @@ void DrawPagePreview(const TPagePreview& preview, const TBitmap32* mainImage, TB
   if (!preview.HasPage) return;
   box.FillRectS(preview.Page, clWhite32);
   if (!preview.HasImage) return;
-  OutlinedRect(box, preview.Image, kPreviewRed, clBlack32);
+  TCanvas& canvas = box.Canvas();
+  canvas.Pen = TPen{kPreviewOutline, 1, psSolid};
+  canvas.Brush = TBrush{kPreviewRed, bsSolid};
+  canvas.Rectangle(preview.Image);
   const TRect& area = preview.ImageArea;
   if (mainImage == nullptr || mainImage->Empty() || area.IsEmpty()) return;
   TBitmap32 fitted;
