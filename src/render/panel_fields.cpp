@@ -2,9 +2,16 @@
 #include <algorithm>
 
 #include "core/ootsfunction2007.h"
+#include "core/ulang.h"
 #include "render/wizard_panels.h"
 
 namespace tessaro {
+
+namespace {
+
+constexpr int kMsgTotal = 783247956;
+
+}  // namespace
 
 void SetMainImage(TtsProject07& project, const std::string& file, bool monochrome) {
   project.OrgMainimageFilename = file;
@@ -19,6 +26,13 @@ bool ApplyPatternChoice(const TPatternChoice& choice, TtsProject07& project) {
   project.PatternGroup = choice.ShapeIndex + 1;
   project.PatternIndex = choice.PatternIndex + 1;
   return true;
+}
+
+std::string ShapeCountLabel(int count) { return "total " + std::to_string(count); }
+
+std::string PatternCountLabel(TWizardMode mode, int count) {
+  if (mode == TWizardMode::Beginner) return LangText(kMsgTotal) + std::to_string(count);
+  return "total " + std::to_string(count);
 }
 
 int StoredBorderSize(int box) { return std::clamp(box, 0, kMaxBorderSize); }

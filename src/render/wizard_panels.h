@@ -63,6 +63,11 @@ struct TPatternChoice {
 // hold rows; returns whether it set them.
 bool ApplyPatternChoice(const TPatternChoice& choice, TtsProject07& project);
 
+// The shape count label of OpenModePanel ("total " count) and the pattern count
+// label of ShapeChanged: Advanced "total " n, Beginner "Total" directly followed by n.
+std::string ShapeCountLabel(int count);
+std::string PatternCountLabel(TWizardMode mode, int count);
+
 // The border box's value as stored: a negative value is 0, above the box's range 20.
 // The panel writes the result back into the box.
 int StoredBorderSize(int box);
