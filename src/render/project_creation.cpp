@@ -55,9 +55,17 @@ std::string ProjectTimestamp(const std::tm& t) {
          std::to_string(t.tm_min) + "-" + std::to_string(t.tm_sec);
 }
 
+std::string ProjectBaseName(const std::string& mainImage, TProjectNaming naming,
+                            const std::tm& t) {
+  const std::string stem = fs::path(mainImage).stem().string();
+  if (naming == TProjectNaming::ClockOnly)
+    return stem + "--" + std::to_string(t.tm_hour) + std::to_string(t.tm_min) +
+           std::to_string(t.tm_sec);
+  return stem + "-" + ProjectTimestamp(t);
+}
+
 TNewProjectResult CreateProject(TAppState& state, TtsProject07& wizardProject,
                                 const TNewProjectRequest& request, const std::tm& localTime) {
-  const std::string timestamp = ProjectTimestamp(localTime);
   state.Library.SafeModeRendering = request.SafeModeRendering ? 1 : 0;
   state.Library.FastModeRendering = request.FastModeRendering ? 1 : 0;
 
@@ -79,9 +87,11 @@ TNewProjectResult CreateProject(TAppState& state, TtsProject07& wizardProject,
   for (const fs::path& lib : request.Libraries) tickedLibraries.push_back(lib.string());
   TPictureListResult list;
   try {
-    list = BuildProjectPictureList(tickedLibraries, request.OwnPictures,
-                                   request.AcceptedTypesOnly ? TPictureListFilter::Decodable
-                                                             : TPictureListFilter::AllPaths);
+    const TPictureListFilter filter =
+        request.AcceptedTypesOnly ? TPictureListFilter::Decodable : TPictureListFilter::AllPaths;
+    list = request.ShownLibraryGrid != nullptr
+               ? BuildLibraryPictureList(*request.ShownLibraryGrid, request.ShownLibraryCfg, filter)
+               : BuildProjectPictureList(tickedLibraries, request.OwnPictures, filter);
   } catch (const TLibraryFileError& e) {
     return Refused(e.what());
   }
@@ -90,7 +100,8 @@ TNewProjectResult CreateProject(TAppState& state, TtsProject07& wizardProject,
     return Refused("You have not load any images for cells");
 
   const fs::path source(mainImage);
-  const std::string name = CreateFreshFolder(parent, source.stem().string() + "-" + timestamp);
+  const std::string name =
+      CreateFreshFolder(parent, ProjectBaseName(mainImage, request.Naming, localTime));
   const fs::path folder = fs::path(parent + name);
   try {
     wizardProject.MainimageFilename = (folder / ("mainimage" + source.extension().string())).string();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ootsfunction2007.h"
+#include "library/TsPhotoLib.h"
 
 namespace tessaro {
 
@@ -18,6 +19,14 @@ struct TAppState;
 // year-month-day-hour-minute-second of local time, decimal without leading zeros
 // ("2024-3-7-14-5-9").
 std::string ProjectTimestamp(const std::tm& localTime);
+
+// How a project folder is named after its main image.
+enum class TProjectNaming {
+  DateAndTime,  // "<name>-<ProjectTimestamp>": Beginner, Advanced, tile mosaic
+  ClockOnly,    // "<name>--<hour><minute><second>", numbers as in the timestamp: Master
+};
+std::string ProjectBaseName(const std::string& mainImage, TProjectNaming naming,
+                            const std::tm& localTime);
 
 struct TNewProjectRequest {
   // The panel's project directory box; only its folder part counts (up to and
@@ -31,6 +40,11 @@ struct TNewProjectRequest {
   // signature tables' flags.
   bool SafeModeRendering = false;
   bool FastModeRendering = false;
+  TProjectNaming Naming = TProjectNaming::DateAndTime;
+  // The Master panel lists the rows of the library shown in its grid (resolved with
+  // ShownLibraryCfg) instead of Libraries and OwnPictures.
+  const TFileListGrid* ShownLibraryGrid = nullptr;
+  Tlibcfg ShownLibraryCfg;
 };
 
 struct TNewProjectResult {

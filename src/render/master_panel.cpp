@@ -1,0 +1,24 @@
+// The Master panel's cell options. The panel accumulates into its working project:
+// nothing is reset first.
+#include <algorithm>
+
+#include "core/ootsfunction2007.h"
+#include "image/bitmap32.h"
+#include "render/wizard_panels.h"
+
+namespace tessaro {
+
+void CollectAllMaster(const TMasterControls& c, TtsProject07& project) {
+  project.UseAllPhotos = c.UseAllPhotos ? 1 : 0;
+  project.LimitRepeat = c.LimitRepeat ? 1 : 0;
+  project.MinRepeatTimes = std::clamp(c.MinRepeatTimes, 1, 999);
+  project.MaxRepeatTimes = std::clamp(c.MaxRepeatTimes, 1, 999);
+  project.RandomizeLevel = std::clamp(c.RandomizeLevel, 1, 80);
+  project.ColorEnhance = std::clamp(c.ColorEnhance, 0, 100);
+  project.AlphaBlendMain = std::clamp(c.AlphaBlendMain, 0, 255);
+  project.AlphaBlendPen = std::clamp(c.AlphaBlendPen, 0, 255);
+  project.PaletteMatchOnly = c.PaletteMatchOnly ? 1 : 0;
+  project.StretchFilter = sfSpline;
+}
+
+}  // namespace tessaro

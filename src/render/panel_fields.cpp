@@ -1,0 +1,48 @@
+// Control values every mode panel writes the same way.
+#include <algorithm>
+
+#include "core/ootsfunction2007.h"
+#include "core/ulang.h"
+#include "render/wizard_panels.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int kMsgTotal = 783247956;
+
+}  // namespace
+
+void SetMainImage(TtsProject07& project, const std::string& file, bool monochrome) {
+  project.OrgMainimageFilename = file;
+  project.MainimageFilename = file;
+  project.HasMainImage = 1;
+  project.MonochromeMainImage = monochrome ? 1 : 0;
+}
+
+bool ApplyPatternChoice(const TPatternChoice& choice, TtsProject07& project) {
+  if (!choice.ShapesListed || !choice.PatternsListed) return false;
+  if (choice.ShapeIndex < 0 || choice.PatternIndex < 0) return false;
+  project.PatternGroup = choice.ShapeIndex + 1;
+  project.PatternIndex = choice.PatternIndex + 1;
+  return true;
+}
+
+std::string ShapeCountLabel(int count) { return "total " + std::to_string(count); }
+
+std::string PatternCountLabel(TWizardMode mode, int count) {
+  if (mode == TWizardMode::Beginner) return LangText(kMsgTotal) + std::to_string(count);
+  return "total " + std::to_string(count);
+}
+
+int StoredBorderSize(int box) { return std::clamp(box, 0, kMaxBorderSize); }
+
+std::string PercentLabel(int value) { return std::to_string(value) + "%"; }
+
+std::string ProjectDirBoxText(const std::filesystem::path& folder) {
+  std::string text = folder.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return text;
+}
+
+}  // namespace tessaro
