@@ -6,7 +6,12 @@
 # when the resume exits 0 and bench/project_check finds a finished project (stage
 # 65536, every page present and decodable, every cell assigned) and, when the kill
 # came after the assignment was saved (stage 4096 or more on disk), pages byte-
-# identical to those of an uninterrupted run with the same seed.
+# identical to those of an uninterrupted run with the same seed. For those runs the
+# statistics reports are compared with the uninterrupted run's too and shown in the
+# "reports" column and a summary line; they do not decide whether a run held.
+# Runs take the steps in turn and wait a random part of the step's length in the
+# uninterrupted run; a step that ends sooner this time shows as "(ended)" when the
+# whole job finished before the kill. The resume gets the same --seed.
 #
 #   bench/kill_resume.sh BUILD [RUNS]
 #
@@ -80,8 +85,12 @@ echo "steps (s): $(for i in "${!steps[@]}"; do printf '%s %s  ' "${steps[$i]}" "
 
 RANDOM=$seed
 held=0
+pid=
+trap '[[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null' EXIT
 declare -A killed_in held_in
-printf '%5s %-11s %7s %7s %6s %6s  %s\n' run step "delay s" "stage" resume result faults
+reports_same=0
+reports_compared=0
+printf '%5s %-11s %7s %7s %6s %6s %7s  %s\n' run step "delay s" "stage" resume result reports faults
 for ((n = 1; n <= runs; ++n)); do
   run="$work/run-$n"
   rm -rf "$run"
@@ -106,6 +115,7 @@ for ((n = 1; n <= runs; ++n)); do
   [[ -n $folder ]] && stage=$("$check" stage "$folder")
   rc=-
   result=held
+  reports=-
   if [[ -z $folder ]]; then
     result=FAILED
     echo "no project folder was made before the kill" >"$run/check.txt"
@@ -116,9 +126,22 @@ for ((n = 1; n <= runs; ++n)); do
     ((stage >= 4096)) && ref_args=("$reference")
     "$check" verify "$folder" "${ref_args[@]}" >"$run/check.txt"
     check_rc=$?
+    ((rc != 0)) && echo "render exited $rc: $(tail -n 1 "$run/resume.log")" >>"$run/check.txt"
     if ((rc != 0 || check_rc != 0)); then result=FAILED; fi
+    if ((stage >= 4096)); then
+      reports_compared=$((reports_compared + 1))
+      if "$check" reports "$folder" "$reference" >"$run/reports.txt"; then
+        reports=same
+        reports_same=$((reports_same + 1))
+      else
+        reports=differ
+        sed 's/^/reports: /' "$run/reports.txt" >>"$run/check.txt"
+      fi
+    fi
   fi
   killed_in[$where]=$((${killed_in[$where]:-0} + 1))
+  # The first findings (the reports' too), on one line.
+  faults=$(head -n 3 "$run/check.txt" | paste -sd';')
   if [[ $result == held ]]; then
     held=$((held + 1))
     held_in[$where]=$((${held_in[$where]:-0} + 1))
@@ -128,13 +151,15 @@ for ((n = 1; n <= runs; ++n)); do
     rm -rf "$work/failed/run-$n"
     mv "$run" "$work/failed/run-$n"
   fi
-  printf '%5d %-11s %7s %7s %6s %6s  %s\n' "$n" "$where" "$delay" "$stage" "$rc" "$result" \
-    "$(if [[ $result == held ]]; then echo; else head -n 3 "$work/failed/run-$n/check.txt" | paste -sd';'; fi)"
+  printf '%5d %-11s %7s %7s %6s %6s %7s  %s\n' "$n" "$where" "$delay" "$stage" "$rc" "$result" "$reports" \
+    "$faults"
 done
 
 for where in "${steps[@]}" "(ended)"; do
   [[ -n ${killed_in[$where]:-} ]] && echo "killed in $where: ${held_in[$where]:-0} of ${killed_in[$where]} held"
 done
+echo "statistics reports equal to the uninterrupted run's: $reports_same of $reports_compared runs" \
+  "resumed after the assignment"
 ((held < runs)) && echo "failed runs kept in $work/failed"
 echo "held $held of $runs"
 ((held == runs))

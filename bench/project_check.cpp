@@ -10,7 +10,10 @@
 //                                           every cell assigned; with REFERENCE, every
 //                                           page byte-identical to REFERENCE's
 //
-// verify prints one line per fault and exits 1 when there is any, 0 otherwise.
+//   project_check reports FOLDER REFERENCE  check that FOLDER's statistics reports are
+//                                           byte-identical to REFERENCE's
+//
+// verify and reports print one line per fault and exit 1 when there is any, 0 otherwise.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -151,9 +154,22 @@ int Verify(const fs::path& folder, const fs::path* reference) {
   return check.faults == 0 ? 0 : 1;
 }
 
+// The reports the job's statistics step writes.
+int CompareReports(const fs::path& folder, const fs::path& reference) {
+  TChecker check;
+  for (const char* name : {"PositionTable.txt", "FileUsageCounter.txt", "FinalDiff.txt", "stat.bmp"}) {
+    std::string mine, theirs;
+    if (!ReadAll(reference / name, theirs)) check.Fault(std::string(name) + ": missing in the reference");
+    else if (!ReadAll(folder / name, mine)) check.Fault(std::string(name) + ": missing");
+    else if (mine != theirs) check.Fault(std::string(name) + ": differs from the reference");
+  }
+  return check.faults == 0 ? 0 : 1;
+}
+
 int Usage() {
   std::fputs("usage: project_check stage FOLDER\n"
-             "       project_check verify FOLDER [REFERENCE]\n",
+             "       project_check verify FOLDER [REFERENCE]\n"
+             "       project_check reports FOLDER REFERENCE\n",
              stderr);
   return 2;
 }
@@ -174,5 +190,6 @@ int main(int argc, char** argv) {
     const fs::path reference = argc == 4 ? fs::path(argv[3]) : fs::path();
     return Verify(folder, argc == 4 ? &reference : nullptr);
   }
+  if (mode == "reports" && argc == 4) return CompareReports(folder, argv[3]);
   return Usage();
 }
