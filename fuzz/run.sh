@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for SECONDS (default 30) from a seed corpus made at run time.
+# Runs every fuzz target for SECONDS (default 30), one after the other, from a seed
+# corpus made at run time and the inputs of past findings in fuzz/regressions/<target>.
 # Usage: fuzz/run.sh BUILD_DIR [SECONDS]
+# FUZZ_TARGETS="fuzz_jpeg fuzz_bmp" runs only those targets.
 # Findings (crashes, leaks, timeouts, out-of-memory) go to BUILD_DIR/fuzz-findings;
-# the script exits non-zero when any target reports one.
+# the script exits non-zero when any target reports one. Besides the runs per second
+# of wall time it shows the runs per second of the target's own CPU time, which a
+# busy machine does not lower.
 set -uo pipefail
 
 if [[ $# -lt 1 ]]; then
@@ -11,10 +15,11 @@ if [[ $# -lt 1 ]]; then
 fi
 build=$(cd "$1" && pwd) || exit 2
 seconds=${2:-30}
+regressions="$(cd "$(dirname "$0")" && pwd)/regressions"
 bin="$build/fuzz"
 work="$build/fuzz-work"
 findings="$build/fuzz-findings"
-targets=(fuzz_jpeg fuzz_bmp fuzz_project_ts8 fuzz_project_lys fuzz_libinfo fuzz_ini fuzz_filelist)
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_jpeg fuzz_bmp fuzz_project_ts8 fuzz_project_lys fuzz_libinfo fuzz_ini fuzz_filelist}"
 
 rm -rf "$work"
 mkdir -p "$work/seeds" "$findings"
@@ -30,7 +35,7 @@ if ! "$bin/fuzz_make_seeds" "$work/seeds"; then
 fi
 
 failed=0
-printf '%-18s %12s %10s  %s\n' target runs runs/s result
+printf '%-18s %12s %10s %10s  %s\n' target runs runs/s runs/cpu-s result
 for t in "${targets[@]}"; do
   corpus="$work/corpus/$t"
   mkdir -p "$corpus" "$findings/$t"
@@ -38,10 +43,15 @@ for t in "${targets[@]}"; do
   # The LibInfo_R.cls records are 8268 bytes; every other seed is far smaller.
   maxlen=4096
   [[ $t == fuzz_libinfo ]] && maxlen=20000
-  "$bin/$t" "$corpus" "$work/seeds/$t" -max_total_time="$seconds" -max_len="$maxlen" \
-    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  dirs=("$corpus" "$work/seeds/$t")
+  [[ -d $regressions/$t ]] && dirs+=("$regressions/$t")
+  timer=()  # GNU time, from setup.sh; without it the CPU column shows "?"
+  [[ -x /usr/bin/time ]] && timer=(/usr/bin/time -f '%U %S' -o "$work/$t.cpu")
+  "${timer[@]}" "$bin/$t" "${dirs[@]}" -max_total_time="$seconds" \
+    -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/$t/" >"$log" 2>&1
   rc=$?
+  cpu=$(awk '/^[0-9.]+ [0-9.]+$/ { print $1 + $2 }' "$work/$t.cpu" 2>/dev/null)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   result=ok
@@ -49,7 +59,8 @@ for t in "${targets[@]}"; do
     result="FINDING (exit $rc, see $log and $findings/$t)"
     failed=1
   fi
-  printf '%-18s %12s %10s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "$result"
+  per_cpu=$(awk -v r="${runs:-0}" -v c="${cpu:-0}" 'BEGIN { if (c > 0) printf "%d", r / c; else print "?" }')
+  printf '%-18s %12s %10s %10s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "$per_cpu" "$result"
   grep -E '^Done [0-9]+ runs' "$log" | sed "s/^/  $t: /"
 done
 exit $failed

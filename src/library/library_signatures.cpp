@@ -228,15 +228,28 @@ std::string FileImage(std::int32_t count, const TFixedTable<Record, N>& table) {
 }
 
 // At most maxBytes from the start of file: what lies beyond the table's capacity is
-// never needed, however large the file.
+// never needed, however large the file. The buffer grows with what the file holds
+// (its size is only the first guess), so a short file costs only its own bytes, not
+// the tables' full 10 MB.
 std::string ReadPrefix(const std::filesystem::path& file, std::size_t maxBytes) {
   if (!libinternal::IsRegularFile(file)) throw TLibraryFileError(libinternal::CannotOpenText(file));
   std::ifstream in(file, std::ios::binary);
   if (!in) throw TLibraryFileError(libinternal::CannotOpenText(file));
-  std::string bytes(maxBytes, '\0');
-  in.read(bytes.data(), std::streamsize(maxBytes));
+  constexpr std::size_t kMinChunk = 64 * 1024;
+  std::error_code sizeError;
+  const std::uintmax_t sizeGuess = std::filesystem::file_size(file, sizeError);
+  std::size_t chunk = sizeError ? kMinChunk : std::size_t(std::min<std::uintmax_t>(sizeGuess, maxBytes));
+  std::string bytes;
+  while (bytes.size() < maxBytes) {
+    chunk = std::min(std::max(chunk, kMinChunk), maxBytes - bytes.size());
+    const std::size_t old = bytes.size();
+    bytes.resize(old + chunk);
+    in.read(bytes.data() + old, std::streamsize(chunk));
+    bytes.resize(old + std::size_t(in.gcount()));
+    if (std::size_t(in.gcount()) < chunk) break;  // end of file, or an error checked below
+    chunk = kMinChunk;  // all that was expected came: probe whether the file grew since
+  }
   if (in.bad()) throw TLibraryFileError(libinternal::CannotOpenText(file));
-  bytes.resize(std::size_t(in.gcount()));
   if (bytes.size() < 4) throw TLibraryFileError(libinternal::CorruptFileText(file));
   return bytes;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "image/ooimgfunction2007.h"
@@ -373,8 +374,45 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"NegativeCount", -3, 2, 0, 0, 0},
                       LoadCase{"HugeCount", 0x7FFFFFFF, 3, 0, kLibImageCapacity, 3},
                       LoadCase{"MoreRecordsThanCount", 2, 4, 0, 2, 2},
-                      LoadCase{"BeyondCapacity", 6000, 5100, 0, kLibImageCapacity, kLibImageCapacity}),
+                      LoadCase{"BeyondCapacity", 6000, 5100, 0, kLibImageCapacity, kLibImageCapacity},
+                      // 4 + 184 * 356 + 28 = 65536: the reader's first chunk ends on the file's end.
+                      LoadCase{"EndsOnTheReadChunk", 300, 184, 28, 300, 184}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file cut anywhere loads into fresh tables as the whole file would, up to its last
+// whole record; every record it does not reach stays all zero bytes.
+TEST(LibraryInfoFiles, TruncatedFilesLeaveTheUncoveredRecordsZero) {
+  ScratchDir dir;
+  TLibrarySignatureTables saved;
+  FillRecords(saved, 3);
+  saved.LibImageCount = 400;
+  saved.LibDetailCount = 20;
+  SaveLibraryInfo(saved, dir.Path());
+  const std::string info = ReadText(dir / "LibInfo.cls");
+  const std::string details = ReadText(dir / "LibInfo_R.cls");
+  const std::size_t cuts[] = {4, 5, 4 + 356, 4 + 356 * 7 + 100, 65535, 65536, 65537, info.size() - 1,
+                              info.size()};
+  const LibImageInfo zeroInfo{};
+  const LibImageDetail zeroDetail{};
+  for (const std::size_t cut : cuts) {
+    const std::size_t detailCut = std::min(cut * 10, details.size());
+    WriteText(dir / "LibInfo.cls", info.substr(0, cut));
+    WriteText(dir / "LibInfo_R.cls", details.substr(0, detailCut));
+    const auto t = std::make_unique<TLibrarySignatureTables>();
+    LoadLibraryInfo(*t, dir.Path());
+    EXPECT_EQ(t->LibImageCount, 400) << "cut " << cut;
+    EXPECT_EQ(t->LibDetailCount, 20) << "cut " << cut;
+    const std::size_t infos = (cut - 4) / sizeof(LibImageInfo);
+    const std::size_t rotated = (detailCut - 4) / sizeof(LibImageDetail);
+    EXPECT_TRUE(SameRecords(t->LibImageInfos, saved.LibImageInfos, infos)) << "cut " << cut;
+    EXPECT_TRUE(SameRecords(t->LibImageDetails, saved.LibImageDetails, rotated)) << "cut " << cut;
+    for (std::size_t k = infos; k < kLibImageCapacity; ++k)
+      ASSERT_EQ(std::memcmp(&t->LibImageInfos[k], &zeroInfo, sizeof zeroInfo), 0) << "cut " << cut << " record " << k;
+    for (std::size_t k = rotated; k < kLibDetailCapacity; ++k)
+      ASSERT_EQ(std::memcmp(&t->LibImageDetails[k], &zeroDetail, sizeof zeroDetail), 0)
+          << "cut " << cut << " detail " << k;
+  }
+}
 
 TEST(LibraryInfoFiles, MissingOrCountlessFilesRaiseAndChangeNothing) {
   const std::string oneRecord = Le32(1) + std::string(sizeof(LibImageInfo), '\x11');
