@@ -65,6 +65,15 @@ bool ShowFinishedPage(TAppState& state, IJobProgress& progress) {
   return true;
 }
 
+// True when the four reports of WriteStatistics are all in the project folder.
+bool StatisticsComplete(const TtsProject07& project) {
+  std::error_code ec;
+  for (const char* name : {"PositionTable.txt", "FileUsageCounter.txt", "FinalDiff.txt", "stat.bmp"})
+    if (!std::filesystem::is_regular_file(render_detail::ProjectFile(project, name), ec))
+      return false;
+  return true;
+}
+
 // Runs the steps StageFlags calls for; returns whether the statistics are written.
 bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
   TtsProject07& p = state.CurrentProject;
@@ -113,7 +122,9 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
         DrawAllPages(state, progress);
       }
       progress.Log("Project Loaded");
-      return false;
+      // A job stopped between the last page and the end of its statistics leaves
+      // the project drawn but its reports incomplete; they are written now.
+      return !StatisticsComplete(p);
 
     case kStageRedrawRequested:
       // The workspace redraws the cells it holds (perhaps edited); a project opened

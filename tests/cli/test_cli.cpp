@@ -289,17 +289,24 @@ TEST_F(CliTest, NewRendersWithPriorityAndDivisionMaps) {
   }
 }
 
-TEST_F(CliTest, RenderOfAFinishedProjectLoadsItAndWritesNoStatistics) {
+TEST_F(CliTest, RenderOfAFinishedProjectLoadsItAndWritesOnlyMissingReports) {
   const fs::path folder = NewProject("out");
   ASSERT_FALSE(folder.empty());
   const std::string output = ReadAll(folder / "output.bmp");
-  for (const char* name : kStatisticsFiles) fs::remove(folder / name);
+  // Reports unlike what the job writes show whether any was rewritten.
+  for (const char* name : kStatisticsFiles) std::ofstream(folder / name, std::ios::binary) << name;
 
   const TRun run = Run({"render", (folder / "project.TS8").string()});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(fs::path(run.LastLine()), folder);
-  for (const char* name : kStatisticsFiles) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const char* name : kStatisticsFiles) EXPECT_EQ(ReadAll(folder / name), name) << name;
   EXPECT_EQ(ReadAll(folder / "output.bmp"), output);
+
+  // A job stopped while writing its reports left them incomplete: they are written.
+  fs::remove(folder / "stat.bmp");
+  ASSERT_EQ(Run({"render", (folder / "project.TS8").string()}).Status, 0);
+  EXPECT_TRUE(fs::exists(folder / "stat.bmp"));
+  EXPECT_NE(ReadAll(folder / "FinalDiff.txt"), "FinalDiff.txt");
 }
 
 TEST_F(CliTest, RenderWithYesRedrawsAMissingOutput) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,10 +233,12 @@ TEST(RenderJobResume, RunsOnlyTheStepsTheSavedStageLacks) {
        {"Initalize image lib.............Start", "apply pattern",
         "============rendering pattern ============"},
        true},
-      {"drawn", 65536, {"Project Loaded"},
+      // A drawn project without its reports (the job stopped while writing them)
+      // gets them; with them, see DrawnProjectWithItsReportsWritesNone.
+      {"drawn", 65536, {"Project Loaded", "Statistics"},
        {"Initalize image lib.............Start", "apply pattern",
-        "============rendering pattern ============", "Draw Mosaics", "Statistics"},
-       false},
+        "============rendering pattern ============", "Draw Mosaics"},
+       true},
   };
   for (const ResumeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +282,24 @@ TEST(RenderJobResume, RunsOnlyTheStepsTheSavedStageLacks) {
   }
 }
 
+TEST(RenderJobResume, DrawnProjectWithItsReportsWritesNone) {
+  TJobFixture f;
+  {
+    auto first = f.NewProjectState();
+    TJobRecorder quiet;
+    ASSERT_TRUE(RunRenderJob(*first, quiet).Finished);
+  }
+  ASSERT_TRUE(HasAll(f, kStatisticsFiles));
+  // A report that differs from what the job would write shows whether it was rewritten.
+  { std::ofstream(f.File("FinalDiff.txt"), std::ios::binary) << "kept\r\n"; }
+
+  auto state = f.Reopen();
+  TJobRecorder rec;
+  ASSERT_TRUE(RunRenderJob(*state, rec).Finished);
+  EXPECT_FALSE(rec.Logged("Statistics"));
+  EXPECT_EQ(ReadBytes(f.File("FinalDiff.txt")), "kept\r\n");
+}
+
 TEST(RenderJobResume, MissingOrBrokenOutputPageAsksAndRedrawsOnYes) {
   struct Case {
     const char* name;
@@ -310,7 +331,8 @@ TEST(RenderJobResume, MissingOrBrokenOutputPageAsksAndRedrawsOnYes) {
     EXPECT_EQ(rec.Questions.front(), std::string("error|") + kMissingQuestion);
     EXPECT_TRUE(rec.Logged("Project Loaded"));
     EXPECT_EQ(rec.Logged("Draw Mosaics"), c.yes);
-    EXPECT_TRUE(HasNone(f, kStatisticsFiles));
+    // The reports were removed, so the reopened project writes them again.
+    EXPECT_TRUE(HasAll(f, kStatisticsFiles));
     if (c.yes) {
       EXPECT_EQ(ReadPicture(f.File("output.bmp")).Width(), 64);
     } else {
