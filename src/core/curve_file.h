@@ -9,6 +9,10 @@
 // Because the type is packed, bind no reference to a coordinate (std::min(p.X, 5)
 // would read through a misaligned int reference); copy coordinates out by value.
 // References to a whole TCurvePoint or TCurvePoints are fine.
+//
+// Errors. ReadCurveFile answers false and leaves the points as they were when the file
+// is missing or unreadable, so a caller keeps its current curve; a missing default is
+// no error. WriteCurveFile raises std::filesystem::filesystem_error.
 #pragma once
 
 #include <cstdint>

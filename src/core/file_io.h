@@ -3,11 +3,14 @@
 //
 // WriteFileAtomically writes a temporary file in the target's folder, flushes it to
 // disk and renames it over the target, so a crash or a full disk never leaves a half
-// written file behind: the target holds either its old or its new content. Failures
-// raise std::filesystem::filesystem_error naming the target; the temporary is removed.
+// written file behind: the target holds either its old or its new content.
 //
 // ReadFileBounded reads a whole regular file, refusing files larger than maxBytes so
 // that a corrupt or hostile file cannot make the caller allocate without bound.
+//
+// Errors. The writers raise std::filesystem::filesystem_error naming the target, with
+// the temporary removed. ReadFileBounded never throws: its TReadResult tells a missing
+// file from a too large or unreadable one, which callers report differently.
 #pragma once
 
 #include <cstddef>

@@ -22,6 +22,11 @@
 //
 // A write keeps the file's structure intact: CR and LF in a section name, key or
 // value are replaced by blanks, so no value can start a new line of its own.
+//
+// Errors. Reading a value never fails: a missing or unparsable one gives the caller's
+// default. Open answers nothing for a missing, unreadable or too large file; the
+// constructor starts empty in all three cases alike. UpdateFile raises
+// std::filesystem::filesystem_error.
 #pragma once
 
 #include <cstddef>

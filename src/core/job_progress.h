@@ -2,6 +2,10 @@
 // around it. The desktop program's render monitor implements it with its labels,
 // progress bar, memo and message boxes; tessaro-cli with a terminal display and
 // answers taken from its options. Every call comes from the thread that runs the job.
+//
+// Errors. An implementation may raise from any call, to stop the job; the engine lets
+// the exception through to its caller on the calling thread once its workers have
+// stopped (RunRenderJob turns it into a failed step).
 #pragma once
 
 #include <string>

@@ -9,6 +9,8 @@
 // unpacked lets code bind references to its fields (a packed ImageSignature passed by
 // const reference would be copied every time). The asserts below pin every offset.
 // Readers and writers copy it whole with memcpy; it is trivially copyable.
+//
+// Errors. Plain records: nothing here fails except allocation.
 #pragma once
 
 #include <array>

@@ -12,6 +12,10 @@
 //
 // Array fields that the file format numbers from 1 (SectionSizes[1..8],
 // LayerBytes[1..7]) are indexed from 1 here too; element 0 is unused.
+//
+// Errors. Nothing here throws except on memory exhaustion: a section shorter than its
+// group fills what it holds and keeps the rest (ReadSectionBytes says how much it
+// took), so an old or damaged file still opens. The files are in project_files.h.
 #pragma once
 
 #include <array>

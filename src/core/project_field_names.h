@@ -13,6 +13,10 @@
 //             one point: EnhanceCurvePoints[2]=50,190 (points numbered 1..5)
 // Each field has a range; a value outside it is refused. A refused assignment
 // changes nothing, not even part of an array.
+//
+// Errors. A refused name or value is returned as text for the user (empty on success)
+// and never raised, with the project left as it was, so a caller reports it beside the
+// assignment that caused it.
 #pragma once
 
 #include <string>

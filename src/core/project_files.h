@@ -11,6 +11,11 @@
 // Reading never trusts a length or count: a short file fills what it holds and leaves
 // the rest as it was, a longer one is skipped over, and no header value makes the
 // reader allocate more than the file could actually supply.
+//
+// Errors. Writers raise std::filesystem::filesystem_error (SaveLayers std::length_error
+// for a layer the file cannot describe) and leave the previous file whole. Readers
+// never throw: ReadProjectFiles answers false for a missing file only; anything it or
+// ReadLayerCells cannot read keeps the values it had.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
 // The user's documents folder and the projects root beneath it.
+//
+// Errors. Nothing here throws: a folder the system cannot name is an empty text, and a
+// folder that cannot be created is reported by the first file written into it.
 #pragma once
 
 #include <string>

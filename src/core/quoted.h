@@ -1,4 +1,6 @@
 // A text in double quotes, as error messages show user input and file names.
+//
+// Errors. None beyond allocation.
 #pragma once
 
 #include <string>

@@ -1,5 +1,8 @@
 // ULang: the fixed table of numbered English messages shown by message boxes and
 // labels. There is one language and no file; ids are arbitrary 32-bit numbers.
+//
+// Errors. None: an unknown id is no error, since ids come from the program itself; it
+// leaves the text as it was or gives an empty one.
 #pragma once
 
 #include <string>

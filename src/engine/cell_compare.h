@@ -5,6 +5,9 @@
 // Arithmetic as the matching needs it to be reproducible: squared channel errors are
 // summed in a double in entry order 0..63 and the sum truncated; integer divisions
 // truncate toward zero; ClampByte limits to 0..255.
+//
+// Errors. None: every function is defined for every signature and never throws, so the
+// matching workers need no handler around the inner loop.
 #pragma once
 
 #include <array>

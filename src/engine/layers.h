@@ -4,9 +4,10 @@
 // Conventions, said once here:
 //
 // - Errors. Bad input is no error: unbuildable layers count as disabled (below), a
-//   missing or short layer file gives what it holds, a mask picture that does not
-//   decode leaves the layer without a mask. Only memory exhaustion and what the
-//   IJobProgress raises reach the caller, on the calling thread.
+//   missing or short layer file gives what it holds, an undecodable mask leaves the
+//   layer unmasked. Only a pattern over the cell budget (TCellLimitError), an
+//   undecodable project map (ApplyPattern), the IJobProgress's exceptions and memory
+//   exhaustion reach the caller, on the calling thread.
 // - Globals. Every function that reads the main image, the maps or the project's
 //   sizes takes the TAppState explicitly; the sizes are CurrentProject's MosaicWidth,
 //   MosaicHeight, CellWidth and CellHeight. Functions that need only the project

@@ -10,6 +10,11 @@
 // BMP from another program has any alpha. Other colours keep their red, green and
 // blue and become opaque, so they read as no level (-1) even where a drawing program
 // smoothed an edge into the grey of a code.
+//
+// Errors. LoadMapPainting returns its failure in Error, for the map editors to show.
+// The project-folder copies raise instead (std::filesystem::filesystem_error on
+// writing, std::runtime_error for a map file that does not decode), so a render job
+// stops rather than building cells from a wrong map.
 #pragma once
 
 #include <array>

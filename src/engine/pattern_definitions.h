@@ -10,11 +10,15 @@
 // Every reader queries TAppState::PatternDefinitions, the file held in memory since
 // start-up. When it is absent (no file), and for every missing section or key, a
 // reader answers the key's default: 0 counts, empty names, factors 1.0, offsets 0,
-// and overview paths that end in "masks/". Nothing is reported and nothing throws.
+// and overview paths that end in "masks/".
 //
 // Install-folder names are AppDir/masks/ + the name the file gives, joined as text:
 // a name never escapes that folder by being absolute. Backslashes in a name (files
 // written on the original platform) are read as the separator.
+//
+// Errors. None: a missing catalogue, section or key is no error but the default above,
+// so a damaged install shows empty lists rather than stopping the program; nothing here
+// throws except on memory exhaustion.
 #pragma once
 
 #include <array>

@@ -1,4 +1,6 @@
 // Per-pixel combination rules shared by drawing, transforming and FillRectTS.
+//
+// Errors. None: pure arithmetic on pixel values, inline for the drawing loops.
 #pragma once
 
 #include <cstdint>

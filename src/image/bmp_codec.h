@@ -13,6 +13,10 @@
 // pictures are also capped at kMaxRlePixels.
 //
 // Write: always the 54-byte header, 32 bits, bottom-up, alpha written unchanged.
+//
+// Errors. LoadBmp never throws: it returns a TDecodeResult and leaves the target as it
+// was unless Ok, like every loader (picture_files.h). The writers raise TPictureError
+// with the user-facing text.
 #pragma once
 
 #include <cstdint>

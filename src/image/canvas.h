@@ -6,6 +6,10 @@
 // Text needs a font database, which the front end provides by creating the process's
 // QGuiApplication (the engine never creates it); text calls without one raise
 // std::logic_error.
+//
+// Errors. Drawing never throws except on memory exhaustion; the one exception is text
+// without a QGuiApplication, which raises std::logic_error, as it is the program's
+// mistake and not the user's.
 #pragma once
 
 #include <string>

@@ -4,6 +4,9 @@
 // weighted by exact coverage (integer arithmetic, rounded to nearest), on all four
 // channels. Thumbnails, previews, CropToAspect and every picture and cell signature
 // go through it, so signatures taken at different times stay comparable.
+//
+// Errors. Nothing here throws except on memory exhaustion: rectangles or sizes that
+// give nothing to copy leave dst as it was, so callers need not check them first.
 #pragma once
 
 #include "image/bitmap32.h"

@@ -12,6 +12,10 @@
 // into a marker before its data is complete (JWRN_HIT_MARKER). Other irregularities
 // that libjpeg recovers from (stray bytes before a marker, an odd progression) are
 // tolerated, as every viewer tolerates them.
+//
+// Errors. LoadJpeg never throws: it returns a TDecodeResult and leaves the target as it
+// was unless Ok, like every loader (picture_files.h). SaveJpeg raises TPictureError
+// with the user-facing text.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,9 @@
 // - Targets. A function writes only into the bitmap or buffer it is given. When its
 //   inputs cannot produce a result (an empty source, a zero or negative size, a ratio
 //   with a zero term) it returns and leaves the target exactly as it was, unless its
-//   comment says otherwise. Nothing here throws except on memory exhaustion.
+//   comment says otherwise.
+// - Errors. Unusable input is no error (Targets, above): nothing here throws except on
+//   memory exhaustion, so the pixel code needs no handlers.
 // - Aliasing. Passing the same bitmap as src and dst is allowed everywhere; it is
 //   handled explicitly (in place where the kernel allows, through a temporary
 //   otherwise). "dst becomes a copy of src" includes src's drawing properties

@@ -1,6 +1,8 @@
 // The process's one seedable random generator. Random(n) is uniform in 0..n-1 and 0
 // for n <= 0; the sequence for a seed is the same on every platform and build, so a
 // fixed seed reproduces a mosaic exactly.
+//
+// Errors. None: every n is valid (n <= 0 gives 0), and nothing here allocates.
 #pragma once
 
 #include <cstdint>

@@ -12,9 +12,10 @@
 //   without regard to case, then byte by byte): lists and picture indices are the
 //   same on every run and every machine.
 // - Errors. A missing "libcfg.cfg" reads as all defaults and a missing "filelist.lst"
-//   as an empty list; an unreadable or corrupt file list raises TLibraryFileError
-//   with the text shown to the user. Nothing else here throws, except file writers
-//   (std::filesystem::filesystem_error) and memory exhaustion.
+//   as an empty list; an unreadable or corrupt file or picture list raises
+//   TLibraryFileError with the text shown to the user. Nothing else here throws,
+//   except file writers (std::filesystem::filesystem_error; SavePictureList also
+//   std::invalid_argument for a path holding a line break) and memory exhaustion.
 // - Bounds. A file list is read only up to kMaxFileListBytes and its counts are cut
 //   to the grid's caps; cells are stored sparsely, so a first line claiming two
 //   billion rows costs nothing. Folder scans visit each folder once, however many

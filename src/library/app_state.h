@@ -1,6 +1,9 @@
 // TAppState: the process-wide state of the program in one object. The desktop
 // program has one instance; every engine function that needs a global takes it
 // explicitly, so each test builds a fresh one.
+//
+// Errors. Missing install files are no error (defaults stand in for them); start-up
+// throws only on memory exhaustion.
 #pragma once
 
 #include <cstdint>

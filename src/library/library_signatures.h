@@ -17,9 +17,9 @@
 // ParallelThreadCount (image/parallel_for.h), at most 8.
 //
 // Errors. A picture that does not decode is no error (the rule above). The table
-// files' readers raise TLibraryFileError with the user-facing text; anything a worker
-// or the IJobProgress raises reaches the caller on the calling thread, after every
-// worker has stopped.
+// files' readers raise TLibraryFileError with the user-facing text, their writers
+// std::filesystem::filesystem_error; anything a worker or the IJobProgress raises
+// reaches the caller on the calling thread, after every worker has stopped.
 #pragma once
 
 #include <algorithm>

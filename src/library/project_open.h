@@ -1,5 +1,9 @@
 // Opening a project into the application state: its settings (core/project_files.h)
 // and the picture list "imglist.lst" beside them.
+//
+// Errors. Nothing here throws. LoadProject changes nothing for a missing project file
+// and keeps the previous picture list when "imglist.lst" cannot be read; it reports
+// neither. ReadPictureList answers false for a missing, unreadable or too large list.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,10 @@
 // ootsfunction2007.h).
 //
 // Points are indexed 0..4 here (point 1 of the window is index 0).
+//
+// Errors. Nothing here throws except on memory exhaustion: the file loaders answer
+// whether the file was read and otherwise leave the points as they were, as
+// ReadCurveFile does.
 #pragma once
 
 #include <array>

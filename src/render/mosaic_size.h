@@ -17,6 +17,10 @@
 //   input's current ones). Zero or negative custom sizes count as an empty edit.
 // - A page box of 0 or less in multipage mode sets that page size, so creating the
 //   project refuses it by name; its page count is shown as 0 instead of dividing.
+//
+// Errors. Nothing here throws: a calculation that cannot be done comes back with its
+// Error text (and Failed, for the cell size) and the previous values, for the panel to
+// show beside its boxes.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,10 @@
 // saves the project folder after each step so a reopened project resumes there.
 // Everything runs on the caller's thread; progress, log lines and questions go
 // through IJobProgress.
+//
+// Errors. RunRenderJob never raises: a step that fails, whatever it raised
+// (TRenderError for input it cannot use, a writer's exception for a file), ends the job
+// and comes back in TRenderJobResult. The steps called alone raise those exceptions.
 #pragma once
 
 #include <cstdint>

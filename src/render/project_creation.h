@@ -2,6 +2,10 @@
 // project folder named from the main image and the time, the main image copy, the
 // picture list "imglist.lst", the hand-over into CurrentProject and "project.ini" /
 // "project.TS8". The render job is started by the caller afterwards.
+//
+// Errors. A refusal the user can correct returns Created false with the Error text and
+// writes nothing; a folder or file that cannot be written raises
+// std::filesystem::filesystem_error and removes the folder this call made.
 #pragma once
 
 #include <ctime>

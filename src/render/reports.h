@@ -1,8 +1,11 @@
 // The report files: the statistics written at the end of a render job, and the tile
 // book, sample sheets and construction plan of a tile mosaic. The writers read the
 // project, the layers, the picture list and the usage counts and change none of them.
-// Every text line ends with CR LF. A file that cannot be written raises
-// std::filesystem::filesystem_error; files written before stay.
+// Every text line ends with CR LF.
+//
+// Errors. A file that cannot be written raises std::filesystem::filesystem_error;
+// files written before stay. A construction plan with no page size to take raises
+// TReportError before writing anything; a picture that does not decode is no error.
 #pragma once
 
 #include <filesystem>

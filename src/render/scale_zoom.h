@@ -2,6 +2,9 @@
 // says what a resolution and page size would give; Apply scales the project to it
 // (cells, mosaic size, resolution, page size) without drawing. The scale zooming
 // window shows the first and calls the second; RedrawAllPages draws the result.
+//
+// Errors. A request that cannot be computed raises TRenderError with a text for the
+// user and changes nothing, as the project API does.
 #pragma once
 
 #include <string>

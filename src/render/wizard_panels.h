@@ -3,6 +3,10 @@
 // project summary (ShowSummary), the picture test and the creation request each mode
 // hands to CreateNewProject. A panel copies its controls into the plain structs here
 // and shows what comes back.
+//
+// Errors. Nothing here throws for what the user typed or chose: a preset that cannot
+// be read answers false and changes nothing, and sizes that cannot be computed come
+// back in the result's Size.Error, for the panel to show.
 #pragma once
 
 #include <filesystem>

@@ -6,6 +6,9 @@
 // position. Clamping follows one rule everywhere: the right (bottom) edge first, so the
 // view never shows more than the bitmap's far edge, then 0, so the origin is never
 // negative. A bitmap narrower than the view therefore always has origin 0.
+//
+// Errors. Nothing here throws: positions are clamped by the rule above, and an empty
+// OutputBitmap answers false with nothing changed.
 #pragma once
 
 #include <cstdint>
