@@ -25,13 +25,7 @@ TCollectResult CollectAllAdvanced(const TAdvancedControls& c, TtsProject07& proj
     SetMainImage(project, c.MainImageFile, c.MonochromeMain);
   project.MonochromeCell = c.MonochromeCell ? 1 : 0;
 
-  TMosaicSizeInput size = c.Size;
-  size.Panel = TSizePanel::Advanced;
-  size.HasMainImage = project.HasMainImage != 0;
-  size.Current = SizeFieldsOf(project);
-  r.Size = RecalcMosaicSize(size);
-  ApplySizeFields(r.Size.Fields, project);
-  ApplyPatternChoice(c.Pattern, project);
+  r.Size = ApplySizeAndPattern(TSizePanel::Advanced, c.Size, c.Pattern, project);
 
   r.BorderBox = StoredBorderSize(c.BorderSize);
   project.BorderSize = r.BorderBox;

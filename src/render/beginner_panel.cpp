@@ -61,13 +61,7 @@ TCollectResult CollectAllBeginner(const std::filesystem::path& appDir, const TBe
   r.AlphaPresetRead = ApplyAlphaPreset(appDir, c.AlphaPreset, project);
   project.TilePreviewOnly = c.TilePreviewOnly ? 1 : 0;
 
-  TMosaicSizeInput size = c.Size;
-  size.Panel = TSizePanel::Beginner;
-  size.HasMainImage = project.HasMainImage != 0;
-  size.Current = SizeFieldsOf(project);
-  r.Size = RecalcMosaicSize(size);
-  ApplySizeFields(r.Size.Fields, project);
-  ApplyPatternChoice(c.Pattern, project);
+  r.Size = ApplySizeAndPattern(TSizePanel::Beginner, c.Size, c.Pattern, project);
   return r;
 }
 

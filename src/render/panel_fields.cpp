@@ -28,6 +28,18 @@ bool ApplyPatternChoice(const TPatternChoice& choice, TtsProject07& project) {
   return true;
 }
 
+TMosaicSizeResult ApplySizeAndPattern(TSizePanel panel, const TMosaicSizeInput& sizeControls,
+                                      const TPatternChoice& pattern, TtsProject07& project) {
+  TMosaicSizeInput size = sizeControls;
+  size.Panel = panel;
+  size.HasMainImage = project.HasMainImage != 0;
+  size.Current = SizeFieldsOf(project);
+  TMosaicSizeResult result = RecalcMosaicSize(size);
+  ApplySizeFields(result.Fields, project);
+  ApplyPatternChoice(pattern, project);
+  return result;
+}
+
 std::string ShapeCountLabel(int count) { return "total " + std::to_string(count); }
 
 std::string PatternCountLabel(TWizardMode mode, int count) {

@@ -67,6 +67,12 @@ struct TPatternChoice {
 // hold rows; returns whether it set them.
 bool ApplyPatternChoice(const TPatternChoice& choice, TtsProject07& project);
 
+// The size page and the shape page of a Beginner or Advanced panel into the project:
+// RecalcMosaicSize over the project's current fields, its fields applied, then the
+// pattern choice. Returns the calculator's result for the panel to show.
+TMosaicSizeResult ApplySizeAndPattern(TSizePanel panel, const TMosaicSizeInput& sizeControls,
+                                      const TPatternChoice& pattern, TtsProject07& project);
+
 // The shape count label of OpenModePanel ("total " count) and the pattern count
 // label of ShapeChanged: Advanced "total " n, Beginner "Total" directly followed by n.
 std::string ShapeCountLabel(int count);
