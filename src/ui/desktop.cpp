@@ -9,6 +9,8 @@
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Unit1.h"
 #include "ui/workspace/Uresize.h"
+#include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/uselectnew.h"
 
 namespace tessaro::ui {
 
@@ -19,6 +21,10 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir)
   overview_ = new Tfoverview(*state_, dialogs, form1_.get());
   resize_ = new TFresize(*state_, dialogs, *monitor_, form1_.get());
   form1_->ConnectWindows(monitor_, overview_, resize_);
+  selectnew_ = new Tfselectnew(form1_.get());
+  beginner_ = new Tfbeginner(*state_, dialogs, *monitor_, form1_.get());
+  selectnew_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
+  form1_->ConnectModeChooser(selectnew_);
 }
 
 TDesktop::~TDesktop() = default;
