@@ -2,7 +2,8 @@
 // size, for a person to look at and for the manual. Renders the demo picture from
 // the sample library through the real windows (answers from a script: No to every
 // question) and grabs the main window with the mosaic, the render monitor during and
-// after the job, the overview and scale zooming.
+// after the job, the overview and scale zooming, then the mode chooser and every page
+// of the Beginner panel with the demo picture loaded and the sample library ticked.
 //
 //   tessaro-window-grabs --appdir DIR --output DIR
 //
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@
 #include "ui/RenderMonitor.h"
 #include "ui/desktop.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/uselectnew.h"
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Unit1.h"
 #include "ui/workspace/Uresize.h"
@@ -137,6 +142,27 @@ int main(int argc, char** argv) {
   desktop.Resize().findChild<QLineEdit*>("eres")->setText("200");
   desktop.Resize().findChild<QPushButton*>("btcalc1")->click();
   ok = Save(desktop.Resize(), output, "window-scale-zooming.png") && ok;
+  desktop.Resize().hide();
+
+  // New: the chooser, then the Beginner panel filled as a first-time user would.
+  desktop.Form1().ShowModeChooser();
+  ok = Save(desktop.SelectNew(), output, "window-chooser.png") && ok;
+  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Beginner);
+  ui::Tfbeginner& beginner = desktop.Beginner();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  beginner.LoadMainImage();
+  if (auto* libs = beginner.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->setCurrentRow(0);
+  }
+  auto* pages = beginner.findChild<QTabWidget*>("PageControl1");
+  const char* pageFiles[] = {"window-beginner-main-image.png", "window-beginner-cell-photos.png",
+                             "window-beginner-mosaic-size.png", "window-beginner-cell-size.png",
+                             "window-beginner-options.png", "window-beginner-output.png"};
+  for (int i = 0; i < pages->count() && i < 6; ++i) {
+    pages->setCurrentIndex(i);
+    ok = Save(beginner, output, pageFiles[i]) && ok;
+  }
   if (!dialogs.Messages.isEmpty())
     return Fail("unexpected message: " + dialogs.Messages.join("; ").toStdString());
   return ok ? 0 : 1;

@@ -153,22 +153,24 @@ QWidget* Tfbeginner::CreateMainImagePage() {
   imgmain = PreviewLabel(page, "imgmain", kPreviewWidth, kPreviewHeight);
   imgmain->setText("Doble Click to Load Main Image");
   imgmain->installEventFilter(this);
-  grid->addWidget(imgmain, 0, 0, 6, 1);
+  grid->addWidget(imgmain, 0, 0, Qt::AlignTop);
+  auto* side = new QVBoxLayout;
   btloadmain = Button(page, "btloadmain", "Load Main Image");
   connect(btloadmain, &QPushButton::clicked, this, &Tfbeginner::LoadMainImage);
-  grid->addWidget(btloadmain, 0, 1);
+  side->addWidget(btloadmain);
   cbmonomain = Check(page, "cbmonomain", "Monochrome", false);
   connect(cbmonomain, &QCheckBox::toggled, this, &Tfbeginner::ToggleMonochromeMain);
-  grid->addWidget(cbmonomain, 1, 1);
+  side->addWidget(cbmonomain);
+  side->addSpacing(12);
   lbmainname = NamedLabel(page, "lbmainname");
   lbmainsize = NamedLabel(page, "lbmainsize");
   lbmainaspect = NamedLabel(page, "lbmainaspect");
-  grid->addWidget(lbmainname, 2, 1);
-  grid->addWidget(lbmainsize, 3, 1);
-  grid->addWidget(lbmainaspect, 4, 1);
-  auto* histogram = new QVBoxLayout;
+  side->addWidget(lbmainname);
+  side->addWidget(lbmainsize);
+  side->addWidget(lbmainaspect);
+  side->addSpacing(12);
   imghist = PreviewLabel(page, "imghist", 128, 48);
-  histogram->addWidget(imghist);
+  side->addWidget(imghist);
   auto* channels = new QHBoxLayout;
   const char* names[] = {"btrgb", "btr", "btg", "btb"};
   const char* captions[] = {"RGB", "R", "G", "B"};
@@ -178,8 +180,10 @@ QWidget* Tfbeginner::CreateMainImagePage() {
     connect(b, &QPushButton::clicked, this, [this, channel] { ShowMainHistogram(channel); });
     channels->addWidget(b);
   }
-  histogram->addLayout(channels);
-  grid->addLayout(histogram, 5, 1);
+  channels->addStretch(1);
+  side->addLayout(channels);
+  side->addStretch(1);
+  grid->addLayout(side, 0, 1);
   grid->setColumnStretch(1, 1);
   return page;
 }
@@ -199,6 +203,7 @@ QWidget* Tfbeginner::CreateCellPhotosPage() {
   sglibfiles->setHorizontalHeaderLabels({"File Name", "Size", "Type"});
   sglibfiles->horizontalHeader()->setStretchLastSection(true);
   sglibfiles->verticalHeader()->hide();
+  sglibfiles->verticalHeader()->setDefaultSectionSize(20);
   sglibfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
   libColumn->addWidget(sglibfiles);
   lbhighlighted = NamedLabel(libs, "lbhighlighted");
@@ -347,6 +352,7 @@ QWidget* Tfbeginner::CreateOptionsPage() {
   form->addRow("Cell Border Color", shbordercolor);
   ebordersize = Named(new QSpinBox(page), "ebordersize", "Border Size (Pixels) :");
   ebordersize->setRange(0, kMaxBorderSize);
+  ebordersize->setMaximumWidth(80);
   form->addRow("Border Size (Pixels) :", ebordersize);
   auto* random = new QHBoxLayout;
   tbrandom = Named(new QSlider(Qt::Horizontal, page), "tbrandom",
