@@ -10,6 +10,7 @@
 #include "ui/workspace/Unit1.h"
 #include "ui/workspace/Uresize.h"
 #include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/Uintermediate.h"
 #include "ui/wizards/uselectnew.h"
 
 namespace tessaro::ui {
@@ -23,7 +24,9 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir)
   form1_->ConnectWindows(monitor_, overview_, resize_);
   selectnew_ = new Tfselectnew(form1_.get());
   beginner_ = new Tfbeginner(*state_, dialogs, *monitor_, form1_.get());
+  inter_ = new Tfinter(*state_, dialogs, *monitor_, form1_.get());
   selectnew_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
+  selectnew_->SetPanelOpener(TChooserMode::Advanced, [this] { inter_->OpenFromChooser(); });
   form1_->ConnectModeChooser(selectnew_);
 }
 

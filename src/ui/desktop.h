@@ -20,6 +20,7 @@ class Tfoverview;
 class TFresize;
 class Tfselectnew;
 class Tfbeginner;
+class Tfinter;
 
 class TDesktop {
  public:
@@ -35,6 +36,7 @@ class TDesktop {
   TFresize& Resize() { return *resize_; }
   Tfselectnew& SelectNew() { return *selectnew_; }
   Tfbeginner& Beginner() { return *beginner_; }
+  Tfinter& Advanced() { return *inter_; }
 
  private:
   std::unique_ptr<TAppState> state_;  // outlives every window
@@ -44,6 +46,7 @@ class TDesktop {
   TFresize* resize_ = nullptr;
   Tfselectnew* selectnew_ = nullptr;
   Tfbeginner* beginner_ = nullptr;
+  Tfinter* inter_ = nullptr;
 };
 
 // Lets the event loop run until the monitor has no job requested or running, at most

@@ -1,6 +1,6 @@
-// The mode chooser and the Beginner panel, offscreen: the chooser's texts and
-// buttons, "New" opening it, and a Beginner mosaic made through the panel's controls
-// from the main image to "Create Photo Mosaic", the job and the view.
+// The mode chooser and the Beginner and Advanced panels, offscreen: the chooser's
+// texts and buttons, "New" opening it, and a mosaic in each mode made through the
+// panel's controls from the main image to "Create Photo Mosaic", the job and the view.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,6 +28,7 @@
 #include "render/support_job_fixture.h"
 #include "ui/RenderMonitor.h"
 #include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/Uintermediate.h"
 #include "ui/wizards/uselectnew.h"
 #include "ui/workspace/Unit1.h"
 #include "ui_fixtures.h"
@@ -68,6 +70,8 @@ class WizardTest : public ::testing::Test {
     ASSERT_GE(p.size(), 5u);
     WriteLibrary(fixture_.AppDir, "Alpha", {p[0], p[1]}, 2);
     WriteLibrary(fixture_.AppDir, "Beta", {p[2]}, 1);
+    WriteLibrary(fixture_.AppDir, "Gamma",
+                 {(fixture_.Temp.path() / "gone.jpg").string(), p[2]}, 2);
     projects_ = fixture_.Temp.path() / "mosaics";
     fs::create_directories(projects_);
     desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir);
@@ -79,40 +83,65 @@ class WizardTest : public ::testing::Test {
   }
   ui::Tfbeginner& Panel() { return desktop_->Beginner(); }
   // "New", then the Beginner button of the chooser.
-  void OpenBeginner() {
+  void OpenBeginner() { OpenPanel("btbeginner", Panel()); }
+  void OpenPanel(const char* button, QWidget& panel) {
     desktop_->Form1().findChild<QAction*>("acNew")->trigger();
     ASSERT_TRUE(desktop_->SelectNew().isVisible());
-    QTest::mouseClick(Find<QToolButton>(desktop_->SelectNew(), "btbeginner"), Qt::LeftButton);
-    ASSERT_TRUE(Panel().isVisible());
+    QTest::mouseClick(Find<QToolButton>(desktop_->SelectNew(), button), Qt::LeftButton);
+    ASSERT_TRUE(panel.isVisible());
     EXPECT_FALSE(desktop_->SelectNew().isVisible());
   }
-  void Type(const char* name, const QString& text) {
-    auto* edit = Find<QLineEdit>(Panel(), name);
+  void Type(const char* name, const QString& text) { Type(Panel(), name, text); }
+  void Type(QWidget& panel, const char* name, const QString& text) {
+    auto* edit = Find<QLineEdit>(panel, name);
     edit->clear();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
   }
-  // The main image, both libraries ticked, two own pictures, a one-inch custom page
-  // at 72 ppi and 16 x 16 cells.
-  void FillPanel() {
+  // The main image, two libraries ticked, two own pictures, a one-inch custom page at
+  // 72 ppi and 16 x 16 cells.
+  void FillPanel(ui::TModePanel& panel, int secondLibrary, int customRow, int ppiRow) {
     dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
-    QTest::mouseClick(Find<QPushButton>(Panel(), "btloadmain"), Qt::LeftButton);
-    auto* libs = Find<QListWidget>(Panel(), "cblibrary");
-    ASSERT_EQ(libs->count(), 2);
+    QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+    auto* libs = Find<QListWidget>(panel, "cblibrary");
+    ASSERT_EQ(libs->count(), 3);
     libs->item(0)->setCheckState(Qt::Checked);
-    libs->item(1)->setCheckState(Qt::Checked);
+    libs->item(secondLibrary)->setCheckState(Qt::Checked);
     dialogs_.Files["opdlgphotos"] = {QString::fromStdString(fixture_.Pictures[3]),
                                      QString::fromStdString(fixture_.Pictures[4])};
-    QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfiles"), Qt::LeftButton);
-    Find<QComboBox>(Panel(), "cbpsi")->setCurrentIndex(21);  // "Custom Size (up to 40" x 40" )"
-    Find<QComboBox>(Panel(), "cbppi")->setCurrentIndex(0);   // 72 PPI
-    Type("epwi", "1");
-    Type("ephi", "1");
-    Type("ecw", "16");
-    Type("ech", "16");
-    Find<QSlider>(Panel(), "tbrandom")->setValue(30);
-    Find<QCheckBox>(Panel(), "cbcropcell")->setChecked(false);
-    Find<QLineEdit>(Panel(), "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+    QTest::mouseClick(Find<QPushButton>(panel, "btaddfiles"), Qt::LeftButton);
+    Find<QComboBox>(panel, "cbpsi")->setCurrentIndex(customRow);
+    Find<QComboBox>(panel, "cbppi")->setCurrentIndex(ppiRow);
+    Find<QComboBox>(panel, "cbinchmm")->setCurrentIndex(0);
+    Type(panel, "epwi", "1");
+    Type(panel, "ephi", "1");
+    Type(panel, "ecw", "16");
+    Type(panel, "ech", "16");
+    Find<QSlider>(panel, "tbrandom")->setValue(30);
+    Find<QCheckBox>(panel, "cbcropcell")->setChecked(false);
+    Find<QLineEdit>(panel, "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+  }
+  // "Create Photo Mosaic", the job to its end, and the one project folder it made.
+  fs::path CreateAndRender(ui::TModePanel& panel) {
+    QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+    EXPECT_TRUE(ui_testing::WaitForJobs(*desktop_));
+    const TRenderJobResult& job = desktop_->Monitor().LastResult();
+    EXPECT_TRUE(job.Finished) << job.Error;
+    const std::vector<fs::path> folders = ProjectFolders();
+    EXPECT_EQ(folders.size(), 1u);
+    return folders.empty() ? fs::path() : folders[0];
+  }
+  // The view shows the folder's output.bmp 1:1.
+  void ExpectViewShowsOutput(const fs::path& folder, int w, int h) {
+    const TBitmap32 page = render_testing::ReadPicture(folder / "output.bmp");
+    ASSERT_EQ(page.Width(), w);
+    ASSERT_EQ(page.Height(), h);
+    const QImage shown = ui_testing::GrabView(*desktop_);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
   }
   std::vector<fs::path> ProjectFolders() const {
     std::vector<fs::path> folders;
@@ -144,7 +173,7 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
   };
   const Case cases[] = {
       {"btbeginner", MemoLines(LangText(100884)), true},
-      {"btadvanced", MemoLines(LangText(100888)), false},
+      {"btadvanced", MemoLines(LangText(100888)), true},
       {"btmaster",
        "-= Master Mode =-\nAdvanced Mosaic Creating Procedure \nAll render parameters can be "
        "modified \nAll advanced functions allowed\nMulti Page Output, Individual Layer Output, "
@@ -212,7 +241,7 @@ TEST_F(WizardTest, OpeningTheBeginnerPanelFillsShapesAndPresets) {
 TEST_F(WizardTest, PictureListsAndTotals) {
   OpenBeginner();
   auto* libs = Find<QListWidget>(Panel(), "cblibrary");
-  ASSERT_EQ(libs->count(), 2);
+  ASSERT_EQ(libs->count(), 3);
   EXPECT_EQ(libs->item(0)->text(), "Alpha");
   libs->setCurrentRow(0);
   EXPECT_EQ(Find<QLabel>(Panel(), "lbhighlighted")->text(), "Photos in highlited library = 2");
@@ -272,7 +301,7 @@ TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
   desktop_->Form1().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
   OpenBeginner();
-  FillPanel();
+  FillPanel(Panel(), 1, 21, 0);  // "Custom Size (up to 40" x 40" )", 72 PPI
   EXPECT_EQ(Find<QLabel>(Panel(), "lbmainsize")->text(), "64 x 48");
   EXPECT_EQ(Find<QLabel>(Panel(), "lbmainaspect")->text(), "75 / 100");
   EXPECT_TRUE(Find<QLineEdit>(Panel(), "epwi")->isEnabled());
@@ -291,16 +320,8 @@ TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
   EXPECT_TRUE(brief.contains("  User Customized Images 2"));
   EXPECT_TRUE(brief.contains(" You are running Beginner Mode."));
 
-  QTest::mouseClick(Find<QPushButton>(Panel(), "btcreate"), Qt::LeftButton);
-  EXPECT_FALSE(Panel().isVisible());
-  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
-  ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
-  const TRenderJobResult& job = desktop_->Monitor().LastResult();
-  EXPECT_TRUE(job.Finished) << job.Error;
-
-  const std::vector<fs::path> folders = ProjectFolders();
-  ASSERT_EQ(folders.size(), 1u);
-  const fs::path folder = folders[0];
+  const fs::path folder = CreateAndRender(Panel());
+  ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.filename().string().rfind("mainimage-", 0), 0u) << folder;
   TtsProject07 saved;
   ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
@@ -320,13 +341,85 @@ TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
   EXPECT_EQ(LoadPictureList(folder / kPictureListFileName),
             (std::vector<std::string>{p[0], p[1], p[2], p[3], p[4]}));
 
-  const TBitmap32 page = render_testing::ReadPicture(folder / "output.bmp");
-  ASSERT_EQ(page.Width(), 72);
-  ASSERT_EQ(page.Height(), 54);
-  const QImage shown = ui_testing::GrabView(*desktop_);
-  for (int y = 0; y < 54; ++y)
-    for (int x = 0; x < 72; ++x)
-      ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
+  ExpectViewShowsOutput(folder, 72, 54);
+}
+
+TEST_F(WizardTest, AdvancedPanelLabelsAndItsOnceOnlyShapeList) {
+  ui::Tfinter& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  EXPECT_EQ(panel.windowTitle(), "Tessaro - Advanced Mode control panel");
+  auto* pages = Find<QTabWidget>(panel, "PageControl1");
+  EXPECT_EQ(pages->tabText(1), "Cell Photo");
+  EXPECT_EQ(pages->tabText(4), "Render Option");
+  EXPECT_EQ(Find<QComboBox>(panel, "cbpsi")->count(), 23);
+  EXPECT_EQ(Find<QLabel>(panel, "lbpatterncount")->text(), "total 1");
+
+  // A2 at 96 ppi with the 64 x 48 main image, then four 1024-pixel pages.
+  dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
+  QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "2112 x 1584 Pixels   = 12MB");
+  EXPECT_EQ(Find<QLabel>(panel, "lbrendersize")->text(), "2112 x 1584 Pixels   = 12MB");
+  EXPECT_TRUE(Find<QLabel>(panel, "lbhugefile")->isHidden());
+  QTest::mouseClick(Find<QRadioButton>(panel, "rbmultipage"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(panel, "lbpagecount")->text(), "Page Count = 3 x 2 = 6");
+  EXPECT_EQ(Find<QLabel>(panel, "lbeachpage")->text(), "Each Page: 4.00MB");
+  EXPECT_EQ(panel.WizardProject().PageWidth, 1024);
+
+  // A negative border is stored as 0 and the box shows 0.
+  auto* border = Find<QSpinBox>(panel, "ebs");
+  border->setValue(-3);
+  panel.CollectAll();
+  EXPECT_EQ(border->value(), 0);
+  EXPECT_EQ(panel.WizardProject().BorderSize, 0);
+
+  // Opened again: the shape and pattern chosen before stay.
+  panel.close();
+  Find<QComboBox>(panel, "cbmask")->addItem("Extra");
+  Find<QComboBox>(panel, "cbmask")->setCurrentIndex(1);
+  OpenPanel("btadvanced", panel);
+  EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->count(), 2);
+  EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->currentIndex(), 1);
+  for (const char* name : {"btenhance", "btalpha", "btpriomap", "btdivmap"})
+    EXPECT_FALSE(Find<QPushButton>(panel, name)->isEnabled()) << name;
+}
+
+TEST_F(WizardTest, AdvancedMosaicFromThePanelToTheView) {
+  desktop_->Form1().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
+  ui::Tfinter& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  FillPanel(panel, 2, 22, 1);  // Gamma, which lists a missing file; "Custom Size ", 72 PPI
+  Find<QSpinBox>(panel, "ebs")->setValue(2);
+  Find<QCheckBox>(panel, "cbsmartrepeat")->setChecked(true);
+  Find<QCheckBox>(panel, "cbhflip")->setChecked(true);
+  Find<QSpinBox>(panel, "eshapediff")->setValue(40);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "72 x 54 Pixels   = 0MB");
+
+  auto* pages = Find<QTabWidget>(panel, "PageControl1");
+  pages->setCurrentIndex(pages->count() - 1);
+  const QStringList brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText().split('\n');
+  EXPECT_TRUE(brief.contains("Total Selected Image Count 6"));
+  EXPECT_TRUE(brief.contains(" You are running Advanced Mode."));
+
+  const fs::path folder = CreateAndRender(panel);
+  ASSERT_FALSE(folder.empty());
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.MosaicWidth, 72);
+  EXPECT_EQ(saved.MosaicHeight, 54);
+  EXPECT_EQ(saved.CellWidth, 16);
+  EXPECT_EQ(saved.BorderSize, 2);
+  EXPECT_EQ(saved.AllowHorizontalFlip, 1);
+  EXPECT_EQ(saved.ShapeDiff, 40);
+  EXPECT_EQ(saved.RandomizeLevel, 30);
+  EXPECT_EQ(saved.CropCell, 0);
+  EXPECT_EQ(saved.ColorEnhance, 50);
+  EXPECT_EQ(saved.AlphaBlendPen, 255);
+  EXPECT_EQ(desktop_->State().CurrentProject.AutoRepeatLimit, 1);
+  const std::vector<std::string>& p = fixture_.Pictures;
+  EXPECT_EQ(LoadPictureList(folder / kPictureListFileName),
+            (std::vector<std::string>{p[0], p[1], p[2], p[3], p[4]}));
+  ExpectViewShowsOutput(folder, 72, 54);
 }
 
 }  // namespace
