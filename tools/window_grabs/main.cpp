@@ -32,6 +32,7 @@
 #include "ui/desktop.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/Uintermediate.h"
 #include "ui/wizards/uselectnew.h"
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Unit1.h"
@@ -155,14 +156,29 @@ int main(int argc, char** argv) {
     libs->item(0)->setCheckState(Qt::Checked);
     libs->setCurrentRow(0);
   }
-  auto* pages = beginner.findChild<QTabWidget*>("PageControl1");
-  const char* pageFiles[] = {"window-beginner-main-image.png", "window-beginner-cell-photos.png",
-                             "window-beginner-mosaic-size.png", "window-beginner-cell-size.png",
-                             "window-beginner-options.png", "window-beginner-output.png"};
-  for (int i = 0; i < pages->count() && i < 6; ++i) {
-    pages->setCurrentIndex(i);
-    ok = Save(beginner, output, pageFiles[i]) && ok;
+  const char* pageNames[] = {"main-image", "cell-photos", "mosaic-size",
+                             "cell-size",  "options",     "output"};
+  auto savePages = [&](ui::TModePanel& panel, const std::string& mode) {
+    auto* pages = panel.findChild<QTabWidget*>("PageControl1");
+    for (int i = 0; i < pages->count() && i < 6; ++i) {
+      pages->setCurrentIndex(i);
+      const std::string file = "window-" + mode + "-" + pageNames[i] + ".png";
+      ok = Save(panel, output, file.c_str()) && ok;
+    }
+  };
+  savePages(beginner, "beginner");
+  beginner.hide();
+
+  desktop.Form1().ShowModeChooser();
+  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Advanced);
+  ui::Tfinter& advanced = desktop.Advanced();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  advanced.LoadMainImage();
+  if (auto* libs = advanced.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->setCurrentRow(0);
   }
+  savePages(advanced, "advanced");
   if (!dialogs.Messages.isEmpty())
     return Fail("unexpected message: " + dialogs.Messages.join("; ").toStdString());
   return ok ? 0 : 1;
