@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -281,6 +283,40 @@ TEST_F(WizardTest, PictureListsAndTotals) {
   QTest::mouseClick(Find<QPushButton>(Panel(), "btclearall"), Qt::LeftButton);
   EXPECT_EQ(own->count(), 0);
   EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 1");
+}
+
+// Dropping files: on the main image preview as "Load Main Image", on the own-picture
+// list as "Add Files" and, for a folder, "Add Folder" with its question.
+TEST_F(WizardTest, DroppedFilesTakeTheButtonsWay) {
+  OpenBeginner();
+  auto drop = [](QWidget* target, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  };
+  drop(Find<QLabel>(Panel(), "imgmain"), {QString::fromStdString(fixture_.MainImageFile.string())});
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmainname")->text(), "mainimage.jpg");
+  EXPECT_EQ(Panel().WizardProject().OrgMainimageFilename, fixture_.MainImageFile.string());
+
+  const fs::path folder = fixture_.Temp.path() / "dropped";
+  fs::create_directories(folder / "sub");
+  WriteBytes(folder / "a.jpg", ReadBytes(fixture_.Pictures[0]));
+  WriteBytes(folder / "sub" / "b.jpg", ReadBytes(fixture_.Pictures[1]));
+  dialogs_.Answers[QString::fromStdString(LangText(50000))] = true;
+  auto* own = Find<QListWidget>(Panel(), "myphotolist");
+  drop(own->viewport(), {QString::fromStdString(fixture_.Pictures[4]),
+                         QString::fromStdString(folder.string())});
+  ASSERT_EQ(own->count(), 3);
+  EXPECT_EQ(own->item(0)->text(), QString::fromStdString(fixture_.Pictures[4]));
+  EXPECT_EQ(own->item(1)->text(), QString::fromStdString((folder / "a.jpg").string()));
+  EXPECT_EQ(own->item(2)->text(), QString::fromStdString((folder / "sub" / "b.jpg").string()));
+  EXPECT_EQ(dialogs_.Questions.size(), 1);
 }
 
 TEST_F(WizardTest, CreateIsRefusedWithoutPicturesOrMainImage) {

@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -154,6 +157,7 @@ QWidget* TModePanel::CreateMainImagePage() {
   imgmain = PreviewLabel(page, "imgmain", kPreviewWidth, kPreviewHeight);
   imgmain->setText("Doble Click to Load Main Image");
   imgmain->installEventFilter(this);
+  imgmain->setAcceptDrops(true);
   grid->addWidget(imgmain, 0, 0, Qt::AlignTop);
   auto* side = new QVBoxLayout;
   btloadmain = Button(page, "btloadmain", "Load Main Image");
@@ -215,6 +219,9 @@ QWidget* TModePanel::CreateCellPhotosPage() {
   auto* ownColumn = new QVBoxLayout(own);
   myphotolist = Named(new QListWidget(own), "myphotolist", "My Photos");
   myphotolist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  myphotolist->setAcceptDrops(true);
+  myphotolist->viewport()->setAcceptDrops(true);
+  myphotolist->viewport()->installEventFilter(this);
   myphotolist->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ownColumn->addWidget(myphotolist);
   lbmyphotocount = NamedLabel(own, "lbmyphotocount");
@@ -378,11 +385,54 @@ bool TModePanel::eventFilter(QObject* watched, QEvent* event) {
     LoadMainImage();
     return true;
   }
+  // Files dropped on the main image preview or the own-picture list take the same
+  // way as the buttons' dialogs.
+  const bool mainTarget = watched == imgmain;
+  const bool ownTarget = myphotolist && watched == myphotolist->viewport();
+  if (mainTarget || ownTarget) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      QStringList paths;
+      for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+      drop->acceptProposedAction();
+      if (paths.isEmpty()) return true;
+      if (mainTarget)
+        LoadMainImageFile(paths.first());
+      else
+        AddDroppedPictures(paths);
+      return true;
+    }
+  }
   return QDialog::eventFilter(watched, event);
 }
 
 void TModePanel::LoadMainImage() {
-  const QString file = dialogs_.OpenFile(this, "opdlg", QString(), kPictureFilter);
+  LoadMainImageFile(dialogs_.OpenFile(this, "opdlg", QString(), kPictureFilter));
+}
+
+void TModePanel::AddDroppedPictures(const QStringList& paths) {
+  if (OwnPictureLimitReached(SelectedTotal())) {
+    dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+    return;
+  }
+  // In the order dropped.
+  for (const QString& path : paths) {
+    std::error_code ec;
+    if (fs::is_directory(S(path), ec))
+      AddPictureFolder(ownPictures_, S(path), dialogs_.AskYesNo(this, Lang(50000), Lang(90000)));
+    else
+      AddPictureFiles(ownPictures_, {S(path)});
+  }
+  RefreshOwnList();
+}
+
+void TModePanel::LoadMainImageFile(const QString& file) {
   std::error_code ec;
   if (!file.isEmpty() && fs::is_regular_file(S(file), ec)) {
     mainImageFile_ = S(file);

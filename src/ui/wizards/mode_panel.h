@@ -47,6 +47,12 @@ class TModePanel : public QDialog {
   virtual void CollectAll() = 0;
 
   void LoadMainImage();
+  // LoadMainImage for a chosen (or dropped) file; an empty or missing one changes
+  // nothing but the redraw.
+  void LoadMainImageFile(const QString& file);
+  // Files and folders dropped on the own-picture list: as "Add Files" and "Add
+  // Folder" (with the sub-folder question for each folder).
+  void AddDroppedPictures(const QStringList& paths);
   void ToggleMonochromeMain();
   void ShowMainHistogram(int channel);
   void ShapeChanged();
@@ -111,7 +117,7 @@ class TModePanel : public QDialog {
   QListWidget* cblibrary;
   QTableWidget* sglibfiles;
   QLabel *lbphotocount, *lbhighlighted, *lbselectedcount, *lbmyphotocount;
-  QListWidget* myphotolist;
+  QListWidget* myphotolist = nullptr;
   // Mosaic Size
   QComboBox *cbpsi, *cbppi, *cbinchmm, *cbmainuse;
   QLineEdit *epwi, *ephi;
