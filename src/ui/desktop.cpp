@@ -11,6 +11,7 @@
 #include "ui/workspace/Uresize.h"
 #include "ui/wizards/Ubeginner.h"
 #include "ui/wizards/Uintermediate.h"
+#include "ui/wizards/Umaster.h"
 #include "ui/wizards/uselectnew.h"
 
 namespace tessaro::ui {
@@ -25,6 +26,8 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir)
   selectnew_ = new Tfselectnew(form1_.get());
   beginner_ = new Tfbeginner(*state_, dialogs, *monitor_, form1_.get());
   inter_ = new Tfinter(*state_, dialogs, *monitor_, form1_.get());
+  master_ = new Tfmaster(*state_, dialogs, *monitor_, form1_.get());
+  selectnew_->SetPanelOpener(TChooserMode::Master, [this] { master_->OpenFromChooser(); });
   selectnew_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
   selectnew_->SetPanelOpener(TChooserMode::Advanced, [this] { inter_->OpenFromChooser(); });
   form1_->ConnectModeChooser(selectnew_);

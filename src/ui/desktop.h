@@ -21,6 +21,7 @@ class TFresize;
 class Tfselectnew;
 class Tfbeginner;
 class Tfinter;
+class Tfmaster;
 
 class TDesktop {
  public:
@@ -37,6 +38,7 @@ class TDesktop {
   Tfselectnew& SelectNew() { return *selectnew_; }
   Tfbeginner& Beginner() { return *beginner_; }
   Tfinter& Advanced() { return *inter_; }
+  Tfmaster& Master() { return *master_; }
 
  private:
   std::unique_ptr<TAppState> state_;  // outlives every window
@@ -47,6 +49,7 @@ class TDesktop {
   Tfselectnew* selectnew_ = nullptr;
   Tfbeginner* beginner_ = nullptr;
   Tfinter* inter_ = nullptr;
+  Tfmaster* master_ = nullptr;
 };
 
 // Lets the event loop run until the monitor has no job requested or running, at most

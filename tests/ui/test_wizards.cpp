@@ -1,4 +1,4 @@
-// The mode chooser and the Beginner and Advanced panels, offscreen: the chooser's
+// The mode chooser and the Beginner, Advanced and Master panels, offscreen: the chooser's
 // texts and buttons, "New" opening it, and a mosaic in each mode made through the
 // panel's controls from the main image to "Create Photo Mosaic", the job and the view.
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@
 #include "ui/RenderMonitor.h"
 #include "ui/wizards/Ubeginner.h"
 #include "ui/wizards/Uintermediate.h"
+#include "ui/wizards/Umaster.h"
 #include "ui/wizards/uselectnew.h"
 #include "ui/workspace/Unit1.h"
 #include "ui_fixtures.h"
@@ -180,7 +181,7 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
        "-= Master Mode =-\nAdvanced Mosaic Creating Procedure \nAll render parameters can be "
        "modified \nAll advanced functions allowed\nMulti Page Output, Individual Layer Output, "
        "etc...\n======================\nFor more details, read the manual and visit forum.",
-       false},
+       true},
       {"bttilemosaic",
        "-= Tile Mosaic Plan=-\nCreate mosaic from actual tiles, produce a mosaic image\nand "
        "output a construction plan for the \n \nIn this mode, Tessaro will not adjust colors of "
@@ -456,6 +457,60 @@ TEST_F(WizardTest, AdvancedMosaicFromThePanelToTheView) {
   EXPECT_EQ(LoadPictureList(folder / kPictureListFileName),
             (std::vector<std::string>{p[0], p[1], p[2], p[3], p[4]}));
   ExpectViewShowsOutput(folder, 72, 54);
+}
+
+TEST_F(WizardTest, MasterMosaicFromTheShownLibrary) {
+  desktop_->Form1().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
+  ui::Tfmaster& panel = desktop_->Master();
+  OpenPanel("btmaster", panel);
+  EXPECT_EQ(panel.windowTitle(), "Master");
+  auto* pages = Find<QTabWidget>(panel, "PageControl1");
+  QStringList captions;
+  for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+  EXPECT_EQ(captions, QStringList({"Main Image", "Mosaic Size", "Mosaic Size", "Mosaic Cell ",
+                                   "Cell Photos", "Cell Options", "Render Options", "Output"}));
+  // The defaults: 364 x 289 cells of 12 x 9 at 72 DPI.
+  EXPECT_EQ(Find<QLabel>(panel, "lbwpx")->text(), "4368 Pixels");
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicaspect")->text(), "Aspect Ratio of final mosaic : 59 / 100");
+
+  dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
+  QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmainimageaspect")->text(), "Aspect Ratio of main image : 75 / 100");
+  Find<QSpinBox>(panel, "edcw")->setValue(8);
+  Find<QSpinBox>(panel, "edch")->setValue(6);
+  Find<QSpinBox>(panel, "edhcc")->setValue(8);
+  Find<QSpinBox>(panel, "edvcc")->setValue(8);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "64 x 48 Pixels");
+  // The library shown in the grid is the picture list; ticks play no part.
+  Find<QListWidget>(panel, "cblibrary")->setCurrentRow(0);
+  Find<QSlider>(panel, "tbmrandom")->setValue(40);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmrandom")->text(), "40%");
+  Find<QSlider>(panel, "tbenhance")->setValue(30);
+  Find<QLineEdit>(panel, "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+
+  pages->setCurrentIndex(pages->count() - 1);
+  const QStringList brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText().split('\n');
+  EXPECT_TRUE(brief.contains("  Mosaic Size: 64 x 48 Pixels"));
+  EXPECT_TRUE(brief.contains("  Cell Size: 8 x 6 pixels"));
+  EXPECT_FALSE(brief.filter("Total Selected Image Count").size());
+
+  const fs::path folder = CreateAndRender(panel);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.filename().string().find("mainimage--"), std::string::npos) << folder;
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.MosaicWidth, 64);
+  EXPECT_EQ(saved.MosaicHeight, 48);
+  EXPECT_EQ(saved.CellWidth, 8);
+  EXPECT_EQ(saved.CellHeight, 6);
+  EXPECT_EQ(saved.OutputDPI, 72);
+  EXPECT_EQ(saved.RandomizeLevel, 40);
+  EXPECT_EQ(saved.ColorEnhance, 30);
+  EXPECT_EQ(saved.AlphaBlendPen, 100);
+  const std::vector<std::string>& p = fixture_.Pictures;
+  EXPECT_EQ(LoadPictureList(folder / kPictureListFileName), (std::vector<std::string>{p[0], p[1]}));
+  ExpectViewShowsOutput(folder, 64, 48);
 }
 
 }  // namespace

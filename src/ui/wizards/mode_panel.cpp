@@ -86,14 +86,18 @@ TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, Tfrendermonitor& mon
 
 void TModePanel::BuildPages(const QString& photosCaption, QWidget* optionsPage,
                             const QString& optionsCaption) {
+  BuildPages({{CreateMainImagePage(), "Main Image"},
+              {CreateCellPhotosPage(), photosCaption},
+              {CreateMosaicSizePage(), "Mosaic Size"},
+              {CreateCellSizePage(), "Cell Size"},
+              {optionsPage, optionsCaption},
+              {CreateOutputPage(), "Output"}});
+}
+
+void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pages) {
   auto* column = new QVBoxLayout(this);
   PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  PageControl1->addTab(CreateMainImagePage(), "Main Image");
-  PageControl1->addTab(CreateCellPhotosPage(), photosCaption);
-  PageControl1->addTab(CreateMosaicSizePage(), "Mosaic Size");
-  PageControl1->addTab(CreateCellSizePage(), "Cell Size");
-  PageControl1->addTab(optionsPage, optionsCaption);
-  PageControl1->addTab(CreateOutputPage(), "Output");
+  for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
   column->addWidget(PageControl1);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
     if (page == PageControl1->count() - 1) ShowSummary();
@@ -216,6 +220,7 @@ QWidget* TModePanel::CreateCellPhotosPage() {
   grid->addWidget(libs, 0, 0);
 
   auto* own = new QGroupBox("My Photos", page);
+  ownGroup_ = own;
   auto* ownColumn = new QVBoxLayout(own);
   myphotolist = Named(new QListWidget(own), "myphotolist", "My Photos");
   myphotolist->setSelectionMode(QAbstractItemView::ExtendedSelection);

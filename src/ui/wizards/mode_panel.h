@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/layer_records.h"
@@ -17,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -57,7 +59,7 @@ class TModePanel : public QDialog {
   void ShowMainHistogram(int channel);
   void ShapeChanged();
   void PatternChanged();
-  void RecalcMosaicSize();
+  virtual void RecalcMosaicSize();
   void RecalcCellSize();
   void ShowSummary();
   void PickBorderColour();
@@ -78,6 +80,12 @@ class TModePanel : public QDialog {
   // The pages in order, the panel's own options page fifth; then the library list.
   void BuildPages(const QString& photosCaption, QWidget* optionsPage,
                   const QString& optionsCaption);
+  // The pages in the order given, then the library list.
+  void BuildPages(const std::vector<std::pair<QWidget*, QString>>& pages);
+  QWidget* CreateMainImagePage();
+  QWidget* CreateCellPhotosPage();
+  QWidget* CreateCellSizePage();
+  QWidget* CreateOutputPage();
   // Steps 2 and 3 of OpenModePanel and the first shape; returns the shape count.
   int FillShapeList();
   QPushButton* CreateBorderSwatch(QWidget* page);
@@ -118,6 +126,7 @@ class TModePanel : public QDialog {
   QTableWidget* sglibfiles;
   QLabel *lbphotocount, *lbhighlighted, *lbselectedcount, *lbmyphotocount;
   QListWidget* myphotolist = nullptr;
+  QGroupBox* ownGroup_ = nullptr;  // the own pictures, which the Master panel has not
   // Mosaic Size
   QComboBox *cbpsi, *cbppi, *cbinchmm, *cbmainuse;
   QLineEdit *epwi, *ephi;
@@ -139,11 +148,7 @@ class TModePanel : public QDialog {
   QPushButton* btcreate;
 
  private:
-  QWidget* CreateMainImagePage();
-  QWidget* CreateCellPhotosPage();
   QWidget* CreateMosaicSizePage();
-  QWidget* CreateCellSizePage();
-  QWidget* CreateOutputPage();
   void ShowMainImage();
   void LibraryHighlighted(int row);
   void UpdateTotals();
