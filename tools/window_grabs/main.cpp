@@ -33,6 +33,7 @@
 #include "ui/scripted_dialogs.h"
 #include "ui/wizards/Ubeginner.h"
 #include "ui/wizards/Uintermediate.h"
+#include "ui/wizards/Umaster.h"
 #include "ui/wizards/uselectnew.h"
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Unit1.h"
@@ -179,6 +180,23 @@ int main(int argc, char** argv) {
     libs->setCurrentRow(0);
   }
   savePages(advanced, "advanced");
+  advanced.hide();
+
+  desktop.Form1().ShowModeChooser();
+  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Master);
+  ui::Tfmaster& master = desktop.Master();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  master.LoadMainImage();
+  if (auto* libs = master.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0)
+    libs->setCurrentRow(0);
+  const char* masterPages[] = {"main-image", "cell-count",     "paper",         "cell",
+                               "cell-photos", "cell-options", "render-options", "output"};
+  auto* pages = master.findChild<QTabWidget*>("PageControl1");
+  for (int i = 0; i < pages->count() && i < 8; ++i) {
+    pages->setCurrentIndex(i);
+    const std::string file = std::string("window-master-") + masterPages[i] + ".png";
+    ok = Save(master, output, file.c_str()) && ok;
+  }
   if (!dialogs.Messages.isEmpty())
     return Fail("unexpected message: " + dialogs.Messages.join("; ").toStdString());
   return ok ? 0 : 1;

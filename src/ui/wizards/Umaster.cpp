@@ -8,7 +8,10 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 #include "library/app_state.h"
 #include "render/mosaic_size.h"
@@ -64,9 +67,14 @@ Tfmaster::Tfmaster(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor
   // Library pages only, no safe or fast flags; the cell size comes from the cell
   // count page, so the cell page shows the count only.
   ownGroup_->hide();
+  // The library shown in the grid is the picture list: the ticks' totals mean nothing.
+  lbselectedcount->hide();
+  lbphotocount->hide();
   cbsafemode->hide();
   cbfastmode->hide();
   ecw->parentWidget()->hide();
+  // Eight pages: wide enough that every tab caption shows.
+  resize(std::max(width(), PageControl1->tabBar()->sizeHint().width() + 40), 480);
 }
 
 QWidget* Tfmaster::CreateCellCountPage() {
