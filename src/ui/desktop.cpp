@@ -9,6 +9,7 @@
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Unit1.h"
 #include "ui/workspace/Uresize.h"
+#include "ui/tools/UPointEditor.h"
 #include "ui/wizards/Ubeginner.h"
 #include "ui/wizards/Uintermediate.h"
 #include "ui/wizards/Umaster.h"
@@ -27,6 +28,8 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir)
   beginner_ = new Tfbeginner(*state_, dialogs, *monitor_, form1_.get());
   inter_ = new Tfinter(*state_, dialogs, *monitor_, form1_.get());
   master_ = new Tfmaster(*state_, dialogs, *monitor_, form1_.get());
+  pedit_ = new Tfpedit(*state_, dialogs, form1_.get());
+  inter_->ConnectCurveEditor(pedit_);
   selectnew_->SetPanelOpener(TChooserMode::Master, [this] { master_->OpenFromChooser(); });
   selectnew_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
   selectnew_->SetPanelOpener(TChooserMode::Advanced, [this] { inter_->OpenFromChooser(); });

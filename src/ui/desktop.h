@@ -22,6 +22,7 @@ class Tfselectnew;
 class Tfbeginner;
 class Tfinter;
 class Tfmaster;
+class Tfpedit;
 
 class TDesktop {
  public:
@@ -39,6 +40,7 @@ class TDesktop {
   Tfbeginner& Beginner() { return *beginner_; }
   Tfinter& Advanced() { return *inter_; }
   Tfmaster& Master() { return *master_; }
+  Tfpedit& PointEditor() { return *pedit_; }
 
  private:
   std::unique_ptr<TAppState> state_;  // outlives every window
@@ -50,6 +52,7 @@ class TDesktop {
   Tfbeginner* beginner_ = nullptr;
   Tfinter* inter_ = nullptr;
   Tfmaster* master_ = nullptr;
+  Tfpedit* pedit_ = nullptr;
 };
 
 // Lets the event loop run until the monitor has no job requested or running, at most

@@ -23,12 +23,14 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/curve_file.h"
 #include "core/project_files.h"
 #include "core/ulang.h"
 #include "library/TsPhotoLib.h"
 #include "library/app_state.h"
 #include "render/support_job_fixture.h"
 #include "ui/RenderMonitor.h"
+#include "ui/tools/UPointEditor.h"
 #include "ui/wizards/Ubeginner.h"
 #include "ui/wizards/Uintermediate.h"
 #include "ui/wizards/Umaster.h"
@@ -416,8 +418,52 @@ TEST_F(WizardTest, AdvancedPanelLabelsAndItsOnceOnlyShapeList) {
   OpenPanel("btadvanced", panel);
   EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->count(), 2);
   EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->currentIndex(), 1);
-  for (const char* name : {"btenhance", "btalpha", "btpriomap", "btdivmap"})
+  for (const char* name : {"btpriomap", "btdivmap"})
     EXPECT_FALSE(Find<QPushButton>(panel, name)->isEnabled()) << name;
+  for (const char* name : {"btenhance", "btalpha"})
+    EXPECT_TRUE(Find<QPushButton>(panel, name)->isEnabled()) << name;
+}
+
+// The curve point editor from the Advanced panel: "Default", a drag on the editing
+// chart, "Save" and "Load" round trip, "Apply" into the panel's project.
+TEST_F(WizardTest, CurveEditorEditsAndAppliesIntoTheAdvancedPanel) {
+  const TCurvePoints diagonal = {{{0, 0}, {64, 64}, {128, 128}, {192, 192}, {255, 255}}};
+  fs::create_directories(CurveFolder(fixture_.AppDir));
+  WriteCurveFile(DefaultCurveFile(fixture_.AppDir, ckEnhance), diagonal);
+  ui::Tfinter& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  QTest::mouseClick(Find<QPushButton>(panel, "btenhance"), Qt::LeftButton);
+  ui::Tfpedit& editor = desktop_->PointEditor();
+  ASSERT_TRUE(editor.isVisible());
+  EXPECT_EQ(editor.windowTitle(), "Point Editor");
+  EXPECT_EQ(Find<QLabel>(editor, "Label1")->text(), "Color Enhance Points Setup");
+  QTest::mouseClick(Find<QPushButton>(editor, "btdefault"), Qt::LeftButton);
+  EXPECT_EQ(editor.Editor().EditPoints, diagonal);
+
+  // Point 3's spot is (128, 256 - 128); dragged to (140, 100) it becomes (140, 156).
+  auto* chart = Find<QLabel>(editor, "img1");
+  QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(128, 128));
+  QTest::mouseMove(chart, QPoint(140, 100));
+  QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(140, 100));
+  TCurvePoints moved = diagonal;
+  moved[2] = {140, 156};
+  EXPECT_EQ(editor.Editor().EditPoints, moved);
+  EXPECT_EQ(desktop_->State().CurrentEnhanceCurve, moved);
+  EXPECT_FALSE(chart->pixmap().isNull());
+
+  const fs::path file = fixture_.Temp.path() / "mine";
+  dialogs_.Files["svdlg"] = {QString::fromStdString(file.string())};
+  QTest::mouseClick(Find<QPushButton>(editor, "btsave"), Qt::LeftButton);
+  ASSERT_EQ(ReadBytes(file.string() + ".ehc").size(), 40u);
+  QTest::mouseClick(Find<QPushButton>(editor, "btdefault"), Qt::LeftButton);
+  dialogs_.Files["opdlg"] = {QString::fromStdString(file.string() + ".ehc")};
+  QTest::mouseClick(Find<QPushButton>(editor, "btload"), Qt::LeftButton);
+  EXPECT_EQ(editor.Editor().EditPoints, moved);
+
+  QTest::mouseClick(Find<QPushButton>(editor, "btapply"), Qt::LeftButton);
+  EXPECT_FALSE(editor.isVisible());
+  const TCurvePoints applied = panel.WizardProject().EnhanceCurvePoints;
+  EXPECT_EQ(applied, moved);
 }
 
 TEST_F(WizardTest, AdvancedMosaicFromThePanelToTheView) {

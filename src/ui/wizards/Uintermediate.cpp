@@ -18,6 +18,7 @@
 #include "library/app_state.h"
 #include "render/curve_editor.h"
 #include "ui/dialogs.h"
+#include "ui/tools/UPointEditor.h"
 #include "ui/wizards/panel_widgets.h"
 
 namespace tessaro::ui {
@@ -96,7 +97,8 @@ QWidget* Tfinter::CreateRenderOptionPage() {
   imgalpha = PreviewLabel(curves, "imgalpha", kCurvePreview, kCurvePreview);
   btpriomap = Button(curves, "btpriomap", "Priority Map Editor");
   btdivmap = Button(curves, "btdivmap", "Division Map Editor");
-  // The curve point editor and the map editors come with their own windows.
+  // The curve buttons work once the editor is connected; the map editors come with
+  // their own windows.
   for (QPushButton* b : {btenhance, btalpha, btpriomap, btdivmap}) b->setEnabled(false);
   cgrid->addWidget(btenhance, 0, 0);
   cgrid->addWidget(btalpha, 0, 1);
@@ -145,6 +147,22 @@ QWidget* Tfinter::CreateRenderOptionPage() {
   for (QLineEdit* edit : {epgwdpx, epghtpx})
     connect(edit, &QLineEdit::editingFinished, this, &Tfinter::RecalcMosaicSize);
   return page;
+}
+
+void Tfinter::ConnectCurveEditor(Tfpedit* editor) {
+  curveEditor_ = editor;
+  btenhance->setEnabled(true);
+  btalpha->setEnabled(true);
+  connect(btenhance, &QPushButton::clicked, this, [this] { curveEditor_->OpenCurveEditor(ckEnhance); });
+  connect(btalpha, &QPushButton::clicked, this, [this] { curveEditor_->OpenCurveEditor(ckAlpha); });
+  connect(curveEditor_, &Tfpedit::curveApplied, this, &Tfinter::CurveApplied);
+}
+
+void Tfinter::CurveApplied(TCurveKind kind, const TCurvePoints& points) {
+  ApplyEditedCurve(kind, points, wizard_);
+  TBitmap32 chart;
+  DrawCurvePreview(points, kind, kCurvePreview, chart);
+  (kind == ckEnhance ? imgenhance : imgalpha)->setPixmap(Pixmap(chart));
 }
 
 void Tfinter::OpenFromChooser() {

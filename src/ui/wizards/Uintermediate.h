@@ -9,6 +9,8 @@ class QSpinBox;
 
 namespace tessaro::ui {
 
+class Tfpedit;
+
 class Tfinter final : public TModePanel {
   Q_OBJECT
 
@@ -20,6 +22,8 @@ class Tfinter final : public TModePanel {
   // previews from the default curve files every time; the first page.
   void OpenFromChooser() override;
   void CollectAll() override;
+  // The curve point editor its two curve buttons open; "Apply" there comes back here.
+  void ConnectCurveEditor(Tfpedit* editor);
 
  protected:
   void FillSizeInput(TMosaicSizeInput& in) const override;
@@ -31,7 +35,10 @@ class Tfinter final : public TModePanel {
   void ShowDefaultCurvePreviews();
   TAdvancedControls Controls() const;
 
+  void CurveApplied(TCurveKind kind, const TCurvePoints& points);
+
   bool shapesFilled_ = false;
+  Tfpedit* curveEditor_ = nullptr;
 
   QSpinBox* ebs;
   QRadioButton *rbpurecolor, *rbmainbg;
