@@ -3,7 +3,8 @@
 // the sample library through the real windows (answers from a script: No to every
 // question) and grabs the main window with the mosaic, the render monitor during and
 // after the job, the overview and scale zooming, then the mode chooser and every page
-// of the Beginner panel with the demo picture loaded and the sample library ticked.
+// of the three mode panels with the demo picture loaded and the sample library ticked,
+// and the curve point editor.
 //
 //   tessaro-window-grabs --appdir DIR --output DIR
 //
@@ -31,6 +32,7 @@
 #include "ui/RenderMonitor.h"
 #include "ui/desktop.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/tools/UPointEditor.h"
 #include "ui/wizards/Ubeginner.h"
 #include "ui/wizards/Uintermediate.h"
 #include "ui/wizards/Umaster.h"
@@ -180,6 +182,9 @@ int main(int argc, char** argv) {
     libs->setCurrentRow(0);
   }
   savePages(advanced, "advanced");
+  desktop.PointEditor().OpenCurveEditor(ckEnhance);
+  ok = Save(desktop.PointEditor(), output, "window-point-editor.png") && ok;
+  desktop.PointEditor().hide();
   advanced.hide();
 
   desktop.Form1().ShowModeChooser();

@@ -76,6 +76,8 @@ Tfpedit::Tfpedit(TAppState& state, IDialogs& dialogs, QWidget* parent)
   }
   buttons->addStretch(1);
   grid->addLayout(buttons, 3, 0, 1, 3);
+  grid->setRowStretch(4, 1);
+  grid->setHorizontalSpacing(2);
   resize(kClientWidth, kClientHeight);
 }
 
