@@ -18,6 +18,11 @@ class TForm1;
 class Tfrendermonitor;
 class Tfoverview;
 class TFresize;
+class Tfselectnew;
+class Tfbeginner;
+class Tfinter;
+class Tfmaster;
+class Tfpedit;
 
 class TDesktop {
  public:
@@ -31,6 +36,11 @@ class TDesktop {
   Tfrendermonitor& Monitor() { return *monitor_; }
   Tfoverview& Overview() { return *overview_; }
   TFresize& Resize() { return *resize_; }
+  Tfselectnew& SelectNew() { return *selectnew_; }
+  Tfbeginner& Beginner() { return *beginner_; }
+  Tfinter& Advanced() { return *inter_; }
+  Tfmaster& Master() { return *master_; }
+  Tfpedit& PointEditor() { return *pedit_; }
 
  private:
   std::unique_ptr<TAppState> state_;  // outlives every window
@@ -38,6 +48,11 @@ class TDesktop {
   Tfrendermonitor* monitor_ = nullptr;
   Tfoverview* overview_ = nullptr;
   TFresize* resize_ = nullptr;
+  Tfselectnew* selectnew_ = nullptr;
+  Tfbeginner* beginner_ = nullptr;
+  Tfinter* inter_ = nullptr;
+  Tfmaster* master_ = nullptr;
+  Tfpedit* pedit_ = nullptr;
 };
 
 // Lets the event loop run until the monitor has no job requested or running, at most

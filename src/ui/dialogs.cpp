@@ -39,6 +39,17 @@ QString TQtDialogs::OpenFile(QWidget* parent, const QString& name, const QString
   return Run(dialog);
 }
 
+QStringList TQtDialogs::OpenFiles(QWidget* parent, const QString& name, const QString& directory,
+                                  const QString& filter) {
+  QFileDialog* dialog = FileDialog(parent, name, directory, filter);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList chosen;
+  if (dialog->exec() == QDialog::Accepted) chosen = dialog->selectedFiles();
+  delete dialog;
+  return chosen;
+}
+
 QString TQtDialogs::SaveFile(QWidget* parent, const QString& name, const QString& directory,
                              const QString& filter) {
   QFileDialog* dialog = FileDialog(parent, name, directory, filter);

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,9 @@ class IDialogs {
 
   virtual QString OpenFile(QWidget* parent, const QString& name, const QString& directory,
                            const QString& filter) = 0;
+  // A multi-select open dialog; empty when cancelled.
+  virtual QStringList OpenFiles(QWidget* parent, const QString& name, const QString& directory,
+                                const QString& filter) = 0;
   virtual QString SaveFile(QWidget* parent, const QString& name, const QString& directory,
                            const QString& filter) = 0;
   virtual QString Folder(QWidget* parent, const QString& name, const QString& directory) = 0;
@@ -39,6 +43,8 @@ class TQtDialogs final : public IDialogs {
  public:
   QString OpenFile(QWidget* parent, const QString& name, const QString& directory,
                    const QString& filter) override;
+  QStringList OpenFiles(QWidget* parent, const QString& name, const QString& directory,
+                        const QString& filter) override;
   QString SaveFile(QWidget* parent, const QString& name, const QString& directory,
                    const QString& filter) override;
   QString Folder(QWidget* parent, const QString& name, const QString& directory) override;

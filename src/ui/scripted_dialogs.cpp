@@ -16,6 +16,14 @@ QString TScriptedDialogs::OpenFile(QWidget*, const QString& name, const QString&
   return Next(name);
 }
 
+QStringList TScriptedDialogs::OpenFiles(QWidget*, const QString& name, const QString& directory,
+                                        const QString& filter) {
+  DialogDirectories << name + "|" + directory + "|" + filter;
+  QStringList chosen;
+  for (QString next = Next(name); !next.isEmpty(); next = Next(name)) chosen << next;
+  return chosen;
+}
+
 QString TScriptedDialogs::SaveFile(QWidget*, const QString& name, const QString& directory,
                                    const QString& filter) {
   DialogDirectories << name + "|" + directory + "|" + filter;

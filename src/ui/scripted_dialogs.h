@@ -21,6 +21,9 @@ class TScriptedDialogs final : public IDialogs {
  public:
   QString OpenFile(QWidget*, const QString& name, const QString& directory,
                    const QString& filter) override;
+  // Every file queued under the name, chosen at once.
+  QStringList OpenFiles(QWidget*, const QString& name, const QString& directory,
+                        const QString& filter) override;
   QString SaveFile(QWidget*, const QString& name, const QString& directory,
                    const QString& filter) override;
   QString Folder(QWidget*, const QString& name, const QString& directory) override;

@@ -123,7 +123,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_EQ(b->size(), QSize(57, 57)) << name;
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(b->icon().isNull()) << name;
-    const bool later = std::string(name) == "btnew" || std::string(name) == "btfastcg" ||
+    const bool later = std::string(name) == "btfastcg" ||
                        std::string(name) == "btcgtile" || std::string(name) == "btcellpen" ||
                        std::string(name) == "btmovie" || std::string(name) == "bttileplan";
     EXPECT_EQ(b->isEnabled(), !later) << name;

@@ -2,7 +2,9 @@
 // size, for a person to look at and for the manual. Renders the demo picture from
 // the sample library through the real windows (answers from a script: No to every
 // question) and grabs the main window with the mosaic, the render monitor during and
-// after the job, the overview and scale zooming.
+// after the job, the overview and scale zooming, then the mode chooser and every page
+// of the three mode panels with the demo picture loaded and the sample library ticked,
+// and the curve point editor.
 //
 //   tessaro-window-grabs --appdir DIR --output DIR
 //
@@ -11,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +32,11 @@
 #include "ui/RenderMonitor.h"
 #include "ui/desktop.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/tools/UPointEditor.h"
+#include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/Uintermediate.h"
+#include "ui/wizards/Umaster.h"
+#include "ui/wizards/uselectnew.h"
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Unit1.h"
 #include "ui/workspace/Uresize.h"
@@ -137,6 +146,62 @@ int main(int argc, char** argv) {
   desktop.Resize().findChild<QLineEdit*>("eres")->setText("200");
   desktop.Resize().findChild<QPushButton*>("btcalc1")->click();
   ok = Save(desktop.Resize(), output, "window-scale-zooming.png") && ok;
+  desktop.Resize().hide();
+
+  // New: the chooser, then the Beginner panel filled as a first-time user would.
+  desktop.Form1().ShowModeChooser();
+  ok = Save(desktop.SelectNew(), output, "window-chooser.png") && ok;
+  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Beginner);
+  ui::Tfbeginner& beginner = desktop.Beginner();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  beginner.LoadMainImage();
+  if (auto* libs = beginner.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->setCurrentRow(0);
+  }
+  const char* pageNames[] = {"main-image", "cell-photos", "mosaic-size",
+                             "cell-size",  "options",     "output"};
+  auto savePages = [&](ui::TModePanel& panel, const std::string& mode) {
+    auto* pages = panel.findChild<QTabWidget*>("PageControl1");
+    for (int i = 0; i < pages->count() && i < 6; ++i) {
+      pages->setCurrentIndex(i);
+      const std::string file = "window-" + mode + "-" + pageNames[i] + ".png";
+      ok = Save(panel, output, file.c_str()) && ok;
+    }
+  };
+  savePages(beginner, "beginner");
+  beginner.hide();
+
+  desktop.Form1().ShowModeChooser();
+  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Advanced);
+  ui::Tfinter& advanced = desktop.Advanced();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  advanced.LoadMainImage();
+  if (auto* libs = advanced.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->setCurrentRow(0);
+  }
+  savePages(advanced, "advanced");
+  desktop.PointEditor().OpenCurveEditor(ckEnhance);
+  ok = Save(desktop.PointEditor(), output, "window-point-editor.png") && ok;
+  desktop.PointEditor().hide();
+  advanced.hide();
+
+  desktop.Form1().ShowModeChooser();
+  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Master);
+  ui::Tfmaster& master = desktop.Master();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  master.LoadMainImage();
+  if (auto* libs = master.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0)
+    libs->setCurrentRow(0);
+  const char* masterPages[] = {"main-image", "cell-count",     "paper",         "cell",
+                               "cell-photos", "cell-options", "render-options", "output"};
+  auto* pages = master.findChild<QTabWidget*>("PageControl1");
+  for (int i = 0; i < pages->count() && i < 8; ++i) {
+    pages->setCurrentIndex(i);
+    const std::string file = std::string("window-master-") + masterPages[i] + ".png";
+    ok = Save(master, output, file.c_str()) && ok;
+  }
   if (!dialogs.Messages.isEmpty())
     return Fail("unexpected message: " + dialogs.Messages.join("; ").toStdString());
   return ok ? 0 : 1;

@@ -32,6 +32,7 @@
 #include "ui/RenderMonitor.h"
 #include "ui/about.h"
 #include "ui/dialogs.h"
+#include "ui/wizards/uselectnew.h"
 #include "ui/workspace/TSoverview.h"
 #include "ui/workspace/Uresize.h"
 
@@ -150,6 +151,7 @@ void TForm1::CreateActions() {
   mnHelp->setShortcut(QKeySequence::HelpContents);
   mnExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+  connect(acNew, &QAction::triggered, this, &TForm1::ShowModeChooser);
   connect(acLoad, &QAction::triggered, this, &TForm1::LoadProjectCommand);
   connect(acSave, &QAction::triggered, this, &TForm1::SaveCommand);
   connect(acSaveBmp, &QAction::triggered, this, &TForm1::SaveBitmapCommand);
@@ -305,18 +307,26 @@ void TForm1::ConnectWindows(Tfrendermonitor* monitor, Tfoverview* overview, TFre
   UpdateActions();
 }
 
+void TForm1::ConnectModeChooser(Tfselectnew* chooser) {
+  chooser_ = chooser;
+  connect(chooser_, &Tfselectnew::helpRequested, this, &TForm1::HelpCommand);
+  UpdateActions();
+}
+
 bool TForm1::JobRunning() const { return state_.EngineBusy || (monitor_ && monitor_->JobRunning()); }
 
 void TForm1::UpdateActions() {
   const bool idle = !JobRunning();
-  // The mode chooser, the cell tools, the movie maker and the tile plan arrive with
-  // their own windows; until then their commands are shown and disabled.
-  for (QAction* a : {acNew, mnNewProject, acChange, acPickCell, acCellPen, mnChangeFast,
+  // The cell tools, the movie maker and the tile plan arrive with their own windows;
+  // until then their commands are shown and disabled.
+  for (QAction* a : {acChange, acPickCell, acCellPen, mnChangeFast,
                      mnChangeNormal, acMovie, acTilePlan})
     a->setEnabled(false);
   acCellInfo->setEnabled(true);
   mnCellPicker->setEnabled(true);
   acLoad->setEnabled(idle);
+  acNew->setEnabled(idle && chooser_);
+  mnNewProject->setEnabled(idle && chooser_);
   mnOpenProject->setEnabled(idle);
   if (resize_) resize_->UpdateActions(idle);
 }
@@ -380,6 +390,12 @@ void TForm1::ShowPageCaption() {
 
 void TForm1::RequestResume() {
   if (monitor_) monitor_->RequestJob(TJobKind::Resume);
+}
+
+void TForm1::ShowModeChooser() {
+  if (RefuseDuringJob() || !chooser_) return;
+  chooser_->show();
+  chooser_->raise();
 }
 
 void TForm1::LoadProjectCommand() {

@@ -32,6 +32,7 @@ class IDialogs;
 class Tfrendermonitor;
 class Tfoverview;
 class TFresize;
+class Tfselectnew;
 
 // ToolMode values of the view.
 enum TToolMode : int { kCellInfo = 5, kFastChange = 6, kPickCell = 7, kCellPen = 8 };
@@ -58,6 +59,8 @@ class TForm1 final : public QMainWindow {
 
   // The windows created after this one.
   void ConnectWindows(Tfrendermonitor* monitor, Tfoverview* overview, TFresize* resize);
+  // The mode chooser that "New" shows.
+  void ConnectModeChooser(Tfselectnew* chooser);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
@@ -68,6 +71,7 @@ class TForm1 final : public QMainWindow {
   void SetScrollRanges(int width, int height);
 
   // The commands, as the toolbar and menus run them.
+  void ShowModeChooser();
   void LoadProjectCommand();
   void OpenProjectCommand();
   void SaveCommand();
@@ -120,6 +124,7 @@ class TForm1 final : public QMainWindow {
   Tfrendermonitor* monitor_ = nullptr;
   Tfoverview* overview_ = nullptr;
   TFresize* resize_ = nullptr;
+  Tfselectnew* chooser_ = nullptr;
   std::map<int, IViewTool*> tools_;
 
   // Right-button drag-scroll.

@@ -1,0 +1,35 @@
+// The Beginner panel: the shared pages of a mode panel with the "Options" page (border,
+// randomness, "Use All Photos", the preset curves) and the Beginner's CollectAll.
+#pragma once
+
+#include "ui/wizards/mode_panel.h"
+
+class QButtonGroup;
+class QSpinBox;
+
+namespace tessaro::ui {
+
+class Tfbeginner final : public TModePanel {
+  Q_OBJECT
+
+ public:
+  Tfbeginner(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+             QWidget* parent = nullptr);
+
+  // Shown, project folder box, shape list, first shape and the preset previews,
+  // first page.
+  void OpenFromChooser() override;
+  void CollectAll() override;
+
+ private:
+  QWidget* CreateOptionsPage();
+  void ApplyPresetPreviews();
+  TBeginnerControls Controls() const;
+
+  QSpinBox* ebordersize;
+  QCheckBox *cbuseall, *cbcropcell, *cbmonocell;
+  QButtonGroup *rgenhance, *rgalpha;
+  QLabel *imgenhance, *imgalpha;
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,737 @@
+#include "ui/wizards/mode_panel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDropEvent>
+#include <QEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <ctime>
+#include <exception>
+
+#include "core/curve_file.h"
+#include "core/project_folders.h"
+#include "core/ulang.h"
+#include "engine/layers.h"
+#include "engine/pattern_definitions.h"
+#include "image/ooimgfunction2007.h"
+#include "library/app_state.h"
+#include "render/curve_editor.h"
+#include "render/mosaic_size.h"
+#include "render/project_api.h"
+#include "ui/RenderMonitor.h"
+#include "ui/dialogs.h"
+#include "ui/wizards/panel_widgets.h"
+
+namespace tessaro::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kClientWidth = 640, kClientHeight = 480;
+constexpr int kPreviewWidth = 300, kPreviewHeight = 220;
+constexpr int kPagePreviewWidth = 240, kPagePreviewHeight = 180;
+constexpr int kShapePreview = 120;
+const QString kPictureFilter = QStringLiteral(
+    "All (*.dib *.jpg *.jpeg *.bmp);;Device Independent Bitmap (*.dib);;"
+    "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+
+QString Lang(int id) { return Q(LangText(id)); }
+
+// A picture file fitted into a preview label; a missing or undecodable file leaves
+// the label as it was.
+void ShowFitted(const fs::path& file, QLabel* label) {
+  TBitmap32 picture;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || LoadPicture(picture, file) != TPictureLoad::Decoded)
+    return;
+  TBitmap32 fitted;
+  FitPreview(picture, fitted, MakeRect(0, 0, label->width(), label->height()));
+  label->setPixmap(Pixmap(fitted));
+}
+
+QColor CanvasQColor(TCanvasColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+                       TWizardMode mode, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      dialogs_(dialogs),
+      monitor_(monitor),
+      mode_(mode),
+      sizePanel_(mode == TWizardMode::Beginner ? TSizePanel::Beginner : TSizePanel::Advanced) {}
+
+void TModePanel::BuildPages(const QString& photosCaption, QWidget* optionsPage,
+                            const QString& optionsCaption) {
+  BuildPages({{CreateMainImagePage(), "Main Image"},
+              {CreateCellPhotosPage(), photosCaption},
+              {CreateMosaicSizePage(), "Mosaic Size"},
+              {CreateCellSizePage(), "Cell Size"},
+              {optionsPage, optionsCaption},
+              {CreateOutputPage(), "Output"}});
+}
+
+void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pages) {
+  auto* column = new QVBoxLayout(this);
+  PageControl1 = Named(new QTabWidget(this), "PageControl1");
+  for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
+  column->addWidget(PageControl1);
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == PageControl1->count() - 1) ShowSummary();
+  });
+
+  // The libraries, once, as the program starts.
+  InitPhotoLibs(state_);
+  ScanLibraries(state_.PhotoLibs, nullptr, libraryPaths_, -1);
+  for (const std::string& path : libraryPaths_) {
+    auto* item = new QListWidgetItem(Q(fs::path(path).filename().string()), cblibrary);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  UpdateTotals();
+  RefreshOwnList();
+  resize(kClientWidth, kClientHeight);
+}
+
+int TModePanel::FillShapeList() {
+  edprojectdir->setText(Q(GetProjectsRootDir()) + "/");
+  const int count = ReadMaskCount(state_);
+  lbmaskcount->setText(Q(ShapeCountLabel(count)));
+  {
+    const QSignalBlocker block(cbmask);
+    cbmask->clear();
+    for (int m = 1; m <= count; ++m) cbmask->addItem(Q(ReadMaskName(state_, m)));
+  }
+  if (count > 0) {
+    cbmask->setCurrentIndex(0);
+    ShapeChanged();
+  }
+  return count;
+}
+
+QPushButton* TModePanel::CreateBorderSwatch(QWidget* page) {
+  shbordercolor = Button(page, "shbordercolor", "Cell Border Color");
+  shbordercolor->setText(QString());
+  shbordercolor->setFixedSize(48, 20);
+  ShowSwatch(shbordercolor, borderColour_);
+  connect(shbordercolor, &QPushButton::clicked, this, &TModePanel::PickBorderColour);
+  return shbordercolor;
+}
+
+QHBoxLayout* TModePanel::CreateRandomSlider(QWidget* page) {
+  auto* random = new QHBoxLayout;
+  tbrandom = Named(new QSlider(Qt::Horizontal, page), "tbrandom",
+                   "Randomize Level      Low <- -> High");
+  tbrandom->setRange(1, 100);
+  tbrandom->setValue(10);
+  lbrandom = NamedLabel(page, "lbrandom", "10");
+  connect(tbrandom, &QSlider::valueChanged, lbrandom,
+          [this](int v) { lbrandom->setText(QString::number(v)); });
+  random->addWidget(tbrandom);
+  random->addWidget(lbrandom);
+  return random;
+}
+
+QWidget* TModePanel::CreateMainImagePage() {
+  auto* page = Named(new QWidget, "tsmainimage");
+  auto* grid = new QGridLayout(page);
+  imgmain = PreviewLabel(page, "imgmain", kPreviewWidth, kPreviewHeight);
+  imgmain->setText("Doble Click to Load Main Image");
+  imgmain->installEventFilter(this);
+  imgmain->setAcceptDrops(true);
+  grid->addWidget(imgmain, 0, 0, Qt::AlignTop);
+  auto* side = new QVBoxLayout;
+  btloadmain = Button(page, "btloadmain", "Load Main Image");
+  connect(btloadmain, &QPushButton::clicked, this, &TModePanel::LoadMainImage);
+  side->addWidget(btloadmain);
+  cbmonomain = Check(page, "cbmonomain", "Monochrome", false);
+  connect(cbmonomain, &QCheckBox::toggled, this, &TModePanel::ToggleMonochromeMain);
+  side->addWidget(cbmonomain);
+  side->addSpacing(12);
+  lbmainname = NamedLabel(page, "lbmainname");
+  lbmainsize = NamedLabel(page, "lbmainsize");
+  lbmainaspect = NamedLabel(page, "lbmainaspect");
+  side->addWidget(lbmainname);
+  side->addWidget(lbmainsize);
+  side->addWidget(lbmainaspect);
+  side->addSpacing(12);
+  imghist = PreviewLabel(page, "imghist", 128, 48);
+  side->addWidget(imghist);
+  auto* channels = new QHBoxLayout;
+  const char* names[] = {"btrgb", "btr", "btg", "btb"};
+  const char* captions[] = {"RGB", "R", "G", "B"};
+  for (int channel = 0; channel < 4; ++channel) {
+    QPushButton* b = Button(page, names[channel], captions[channel]);
+    b->setFixedWidth(40);
+    connect(b, &QPushButton::clicked, this, [this, channel] { ShowMainHistogram(channel); });
+    channels->addWidget(b);
+  }
+  channels->addStretch(1);
+  side->addLayout(channels);
+  side->addStretch(1);
+  grid->addLayout(side, 0, 1);
+  grid->setColumnStretch(1, 1);
+  return page;
+}
+
+QWidget* TModePanel::CreateCellPhotosPage() {
+  auto* page = Named(new QWidget, "tscellphotos");
+  auto* grid = new QGridLayout(page);
+  auto* libs = new QGroupBox("Photo Libraries", page);
+  auto* libColumn = new QVBoxLayout(libs);
+  cblibrary = Named(new QListWidget(libs), "cblibrary", "Photo Libraries");
+  connect(cblibrary, &QListWidget::itemChanged, this, [this] { UpdateTotals(); });
+  connect(cblibrary, &QListWidget::currentRowChanged, this, &TModePanel::LibraryHighlighted);
+  libColumn->addWidget(cblibrary);
+  lbphotocount = NamedLabel(libs, "lbphotocount");
+  libColumn->addWidget(lbphotocount);
+  sglibfiles = Named(new QTableWidget(0, 3, libs), "sglibfiles", "Library pictures");
+  sglibfiles->setHorizontalHeaderLabels({"File Name", "Size", "Type"});
+  sglibfiles->horizontalHeader()->setStretchLastSection(true);
+  sglibfiles->verticalHeader()->hide();
+  sglibfiles->verticalHeader()->setDefaultSectionSize(20);
+  sglibfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  libColumn->addWidget(sglibfiles);
+  lbhighlighted = NamedLabel(libs, "lbhighlighted");
+  libColumn->addWidget(lbhighlighted);
+  grid->addWidget(libs, 0, 0);
+
+  auto* own = new QGroupBox("My Photos", page);
+  ownGroup_ = own;
+  auto* ownColumn = new QVBoxLayout(own);
+  myphotolist = Named(new QListWidget(own), "myphotolist", "My Photos");
+  myphotolist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  myphotolist->setAcceptDrops(true);
+  myphotolist->viewport()->setAcceptDrops(true);
+  myphotolist->viewport()->installEventFilter(this);
+  myphotolist->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ownColumn->addWidget(myphotolist);
+  lbmyphotocount = NamedLabel(own, "lbmyphotocount");
+  ownColumn->addWidget(lbmyphotocount);
+  auto* buttons = new QGridLayout;
+  QPushButton* add = Button(own, "btaddfiles", "Add Files");
+  QPushButton* folder = Button(own, "btaddfolder", "Add Folder");
+  QPushButton* remove = Button(own, "btdeleteselected", "Delete Selected");
+  QPushButton* clear = Button(own, "btclearall", "Clear All");
+  connect(add, &QPushButton::clicked, this, &TModePanel::AddFiles);
+  connect(folder, &QPushButton::clicked, this, &TModePanel::AddFolder);
+  connect(remove, &QPushButton::clicked, this, &TModePanel::DeleteSelected);
+  connect(clear, &QPushButton::clicked, this, &TModePanel::ClearAll);
+  buttons->addWidget(add, 0, 0);
+  buttons->addWidget(folder, 0, 1);
+  buttons->addWidget(remove, 1, 0);
+  buttons->addWidget(clear, 1, 1);
+  ownColumn->addLayout(buttons);
+  grid->addWidget(own, 0, 1);
+  lbselectedcount = NamedLabel(page, "lbselectedcount");
+  QFont bold = lbselectedcount->font();
+  bold.setBold(true);
+  lbselectedcount->setFont(bold);
+  grid->addWidget(lbselectedcount, 1, 0, 1, 2);
+  return page;
+}
+
+QWidget* TModePanel::CreateMosaicSizePage() {
+  auto* page = Named(new QWidget, "tsmosaicsize");
+  auto* grid = new QGridLayout(page);
+  auto* form = new QFormLayout;
+  cbpsi = Named(new QComboBox(page), "cbpsi", "Paper Size");
+  for (const TPaperRow& row : PaperRows(sizePanel_)) cbpsi->addItem(row.Text);
+  cbpsi->setCurrentIndex(DefaultPaperRow(sizePanel_));
+  form->addRow("Paper Size", cbpsi);
+  auto* custom = new QHBoxLayout;
+  const TCustomSizeDefault customDefault = DefaultCustomSize(sizePanel_);
+  epwi = Named(new QLineEdit(customDefault.Width, page), "epwi", "Custom width");
+  ephi = Named(new QLineEdit(customDefault.Height, page), "ephi", "Custom height");
+  cbinchmm = Named(new QComboBox(page), "cbinchmm", "Unit");
+  for (const char* unit : kUnitRows) cbinchmm->addItem(unit);
+  cbinchmm->setCurrentIndex(customDefault.Unit);
+  custom->addWidget(epwi);
+  custom->addWidget(new QLabel("x", page));
+  custom->addWidget(ephi);
+  custom->addWidget(cbinchmm);
+  form->addRow(CustomLimitCaption(sizePanel_), custom);
+  cbppi = Named(new QComboBox(page), "cbppi", "Resolution");
+  for (const TResolutionRow& row : ResolutionRows(sizePanel_)) cbppi->addItem(row.Text);
+  cbppi->setCurrentIndex(DefaultResolutionRow(sizePanel_));
+  form->addRow("Resolution", cbppi);
+  auto* orientation = new QHBoxLayout;
+  rblandscape = Named(new QRadioButton(kOrientationRows[0], page), "rblandscape", kOrientationRows[0]);
+  rbportrait = Named(new QRadioButton(kOrientationRows[1], page), "rbportrait", kOrientationRows[1]);
+  rblandscape->setChecked(true);
+  orientation->addWidget(rblandscape);
+  orientation->addWidget(rbportrait);
+  form->addRow("Orientation", orientation);
+  cbmainuse = Named(new QComboBox(page), "cbmainuse", "Main image use");
+  for (const char* use : kMainImageUseRows) cbmainuse->addItem(use);
+  form->addRow("Main Image", cbmainuse);
+  lbmosaicsize = NamedLabel(page, "lbmosaicsize");
+  form->addRow("Mosaic Size", lbmosaicsize);
+  grid->addLayout(form, 0, 0);
+  imgpage = PreviewLabel(page, "imgpage", kPagePreviewWidth, kPagePreviewHeight);
+  grid->addWidget(imgpage, 0, 1, Qt::AlignTop);
+  grid->setRowStretch(1, 1);
+
+  for (QComboBox* list : {cbpsi, cbppi, cbinchmm, cbmainuse})
+    connect(list, &QComboBox::currentIndexChanged, this, &TModePanel::RecalcMosaicSize);
+  for (QLineEdit* edit : {epwi, ephi})
+    connect(edit, &QLineEdit::editingFinished, this, &TModePanel::RecalcMosaicSize);
+  connect(rblandscape, &QRadioButton::toggled, this, &TModePanel::RecalcMosaicSize);
+  return page;
+}
+
+QWidget* TModePanel::CreateCellSizePage() {
+  auto* page = Named(new QWidget, "tscellsize");
+  auto* grid = new QGridLayout(page);
+  auto* size = new QGroupBox("Cell Size (Pixels)", page);
+  auto* sizeGrid = new QGridLayout(size);
+  ecw = Named(new QLineEdit(QString::number(kDefaultCellBox[0]), size), "ecw", "Cell width");
+  ech = Named(new QLineEdit(QString::number(kDefaultCellBox[1]), size), "ech", "Cell height");
+  lbcwinch = NamedLabel(size, "lbcwinch");
+  lbchinch = NamedLabel(size, "lbchinch");
+  lbcwcm = NamedLabel(size, "lbcwcm");
+  lbchcm = NamedLabel(size, "lbchcm");
+  sizeGrid->addWidget(new QLabel("Width", size), 0, 0);
+  sizeGrid->addWidget(ecw, 0, 1);
+  sizeGrid->addWidget(lbcwinch, 0, 2);
+  sizeGrid->addWidget(lbcwcm, 0, 3);
+  sizeGrid->addWidget(new QLabel("Height", size), 1, 0);
+  sizeGrid->addWidget(ech, 1, 1);
+  sizeGrid->addWidget(lbchinch, 1, 2);
+  sizeGrid->addWidget(lbchcm, 1, 3);
+  lbcellaspect = NamedLabel(size, "lbcellaspect");
+  sizeGrid->addWidget(lbcellaspect, 2, 0, 1, 4);
+  grid->addWidget(size, 0, 0, 1, 2);
+  for (QLineEdit* edit : {ecw, ech})
+    connect(edit, &QLineEdit::textChanged, this, &TModePanel::RecalcCellSize);
+
+  auto* shape = new QGroupBox("Cell Shape", page);
+  auto* shapeColumn = new QVBoxLayout(shape);
+  cbmask = Named(new QComboBox(shape), "cbmask", "Cell Shape");
+  lbmaskcount = NamedLabel(shape, "lbmaskcount");
+  imgmask = PreviewLabel(shape, "imgmask", kShapePreview, kShapePreview);
+  shapeColumn->addWidget(cbmask);
+  shapeColumn->addWidget(lbmaskcount);
+  shapeColumn->addWidget(imgmask, 0, Qt::AlignHCenter);
+  grid->addWidget(shape, 1, 0);
+  auto* pattern = new QGroupBox("Cell Pattern", page);
+  auto* patternColumn = new QVBoxLayout(pattern);
+  cbpattern = Named(new QComboBox(pattern), "cbpattern", "Cell Pattern");
+  lbpatterncount = NamedLabel(pattern, "lbpatterncount");
+  imgpattern = PreviewLabel(pattern, "imgpattern", kShapePreview, kShapePreview);
+  patternColumn->addWidget(cbpattern);
+  patternColumn->addWidget(lbpatterncount);
+  patternColumn->addWidget(imgpattern, 0, Qt::AlignHCenter);
+  grid->addWidget(pattern, 1, 1);
+  lbcellcount = NamedLabel(page, "lbcellcount");
+  grid->addWidget(lbcellcount, 2, 0, 1, 2);
+  connect(cbmask, &QComboBox::currentIndexChanged, this, &TModePanel::ShapeChanged);
+  connect(cbpattern, &QComboBox::currentIndexChanged, this, &TModePanel::PatternChanged);
+  return page;
+}
+
+QWidget* TModePanel::CreateOutputPage() {
+  auto* page = Named(new QWidget, "tsoutput");
+  auto* column = new QVBoxLayout(page);
+  auto* dir = new QHBoxLayout;
+  edprojectdir = Named(new QLineEdit(page), "edprojectdir", "Project Directory");
+  QPushButton* browse = Button(page, "btbrowse", "Browse Directory");
+  connect(browse, &QPushButton::clicked, this, &TModePanel::BrowseProjectDir);
+  dir->addWidget(new QLabel("Project Directory", page));
+  dir->addWidget(edprojectdir, 1);
+  dir->addWidget(browse);
+  column->addLayout(dir);
+  auto* flags = new QHBoxLayout;
+  cbsafemode = Check(page, "cbsafemode", "SafeMode Rendering", false);
+  cbfastmode = Check(page, "cbfastmode", "FastMode Rendering", false);
+  cbtilepreview = Check(page, "cbtilepreview", "Tile Preview only", false);
+  flags->addWidget(cbsafemode);
+  flags->addWidget(cbfastmode);
+  flags->addWidget(cbtilepreview);
+  flags->addStretch(1);
+  column->addLayout(flags);
+  auto* brief = new QGroupBox("Project Brief", page);
+  auto* briefColumn = new QVBoxLayout(brief);
+  memobrief = Named(new QPlainTextEdit(brief), "memobrief", "Project Brief");
+  memobrief->setReadOnly(true);
+  briefColumn->addWidget(memobrief);
+  column->addWidget(brief, 1);
+  btcreate = Button(page, "btcreate", "Create Photo Mosaic");
+  connect(btcreate, &QPushButton::clicked, this, &TModePanel::CreateProject);
+  column->addWidget(btcreate, 0, Qt::AlignRight);
+  return page;
+}
+
+bool TModePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == imgmain && event->type() == QEvent::MouseButtonDblClick) {
+    LoadMainImage();
+    return true;
+  }
+  // Files dropped on the main image preview or the own-picture list take the same
+  // way as the buttons' dialogs.
+  const bool mainTarget = watched == imgmain;
+  const bool ownTarget = myphotolist && watched == myphotolist->viewport();
+  if (mainTarget || ownTarget) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      QStringList paths;
+      for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+      drop->acceptProposedAction();
+      if (paths.isEmpty()) return true;
+      if (mainTarget)
+        LoadMainImageFile(paths.first());
+      else
+        AddDroppedPictures(paths);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TModePanel::LoadMainImage() {
+  LoadMainImageFile(dialogs_.OpenFile(this, "opdlg", QString(), kPictureFilter));
+}
+
+void TModePanel::AddDroppedPictures(const QStringList& paths) {
+  if (OwnPictureLimitReached(SelectedTotal())) {
+    dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+    return;
+  }
+  // In the order dropped.
+  for (const QString& path : paths) {
+    std::error_code ec;
+    if (fs::is_directory(S(path), ec))
+      AddPictureFolder(ownPictures_, S(path), dialogs_.AskYesNo(this, Lang(50000), Lang(90000)));
+    else
+      AddPictureFiles(ownPictures_, {S(path)});
+  }
+  RefreshOwnList();
+}
+
+void TModePanel::LoadMainImageFile(const QString& file) {
+  std::error_code ec;
+  if (!file.isEmpty() && fs::is_regular_file(S(file), ec)) {
+    mainImageFile_ = S(file);
+    SetMainImage(wizard_, mainImageFile_, cbmonomain->isChecked());
+  }
+  ShowMainImage();
+  RecalcMosaicSize();
+}
+
+void TModePanel::ToggleMonochromeMain() {
+  wizard_.MonochromeMainImage = cbmonomain->isChecked() ? 1 : 0;
+  ShowMainImage();
+}
+
+void TModePanel::ShowMainImage() {
+  if (!wizard_.HasMainImage) return;
+  // An undecodable file keeps the previous picture, and its labels.
+  LoadPicture(state_.MainImage, wizard_.MainimageFilename);
+  if (cbmonomain->isChecked()) GreyBitmap(state_.MainImage, state_.MainImage, 1);
+  FitPreview(state_.MainImage, mainPreview_, MakeRect(0, 0, imgmain->width(), imgmain->height()));
+  imgmain->setPixmap(Pixmap(mainPreview_));
+  lbmainname->setText(QFileInfo(Q(wizard_.MainimageFilename)).fileName());
+  lbmainsize->setText(Q(MainImageSizeLabel(state_.MainImage.Width(), state_.MainImage.Height())));
+  lbmainaspect->setText(
+      Q(MainImageAspectLabel(state_.MainImage.Width(), state_.MainImage.Height())));
+  ShowMainHistogram(0);
+}
+
+void TModePanel::ShowMainHistogram(int channel) {
+  TBitmap32 histogram;
+  DrawHistogram(mainPreview_, histogram, channel, THistogramSource::Bitmap);
+  imghist->setPixmap(Pixmap(histogram));
+}
+
+void TModePanel::ShapeChanged() {
+  if (cbmask->count() == 0) return;
+  const int m = cbmask->currentIndex() + 1;
+  ShowFitted(MaskOverviewPath(state_, m), imgmask);
+  const int n = ReadPatternCount(state_, m);
+  lbpatterncount->setText(Q(PatternCountLabel(mode_, n)));
+  {
+    const QSignalBlocker block(cbpattern);
+    cbpattern->clear();
+    for (int p = 1; p <= n; ++p) cbpattern->addItem(Q(ReadPatternName(state_, m, p)));
+  }
+  if (n > 0) {
+    cbpattern->setCurrentIndex(0);
+    PatternChanged();
+  }
+  RecalcCellSize();
+}
+
+void TModePanel::PatternChanged() {
+  const TPatternChoice choice{cbmask->currentIndex(), cbpattern->currentIndex(),
+                              cbmask->count() > 0, cbpattern->count() > 0};
+  if (!ApplyPatternChoice(choice, wizard_)) return;
+  ShowFitted(PatternOverviewPath(state_, wizard_.PatternGroup, wizard_.PatternIndex), imgpattern);
+  pattern_ = TTSPattern{};
+  LoadPattern(state_, wizard_.PatternGroup, wizard_.PatternIndex, pattern_);
+  RecalcCellSize();
+}
+
+TMosaicSizeInput TModePanel::SizeInput() const {
+  TMosaicSizeInput in;
+  in.Panel = sizePanel_;
+  in.PaperIndex = cbpsi->currentIndex();
+  in.PaperText = S(cbpsi->currentText());
+  in.ResolutionIndex = cbppi->currentIndex();
+  in.ResolutionText = S(cbppi->currentText());
+  in.CustomWidthText = S(epwi->text());
+  in.CustomHeightText = S(ephi->text());
+  in.Unit = TSizeUnit(cbinchmm->currentIndex() == 1 ? suCm : suInch);
+  in.Portrait = rbportrait->isChecked();
+  in.MainImageUse = TMainImageUse(std::max(0, cbmainuse->currentIndex()));
+  in.HasMainImage = wizard_.HasMainImage != 0 && !state_.MainImage.Empty();
+  in.MainImageWidth = state_.MainImage.Width();
+  in.MainImageHeight = state_.MainImage.Height();
+  in.PreviewWidth = imgpage->width();
+  in.PreviewHeight = imgpage->height();
+  in.CellWidthText = S(ecw->text());
+  in.CellHeightText = S(ech->text());
+  in.Pattern = wizard_.PatternGroup > 0 ? &pattern_ : nullptr;
+  in.Current = SizeFieldsOf(wizard_);
+  FillSizeInput(in);
+  return in;
+}
+
+void TModePanel::RecalcMosaicSize() {
+  const TMosaicSizeResult r = tessaro::RecalcMosaicSize(SizeInput());
+  epwi->setText(Q(r.CustomWidthText));
+  ephi->setText(Q(r.CustomHeightText));
+  for (QWidget* w : std::initializer_list<QWidget*>{epwi, ephi, cbinchmm})
+    w->setEnabled(r.CustomEnabled);
+  if (r.Status == TSizeStatus::Failed) {
+    dialogs_.Message(this, Q(r.Error), Lang(766554));
+    return;
+  }
+  if (r.Status != TSizeStatus::Done) return;
+  ApplySizeFields(r.Fields, wizard_);
+  lbmosaicsize->setText(Q(r.SizeLabel));
+  ShowSizeResult(r);
+  TBitmap32 preview, image;
+  const bool hasImage =
+      r.Preview.HasImage &&
+      PreparePreviewImage(wizard_.MainimageFilename, wizard_.MonochromeMainImage != 0,
+                          r.Fields.StretchMainImage != 0, r.Fields.MosaicWidth,
+                          r.Fields.MosaicHeight, image);
+  DrawPagePreview(r.Preview, hasImage ? &image : nullptr, preview);
+  imgpage->setPixmap(Pixmap(preview));
+  RecalcCellSize();
+}
+
+void TModePanel::RecalcCellSize() {
+  TCellSizeInput in;
+  in.Panel = sizePanel_;
+  in.CellWidthText = S(ecw->text());
+  in.CellHeightText = S(ech->text());
+  in.Current = SizeFieldsOf(wizard_);
+  in.Pattern = wizard_.PatternGroup > 0 ? &pattern_ : nullptr;
+  const TCellSizeResult r = tessaro::RecalcCellSize(in);
+  if (r.Status != TSizeStatus::Done) return;
+  ApplySizeFields(r.Fields, wizard_);
+  lbcwinch->setText(Q(r.Labels.WidthInch));
+  lbchinch->setText(Q(r.Labels.HeightInch));
+  lbcwcm->setText(Q(r.Labels.WidthCm));
+  lbchcm->setText(Q(r.Labels.HeightCm));
+  lbcellaspect->setText(Q(r.Labels.Aspect));
+  lbcellcount->setText(Q(r.Labels.CellCount));
+}
+
+std::vector<std::string> TModePanel::TickedLibraryPaths() const {
+  std::vector<std::string> ticked;
+  for (int i = 0; i < cblibrary->count() && i < int(libraryPaths_.size()); ++i)
+    if (cblibrary->item(i)->checkState() == Qt::Checked) ticked.push_back(libraryPaths_[i]);
+  return ticked;
+}
+
+std::int64_t TModePanel::SelectedTotal() const {
+  return SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()), ownPictures_.size());
+}
+
+void TModePanel::UpdateTotals() {
+  const std::int64_t libraries = SelectedLibraryPhotoTotal(TickedLibraryPaths());
+  lbphotocount->setText(Lang(653456789) + " = " + QString::number(libraries));
+  const std::int64_t total = SelectedPhotoTotal(libraries, ownPictures_.size());
+  lbselectedcount->setText(Lang(766324005) + " = " + QString::number(total));
+  QPalette palette = lbselectedcount->palette();
+  palette.setColor(QPalette::WindowText, CanvasQColor(SelectedPhotoTotalColor(total)));
+  lbselectedcount->setPalette(palette);
+}
+
+void TModePanel::LibraryHighlighted(int row) {
+  if (row < 0 || row >= int(libraryPaths_.size())) return;
+  ReadLibCfg(fs::path(libraryPaths_[row]) / kLibCfgFileName, state_.PhotoLibs.CurrentLibCfg);
+  try {
+    LoadLibraryFileList(state_.PhotoLibs, libraryPaths_, row, libraryGrid_);
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));
+  }
+  const int rows = std::max(0, libraryGrid_.RowCount() - 2);
+  sglibfiles->setRowCount(rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 3; ++c)
+      sglibfiles->setItem(r, c, new QTableWidgetItem(Q(libraryGrid_.Cell(c, r + 1))));
+  lbhighlighted->setText(Lang(87762231) + " = " +
+                         QString::number(state_.PhotoLibs.HighlightedLibraryPhotoCount));
+}
+
+void TModePanel::RefreshOwnList() {
+  myphotolist->clear();
+  int widest = 0;
+  const QFontMetrics metrics(myphotolist->font());
+  for (const std::string& path : ownPictures_) {
+    myphotolist->addItem(Q(path));
+    widest = std::max(widest, metrics.horizontalAdvance(Q(path)));
+  }
+  myphotolist->setMinimumWidth(0);
+  myphotolist->setProperty("scrollExtent", widest + 5);
+  lbmyphotocount->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()));
+  UpdateTotals();
+}
+
+void TModePanel::AddFiles() {
+  if (OwnPictureLimitReached(SelectedTotal())) {
+    dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+    return;
+  }
+  const QStringList files = dialogs_.OpenFiles(this, "opdlgphotos", QString(), kPictureFilter);
+  std::vector<std::string> chosen;
+  for (const QString& f : files) chosen.push_back(S(f));
+  AddPictureFiles(ownPictures_, chosen);
+  RefreshOwnList();
+}
+
+void TModePanel::AddFolder() {
+  if (OwnPictureLimitReached(SelectedTotal())) {
+    dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+    return;
+  }
+  const QString folder = dialogs_.Folder(this, "fldphotos", QString());
+  if (folder.isEmpty()) return;
+  const bool recurse = dialogs_.AskYesNo(this, Lang(50000), Lang(90000));
+  AddPictureFolder(ownPictures_, S(folder), recurse);
+  RefreshOwnList();
+}
+
+void TModePanel::DeleteSelected() {
+  for (int row = myphotolist->count() - 1; row >= 0; --row)
+    if (myphotolist->item(row)->isSelected() && row < int(ownPictures_.size()))
+      ownPictures_.erase(ownPictures_.begin() + row);
+  RefreshOwnList();
+}
+
+void TModePanel::ClearAll() {
+  ownPictures_.clear();
+  RefreshOwnList();
+}
+
+void TModePanel::PickBorderColour() {
+  if (const std::optional<QColor> c = dialogs_.Colour(this, "cldlg", borderColour_)) {
+    borderColour_ = *c;
+    ShowSwatch(shbordercolor, borderColour_);
+  }
+}
+
+void TModePanel::BrowseProjectDir() {
+  const QString folder = dialogs_.Folder(this, "flddir", edprojectdir->text());
+  if (!folder.isEmpty()) edprojectdir->setText(Q(ProjectDirBoxText(S(folder))));
+}
+
+void TModePanel::ShowSummary() {
+  CollectAll();
+  TSummaryInput in;
+  in.Mode = mode_;
+  in.MainImageName = S(lbmainname->text());
+  in.MosaicSize = S(lbmosaicsize->text());
+  in.CellWidth = S(ecw->text());
+  in.CellHeight = S(ech->text());
+  in.ShapeName = S(cbmask->currentText());
+  in.PatternName = S(cbpattern->currentText());
+  in.CellCount = wizard_.PatternGroup > 0 ? CountPatternCells(wizard_, pattern_) : 0;
+  in.SelectedPhotoTotal = SelectedTotal();
+  for (int i = 0; i < cblibrary->count(); ++i)
+    if (cblibrary->item(i)->checkState() == Qt::Checked)
+      in.TickedLibraries.push_back(S(cblibrary->item(i)->text()));
+  in.OwnPictureCount = std::int64_t(ownPictures_.size());
+  QStringList lines;
+  for (const std::string& line : ProjectSummaryLines(in)) lines << Q(line);
+  memobrief->setPlainText(lines.join('\n'));
+}
+
+bool TModePanel::CreateProject() {
+  if (state_.EngineBusy || monitor_.JobRunning()) {
+    dialogs_.Message(this, "A render job is running. Wait until it has ended.", Lang(9864234));
+    return false;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  CollectAll();
+  if (const std::optional<TMessage> refusal =
+          PictureTestMessage(mode_, SelectedTotal(), cbtilepreview->isChecked())) {
+    dialogs_.Message(this, Q(refusal->Text), Q(refusal->Caption));
+    return false;
+  }
+  // Without a main image there is nothing to make a mosaic of: refused rather than
+  // starting a job on whatever project this panel held before.
+  if (mainImageFile_.empty()) {
+    dialogs_.Message(this, "Load a main image first.", Lang(9864234));
+    return false;
+  }
+  wizard_.OrgMainimageFilename = mainImageFile_;
+  TCreateControls c;
+  c.ProjectDirBox = S(edprojectdir->text());
+  for (const std::string& path : TickedLibraryPaths()) c.TickedLibraries.emplace_back(path);
+  c.OwnPictures = ownPictures_;
+  c.SafeMode = cbsafemode->isChecked();
+  c.FastMode = cbfastmode->isChecked();
+  FillCreateControls(c);
+  try {
+    const TNewProjectRequest request =
+        PanelCreateRequest(mode_, c, state_, wizard_);
+    const TNewProjectResult result = CreateNewProject(state_, wizard_, request, local);
+    if (!result.Created) {
+      dialogs_.Message(this, Q(result.Error), Lang(9864234));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));
+    return false;
+  }
+  monitor_.RequestJob(TJobKind::Resume);
+  close();
+  return true;
+}
+
+}  // namespace tessaro::ui

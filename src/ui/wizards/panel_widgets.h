@@ -1,0 +1,64 @@
+// Small builders for the mode panels' controls: every control gets its objectName
+// and, where it has a caption, the caption as its accessible name.
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "image/bitmap32.h"
+
+namespace tessaro::ui {
+
+inline constexpr int kCurvePreview = 96;
+
+inline QPixmap Pixmap(const TBitmap32& bitmap) {
+  if (bitmap.Empty()) return QPixmap();
+  const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
+                     bitmap.Height(), qsizetype(bitmap.Width()) * 4, QImage::Format_RGB32);
+  return QPixmap::fromImage(image.copy());
+}
+
+inline QLabel* PreviewLabel(QWidget* parent, const char* name, int w, int h) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setFixedSize(w, h);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFrameShape(QFrame::StyledPanel);
+  return label;
+}
+
+template <class W>
+inline W* Named(W* widget, const char* name, const QString& accessible = QString()) {
+  widget->setObjectName(name);
+  if (!accessible.isEmpty()) widget->setAccessibleName(accessible);
+  return widget;
+}
+
+inline QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text = QString()) {
+  return Named(new QLabel(text, parent), name);
+}
+
+inline QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  return Named(new QPushButton(caption, parent), name, caption);
+}
+
+inline QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool on) {
+  auto* box = Named(new QCheckBox(caption, parent), name, caption);
+  box->setChecked(on);
+  return box;
+}
+
+inline void ShowSwatch(QPushButton* swatch, const QColor& colour) {
+  swatch->setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
+}
+
+inline TCanvasColor QColorCanvas(const QColor& c) {
+  return TCanvasColor(c.red()) | TCanvasColor(c.green()) << 8 | TCanvasColor(c.blue()) << 16;
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,563 @@
+// The mode chooser and the Beginner, Advanced and Master panels, offscreen: the chooser's
+// texts and buttons, "New" opening it, and a mosaic in each mode made through the
+// panel's controls from the main image to "Create Photo Mosaic", the job and the view.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/curve_file.h"
+#include "core/project_files.h"
+#include "core/ulang.h"
+#include "library/TsPhotoLib.h"
+#include "library/app_state.h"
+#include "render/support_job_fixture.h"
+#include "ui/RenderMonitor.h"
+#include "ui/tools/UPointEditor.h"
+#include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/Uintermediate.h"
+#include "ui/wizards/Umaster.h"
+#include "ui/wizards/uselectnew.h"
+#include "ui/workspace/Unit1.h"
+#include "ui_fixtures.h"
+
+namespace tessaro {
+namespace {
+
+namespace fs = std::filesystem;
+using render_testing::ReadBytes;
+using render_testing::TJobFixture;
+using render_testing::WriteBytes;
+
+template <class T>
+T* Find(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+// A library of the install folder listing pictures by full path (PathType 0).
+void WriteLibrary(const fs::path& appDir, const std::string& name,
+                  const std::vector<std::string>& pictures, int photoCount) {
+  const fs::path folder = appDir / "PhotoLibs" / name;
+  fs::create_directories(folder);
+  WriteBytes(folder / kLibCfgFileName, "[LibCFG07]\r\ncolname=" + name +
+                                           "\r\nPhotoCount=" + std::to_string(photoCount) +
+                                           "\r\nPathType=0\r\n");
+  std::string list = "3," + std::to_string(pictures.size() + 2) +
+                     "\r\n0,0,File Name\r\n1,0,Size\r\n2,0,Type\r\n";
+  for (std::size_t r = 0; r < pictures.size(); ++r)
+    list += "0," + std::to_string(r + 1) + "," + pictures[r] + "\r\n";
+  WriteBytes(folder / kFileListFileName, list);
+}
+
+class WizardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<std::string>& p = fixture_.Pictures;
+    ASSERT_GE(p.size(), 5u);
+    WriteLibrary(fixture_.AppDir, "Alpha", {p[0], p[1]}, 2);
+    WriteLibrary(fixture_.AppDir, "Beta", {p[2]}, 1);
+    WriteLibrary(fixture_.AppDir, "Gamma",
+                 {(fixture_.Temp.path() / "gone.jpg").string(), p[2]}, 2);
+    projects_ = fixture_.Temp.path() / "mosaics";
+    fs::create_directories(projects_);
+    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir);
+    desktop_->State().Rng.Seed(1);
+  }
+  void TearDown() override {
+    ui_testing::WaitForJobs(*desktop_);
+    desktop_.reset();
+  }
+  ui::Tfbeginner& Panel() { return desktop_->Beginner(); }
+  // "New", then the Beginner button of the chooser.
+  void OpenBeginner() { OpenPanel("btbeginner", Panel()); }
+  void OpenPanel(const char* button, QWidget& panel) {
+    desktop_->Form1().findChild<QAction*>("acNew")->trigger();
+    ASSERT_TRUE(desktop_->SelectNew().isVisible());
+    QTest::mouseClick(Find<QToolButton>(desktop_->SelectNew(), button), Qt::LeftButton);
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_FALSE(desktop_->SelectNew().isVisible());
+  }
+  void Type(const char* name, const QString& text) { Type(Panel(), name, text); }
+  void Type(QWidget& panel, const char* name, const QString& text) {
+    auto* edit = Find<QLineEdit>(panel, name);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  // The main image, two libraries ticked, two own pictures, a one-inch custom page at
+  // 72 ppi and 16 x 16 cells.
+  void FillPanel(ui::TModePanel& panel, int secondLibrary, int customRow, int ppiRow) {
+    dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
+    QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+    auto* libs = Find<QListWidget>(panel, "cblibrary");
+    ASSERT_EQ(libs->count(), 3);
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->item(secondLibrary)->setCheckState(Qt::Checked);
+    dialogs_.Files["opdlgphotos"] = {QString::fromStdString(fixture_.Pictures[3]),
+                                     QString::fromStdString(fixture_.Pictures[4])};
+    QTest::mouseClick(Find<QPushButton>(panel, "btaddfiles"), Qt::LeftButton);
+    Find<QComboBox>(panel, "cbpsi")->setCurrentIndex(customRow);
+    Find<QComboBox>(panel, "cbppi")->setCurrentIndex(ppiRow);
+    Find<QComboBox>(panel, "cbinchmm")->setCurrentIndex(0);
+    Type(panel, "epwi", "1");
+    Type(panel, "ephi", "1");
+    Type(panel, "ecw", "16");
+    Type(panel, "ech", "16");
+    Find<QSlider>(panel, "tbrandom")->setValue(30);
+    Find<QCheckBox>(panel, "cbcropcell")->setChecked(false);
+    Find<QLineEdit>(panel, "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+  }
+  // "Create Photo Mosaic", the job to its end, and the one project folder it made.
+  fs::path CreateAndRender(ui::TModePanel& panel) {
+    QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+    EXPECT_TRUE(ui_testing::WaitForJobs(*desktop_));
+    const TRenderJobResult& job = desktop_->Monitor().LastResult();
+    EXPECT_TRUE(job.Finished) << job.Error;
+    const std::vector<fs::path> folders = ProjectFolders();
+    EXPECT_EQ(folders.size(), 1u);
+    return folders.empty() ? fs::path() : folders[0];
+  }
+  // The view shows the folder's output.bmp 1:1.
+  void ExpectViewShowsOutput(const fs::path& folder, int w, int h) {
+    const TBitmap32 page = render_testing::ReadPicture(folder / "output.bmp");
+    ASSERT_EQ(page.Width(), w);
+    ASSERT_EQ(page.Height(), h);
+    const QImage shown = ui_testing::GrabView(*desktop_);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
+  }
+  std::vector<fs::path> ProjectFolders() const {
+    std::vector<fs::path> folders;
+    for (const auto& e : fs::directory_iterator(projects_))
+      if (e.is_directory()) folders.push_back(e.path());
+    return folders;
+  }
+
+  TJobFixture fixture_;
+  ui::TScriptedDialogs dialogs_;
+  std::unique_ptr<ui::TDesktop> desktop_;
+  fs::path projects_;
+};
+
+QString MemoLines(const std::string& text) { return QString::fromStdString(text).replace("\r\n", "\n"); }
+
+TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
+  ui::Tfselectnew& chooser = desktop_->SelectNew();
+  EXPECT_EQ(chooser.windowTitle(), "Choose a mode you wish to use");
+  const std::vector<std::pair<const char*, const char*>> labels = {
+      {"lbbeginner", "Beginner Photomosaic"}, {"lbadvanced", "Advanced Photomosaic"},
+      {"lbmaster", "Master"}};
+  for (const auto& [name, text] : labels) EXPECT_EQ(Find<QLabel>(chooser, name)->text(), text);
+  auto* memo = Find<QPlainTextEdit>(chooser, "Memo1");
+  struct Case {
+    const char* button;
+    QString lines;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"btbeginner", MemoLines(LangText(100884)), true},
+      {"btadvanced", MemoLines(LangText(100888)), true},
+      {"btmaster",
+       "-= Master Mode =-\nAdvanced Mosaic Creating Procedure \nAll render parameters can be "
+       "modified \nAll advanced functions allowed\nMulti Page Output, Individual Layer Output, "
+       "etc...\n======================\nFor more details, read the manual and visit forum.",
+       true},
+      {"bttilemosaic",
+       "-= Tile Mosaic Plan=-\nCreate mosaic from actual tiles, produce a mosaic image\nand "
+       "output a construction plan for the \n \nIn this mode, Tessaro will not adjust colors of "
+       "tiles \nall tiles keep will their orginal colors\n======================\nFor more "
+       "details, visit forum to see the real sample.",
+       false},
+  };
+  for (const Case& k : cases) {
+    auto* button = Find<QToolButton>(chooser, k.button);
+    EXPECT_EQ(button->isEnabled(), k.enabled) << k.button;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(memo->toPlainText(), k.lines) << k.button;
+  }
+  EXPECT_TRUE(memo->toPlainText().startsWith("-= Tile Mosaic Plan=-"));
+  EXPECT_EQ(memo->toPlainText().count('\n'), 7);
+  EXPECT_TRUE(Find<QStatusBar>(chooser, "StatusBar1") != nullptr);
+
+  // "Help" without the manual in the install folder.
+  QTest::mouseClick(Find<QPushButton>(chooser, "bthelp"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|ts8help.pdf File is missing"}));
+  WriteBytes(fixture_.AppDir / "ts8help.pdf", "%PDF");
+  QTest::mouseClick(Find<QPushButton>(chooser, "bthelp"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.Opened, QStringList({QString::fromStdString((fixture_.AppDir / "ts8help.pdf").string())}));
+
+  // "New" and "New Project" show it; a disabled mode opens nothing.
+  desktop_->Form1().findChild<QAction*>("mnNewProject")->trigger();
+  EXPECT_TRUE(chooser.isVisible());
+  chooser.OpenModePanel(ui::TChooserMode::TileMosaic);
+  EXPECT_TRUE(chooser.isVisible());
+}
+
+TEST_F(WizardTest, OpeningTheBeginnerPanelFillsShapesAndPresets) {
+  OpenBeginner();
+  EXPECT_EQ(Panel().windowTitle(), "Tessaro - Beginner Mode");
+  auto* pages = Find<QTabWidget>(Panel(), "PageControl1");
+  QStringList captions;
+  for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+  EXPECT_EQ(captions, QStringList({"Main Image", "Cell Photos", "Mosaic Size", "Cell Size",
+                                   "Options", "Output"}));
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_TRUE(Find<QLineEdit>(Panel(), "edprojectdir")->text().endsWith("/MosaicProject/"));
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmaskcount")->text(), "total 1");
+  EXPECT_EQ(Find<QComboBox>(Panel(), "cbmask")->count(), 1);
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbpatterncount")->text(), "Total1");
+  EXPECT_EQ(Panel().WizardProject().PatternGroup, 1);
+  EXPECT_EQ(Find<QComboBox>(Panel(), "cbpsi")->currentText(), "A2 (42.0x59.4 cm  16\"1/2 x 23\"3/8)");
+  EXPECT_EQ(Find<QComboBox>(Panel(), "cbppi")->currentText(),
+            "96  PPI  (Computer Display Resolution -common types)");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbcwinch")->text(), "0.5 Inch");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbcellaspect")->text(), "Cell Aspect Ratio = 1.33");
+  EXPECT_FALSE(Find<QLineEdit>(Panel(), "epwi")->isEnabled());
+  EXPECT_TRUE(Find<QRadioButton>(Panel(), "rbenhance4")->isChecked());  // "75% Enhance"
+  EXPECT_TRUE(Find<QRadioButton>(Panel(), "rbalpha1")->isChecked());    // "10%"
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 0");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->palette().color(QPalette::WindowText),
+            QColor(255, 0, 0));
+}
+
+TEST_F(WizardTest, PictureListsAndTotals) {
+  OpenBeginner();
+  auto* libs = Find<QListWidget>(Panel(), "cblibrary");
+  ASSERT_EQ(libs->count(), 3);
+  EXPECT_EQ(libs->item(0)->text(), "Alpha");
+  libs->setCurrentRow(0);
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbhighlighted")->text(), "Photos in highlited library = 2");
+  auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->item(1, 0)->text(), QString::fromStdString(fixture_.Pictures[1]));
+  libs->item(1)->setCheckState(Qt::Checked);
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbphotocount")->text(), "Photo Count = 1");
+
+  // "Add Folder" asks about sub-folders; the answer decides whether they are scanned.
+  const fs::path folder = fixture_.Temp.path() / "own";
+  fs::create_directories(folder / "sub");
+  WriteBytes(folder / "a.jpg", ReadBytes(fixture_.Pictures[0]));
+  WriteBytes(folder / "sub" / "b.JPG", ReadBytes(fixture_.Pictures[1]));
+  WriteBytes(folder / "c.jpeg", ReadBytes(fixture_.Pictures[1]));
+  const QString question = QString::fromStdString(LangText(50000));
+  for (bool recurse : {false, true}) {
+    dialogs_.Files["fldphotos"] = {QString::fromStdString(folder.string())};
+    dialogs_.Answers[question] = recurse;
+    QTest::mouseClick(Find<QPushButton>(Panel(), "btclearall"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfolder"), Qt::LeftButton);
+    auto* own = Find<QListWidget>(Panel(), "myphotolist");
+    ASSERT_EQ(own->count(), recurse ? 2 : 1);
+    EXPECT_EQ(own->item(0)->text(), QString::fromStdString((folder / "a.jpg").string()));
+  }
+  EXPECT_EQ(dialogs_.Questions.last(), "Confirm|" + question);
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 2");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 3");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->palette().color(QPalette::WindowText),
+            QColor(0, 128, 0));
+
+  auto* own = Find<QListWidget>(Panel(), "myphotolist");
+  own->item(0)->setSelected(true);
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btdeleteselected"), Qt::LeftButton);
+  ASSERT_EQ(own->count(), 1);
+  EXPECT_EQ(own->item(0)->text(), QString::fromStdString((folder / "sub" / "b.JPG").string()));
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btclearall"), Qt::LeftButton);
+  EXPECT_EQ(own->count(), 0);
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 1");
+}
+
+// Dropping files: on the main image preview as "Load Main Image", on the own-picture
+// list as "Add Files" and, for a folder, "Add Folder" with its question.
+TEST_F(WizardTest, DroppedFilesTakeTheButtonsWay) {
+  OpenBeginner();
+  auto drop = [](QWidget* target, const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  };
+  drop(Find<QLabel>(Panel(), "imgmain"), {QString::fromStdString(fixture_.MainImageFile.string())});
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmainname")->text(), "mainimage.jpg");
+  EXPECT_EQ(Panel().WizardProject().OrgMainimageFilename, fixture_.MainImageFile.string());
+
+  const fs::path folder = fixture_.Temp.path() / "dropped";
+  fs::create_directories(folder / "sub");
+  WriteBytes(folder / "a.jpg", ReadBytes(fixture_.Pictures[0]));
+  WriteBytes(folder / "sub" / "b.jpg", ReadBytes(fixture_.Pictures[1]));
+  dialogs_.Answers[QString::fromStdString(LangText(50000))] = true;
+  auto* own = Find<QListWidget>(Panel(), "myphotolist");
+  drop(own->viewport(), {QString::fromStdString(fixture_.Pictures[4]),
+                         QString::fromStdString(folder.string())});
+  ASSERT_EQ(own->count(), 3);
+  EXPECT_EQ(own->item(0)->text(), QString::fromStdString(fixture_.Pictures[4]));
+  EXPECT_EQ(own->item(1)->text(), QString::fromStdString((folder / "a.jpg").string()));
+  EXPECT_EQ(own->item(2)->text(), QString::fromStdString((folder / "sub" / "b.jpg").string()));
+  EXPECT_EQ(dialogs_.Questions.size(), 1);
+}
+
+TEST_F(WizardTest, CreateIsRefusedWithoutPicturesOrMainImage) {
+  OpenBeginner();
+  Find<QLineEdit>(Panel(), "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btcreate"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|You have not load any images for cells"}));
+  Find<QListWidget>(Panel(), "cblibrary")->item(0)->setCheckState(Qt::Checked);
+  dialogs_.Messages.clear();
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btcreate"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|Load a main image first."}));
+  EXPECT_TRUE(ProjectFolders().empty());
+  EXPECT_TRUE(Panel().isVisible());
+  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::None);
+}
+
+TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
+  desktop_->Form1().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);  // "Custom Size (up to 40" x 40" )", 72 PPI
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmainsize")->text(), "64 x 48");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmainaspect")->text(), "75 / 100");
+  EXPECT_TRUE(Find<QLineEdit>(Panel(), "epwi")->isEnabled());
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmosaicsize")->text(), "72 x 54 Pixels");
+
+  // The summary, as the Output page shows it.
+  auto* pages = Find<QTabWidget>(Panel(), "PageControl1");
+  pages->setCurrentIndex(pages->count() - 1);
+  const QStringList brief = Find<QPlainTextEdit>(Panel(), "memobrief")->toPlainText().split('\n');
+  EXPECT_TRUE(brief.contains("  Main Image Source File: mainimage.jpg"));
+  EXPECT_TRUE(brief.contains("  Mosaic Size: 72 x 54 Pixels"));
+  EXPECT_TRUE(brief.contains("  Cell Size: 16 x 16 pixels"));
+  EXPECT_TRUE(brief.contains("Total Selected Image Count 5"));
+  EXPECT_TRUE(brief.contains("    Alpha"));
+  EXPECT_TRUE(brief.contains("    Beta"));
+  EXPECT_TRUE(brief.contains("  User Customized Images 2"));
+  EXPECT_TRUE(brief.contains(" You are running Beginner Mode."));
+
+  const fs::path folder = CreateAndRender(Panel());
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.filename().string().rfind("mainimage-", 0), 0u) << folder;
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.MosaicWidth, 72);
+  EXPECT_EQ(saved.MosaicHeight, 54);
+  EXPECT_EQ(saved.PageWidth, 72);
+  EXPECT_EQ(saved.OutputDPI, 72);
+  EXPECT_EQ(saved.CellWidth, 16);
+  EXPECT_EQ(saved.CellHeight, 16);
+  EXPECT_EQ(saved.RandomizeLevel, 30);
+  EXPECT_EQ(saved.CropCell, 0);
+  EXPECT_EQ(saved.PatternGroup, 1);
+  EXPECT_EQ(saved.PatternIndex, 1);
+  EXPECT_EQ(saved.MainimageFilename, (folder / "mainimage.jpg").string());
+  EXPECT_EQ(desktop_->State().CurrentProject.AutoRepeatLimit, 1);
+  const std::vector<std::string>& p = fixture_.Pictures;
+  EXPECT_EQ(LoadPictureList(folder / kPictureListFileName),
+            (std::vector<std::string>{p[0], p[1], p[2], p[3], p[4]}));
+
+  ExpectViewShowsOutput(folder, 72, 54);
+}
+
+TEST_F(WizardTest, AdvancedPanelLabelsAndItsOnceOnlyShapeList) {
+  ui::Tfinter& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  EXPECT_EQ(panel.windowTitle(), "Tessaro - Advanced Mode control panel");
+  auto* pages = Find<QTabWidget>(panel, "PageControl1");
+  EXPECT_EQ(pages->tabText(1), "Cell Photo");
+  EXPECT_EQ(pages->tabText(4), "Render Option");
+  EXPECT_EQ(Find<QComboBox>(panel, "cbpsi")->count(), 23);
+  EXPECT_EQ(Find<QLabel>(panel, "lbpatterncount")->text(), "total 1");
+
+  // A2 at 96 ppi with the 64 x 48 main image, then four 1024-pixel pages.
+  dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
+  QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "2112 x 1584 Pixels   = 12MB");
+  EXPECT_EQ(Find<QLabel>(panel, "lbrendersize")->text(), "2112 x 1584 Pixels   = 12MB");
+  EXPECT_TRUE(Find<QLabel>(panel, "lbhugefile")->isHidden());
+  QTest::mouseClick(Find<QRadioButton>(panel, "rbmultipage"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(panel, "lbpagecount")->text(), "Page Count = 3 x 2 = 6");
+  EXPECT_EQ(Find<QLabel>(panel, "lbeachpage")->text(), "Each Page: 4.00MB");
+  EXPECT_EQ(panel.WizardProject().PageWidth, 1024);
+
+  // A negative border is stored as 0 and the box shows 0.
+  auto* border = Find<QSpinBox>(panel, "ebs");
+  border->setValue(-3);
+  panel.CollectAll();
+  EXPECT_EQ(border->value(), 0);
+  EXPECT_EQ(panel.WizardProject().BorderSize, 0);
+
+  // Opened again: the shape and pattern chosen before stay.
+  panel.close();
+  Find<QComboBox>(panel, "cbmask")->addItem("Extra");
+  Find<QComboBox>(panel, "cbmask")->setCurrentIndex(1);
+  OpenPanel("btadvanced", panel);
+  EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->count(), 2);
+  EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->currentIndex(), 1);
+  for (const char* name : {"btpriomap", "btdivmap"})
+    EXPECT_FALSE(Find<QPushButton>(panel, name)->isEnabled()) << name;
+  for (const char* name : {"btenhance", "btalpha"})
+    EXPECT_TRUE(Find<QPushButton>(panel, name)->isEnabled()) << name;
+}
+
+// The curve point editor from the Advanced panel: "Default", a drag on the editing
+// chart, "Save" and "Load" round trip, "Apply" into the panel's project.
+TEST_F(WizardTest, CurveEditorEditsAndAppliesIntoTheAdvancedPanel) {
+  const TCurvePoints diagonal = {{{0, 0}, {64, 64}, {128, 128}, {192, 192}, {255, 255}}};
+  fs::create_directories(CurveFolder(fixture_.AppDir));
+  WriteCurveFile(DefaultCurveFile(fixture_.AppDir, ckEnhance), diagonal);
+  ui::Tfinter& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  QTest::mouseClick(Find<QPushButton>(panel, "btenhance"), Qt::LeftButton);
+  ui::Tfpedit& editor = desktop_->PointEditor();
+  ASSERT_TRUE(editor.isVisible());
+  EXPECT_EQ(editor.windowTitle(), "Point Editor");
+  EXPECT_EQ(Find<QLabel>(editor, "Label1")->text(), "Color Enhance Points Setup");
+  QTest::mouseClick(Find<QPushButton>(editor, "btdefault"), Qt::LeftButton);
+  EXPECT_EQ(editor.Editor().EditPoints, diagonal);
+
+  // Point 3's spot is (128, 256 - 128); dragged to (140, 100) it becomes (140, 156).
+  auto* chart = Find<QLabel>(editor, "img1");
+  QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(128, 128));
+  QTest::mouseMove(chart, QPoint(140, 100));
+  QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(140, 100));
+  TCurvePoints moved = diagonal;
+  moved[2] = {140, 156};
+  EXPECT_EQ(editor.Editor().EditPoints, moved);
+  EXPECT_EQ(desktop_->State().CurrentEnhanceCurve, moved);
+  EXPECT_FALSE(chart->pixmap().isNull());
+
+  const fs::path file = fixture_.Temp.path() / "mine";
+  dialogs_.Files["svdlg"] = {QString::fromStdString(file.string())};
+  QTest::mouseClick(Find<QPushButton>(editor, "btsave"), Qt::LeftButton);
+  ASSERT_EQ(ReadBytes(file.string() + ".ehc").size(), 40u);
+  QTest::mouseClick(Find<QPushButton>(editor, "btdefault"), Qt::LeftButton);
+  dialogs_.Files["opdlg"] = {QString::fromStdString(file.string() + ".ehc")};
+  QTest::mouseClick(Find<QPushButton>(editor, "btload"), Qt::LeftButton);
+  EXPECT_EQ(editor.Editor().EditPoints, moved);
+
+  QTest::mouseClick(Find<QPushButton>(editor, "btapply"), Qt::LeftButton);
+  EXPECT_FALSE(editor.isVisible());
+  const TCurvePoints applied = panel.WizardProject().EnhanceCurvePoints;
+  EXPECT_EQ(applied, moved);
+}
+
+TEST_F(WizardTest, AdvancedMosaicFromThePanelToTheView) {
+  desktop_->Form1().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
+  ui::Tfinter& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  FillPanel(panel, 2, 22, 1);  // Gamma, which lists a missing file; "Custom Size ", 72 PPI
+  Find<QSpinBox>(panel, "ebs")->setValue(2);
+  Find<QCheckBox>(panel, "cbsmartrepeat")->setChecked(true);
+  Find<QCheckBox>(panel, "cbhflip")->setChecked(true);
+  Find<QSpinBox>(panel, "eshapediff")->setValue(40);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "72 x 54 Pixels   = 0MB");
+
+  auto* pages = Find<QTabWidget>(panel, "PageControl1");
+  pages->setCurrentIndex(pages->count() - 1);
+  const QStringList brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText().split('\n');
+  EXPECT_TRUE(brief.contains("Total Selected Image Count 6"));
+  EXPECT_TRUE(brief.contains(" You are running Advanced Mode."));
+
+  const fs::path folder = CreateAndRender(panel);
+  ASSERT_FALSE(folder.empty());
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.MosaicWidth, 72);
+  EXPECT_EQ(saved.MosaicHeight, 54);
+  EXPECT_EQ(saved.CellWidth, 16);
+  EXPECT_EQ(saved.BorderSize, 2);
+  EXPECT_EQ(saved.AllowHorizontalFlip, 1);
+  EXPECT_EQ(saved.ShapeDiff, 40);
+  EXPECT_EQ(saved.RandomizeLevel, 30);
+  EXPECT_EQ(saved.CropCell, 0);
+  EXPECT_EQ(saved.ColorEnhance, 50);
+  EXPECT_EQ(saved.AlphaBlendPen, 255);
+  EXPECT_EQ(desktop_->State().CurrentProject.AutoRepeatLimit, 1);
+  const std::vector<std::string>& p = fixture_.Pictures;
+  EXPECT_EQ(LoadPictureList(folder / kPictureListFileName),
+            (std::vector<std::string>{p[0], p[1], p[2], p[3], p[4]}));
+  ExpectViewShowsOutput(folder, 72, 54);
+}
+
+TEST_F(WizardTest, MasterMosaicFromTheShownLibrary) {
+  desktop_->Form1().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
+  ui::Tfmaster& panel = desktop_->Master();
+  OpenPanel("btmaster", panel);
+  EXPECT_EQ(panel.windowTitle(), "Master");
+  auto* pages = Find<QTabWidget>(panel, "PageControl1");
+  QStringList captions;
+  for (int i = 0; i < pages->count(); ++i) captions << pages->tabText(i);
+  EXPECT_EQ(captions, QStringList({"Main Image", "Mosaic Size", "Mosaic Size", "Mosaic Cell ",
+                                   "Cell Photos", "Cell Options", "Render Options", "Output"}));
+  // The defaults: 364 x 289 cells of 12 x 9 at 72 DPI.
+  EXPECT_EQ(Find<QLabel>(panel, "lbwpx")->text(), "4368 Pixels");
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicaspect")->text(), "Aspect Ratio of final mosaic : 59 / 100");
+
+  dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
+  QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmainimageaspect")->text(), "Aspect Ratio of main image : 75 / 100");
+  Find<QSpinBox>(panel, "edcw")->setValue(8);
+  Find<QSpinBox>(panel, "edch")->setValue(6);
+  Find<QSpinBox>(panel, "edhcc")->setValue(8);
+  Find<QSpinBox>(panel, "edvcc")->setValue(8);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "64 x 48 Pixels");
+  // The library shown in the grid is the picture list; ticks play no part.
+  Find<QListWidget>(panel, "cblibrary")->setCurrentRow(0);
+  Find<QSlider>(panel, "tbmrandom")->setValue(40);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmrandom")->text(), "40%");
+  Find<QSlider>(panel, "tbenhance")->setValue(30);
+  Find<QLineEdit>(panel, "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+
+  pages->setCurrentIndex(pages->count() - 1);
+  const QStringList brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText().split('\n');
+  EXPECT_TRUE(brief.contains("  Mosaic Size: 64 x 48 Pixels"));
+  EXPECT_TRUE(brief.contains("  Cell Size: 8 x 6 pixels"));
+  EXPECT_FALSE(brief.filter("Total Selected Image Count").size());
+
+  const fs::path folder = CreateAndRender(panel);
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.filename().string().find("mainimage--"), std::string::npos) << folder;
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.MosaicWidth, 64);
+  EXPECT_EQ(saved.MosaicHeight, 48);
+  EXPECT_EQ(saved.CellWidth, 8);
+  EXPECT_EQ(saved.CellHeight, 6);
+  EXPECT_EQ(saved.OutputDPI, 72);
+  EXPECT_EQ(saved.RandomizeLevel, 40);
+  EXPECT_EQ(saved.ColorEnhance, 30);
+  EXPECT_EQ(saved.AlphaBlendPen, 100);
+  const std::vector<std::string>& p = fixture_.Pictures;
+  EXPECT_EQ(LoadPictureList(folder / kPictureListFileName), (std::vector<std::string>{p[0], p[1]}));
+  ExpectViewShowsOutput(folder, 64, 48);
+}
+
+}  // namespace
+}  // namespace tessaro
