@@ -288,6 +288,58 @@ TEST_F(WizardTest, PictureListsAndTotals) {
   EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 1");
 }
 
+// "Save FileList" and "Load FileList": a saved list comes back whole and in order; a
+// list over the limit is taken whole with the limit message; an unreadable file
+// leaves the list alone.
+TEST_F(WizardTest, OwnPictureListSavedAndLoaded) {
+  OpenBeginner();
+  auto* own = Find<QListWidget>(Panel(), "myphotolist");
+  const std::vector<std::string>& p = fixture_.Pictures;
+  dialogs_.Files["opdlgphotos"] = {QString::fromStdString(p[4]), QString::fromStdString(p[0]),
+                                   QString::fromStdString(p[3])};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfiles"), Qt::LeftButton);
+  ASSERT_EQ(own->count(), 3);
+  const fs::path saved = fixture_.Temp.path() / "mine.lst";
+  dialogs_.Files["svfilelist"] = {QString::fromStdString(saved.string())};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btsavefilelist"), Qt::LeftButton);
+  EXPECT_EQ(ReadBytes(saved), p[4] + "\r\n" + p[0] + "\r\n" + p[3] + "\r\n");
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btclearall"), Qt::LeftButton);
+  ASSERT_EQ(own->count(), 0);
+  dialogs_.Files["opfilelist"] = {QString::fromStdString(saved.string())};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btloadfilelist"), Qt::LeftButton);
+  ASSERT_EQ(own->count(), 3);
+  for (int i : {0, 1, 2})
+    EXPECT_EQ(own->item(i)->text(), QString::fromStdString(p[std::vector{4, 0, 3}[i]])) << i;
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 3");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 3");
+  EXPECT_TRUE(dialogs_.Messages.isEmpty());
+
+  // A missing file: the error, and the list as it was.
+  dialogs_.Files["opfilelist"] = {QString::fromStdString((fixture_.Temp.path() / "none.lst").string())};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btloadfilelist"), Qt::LeftButton);
+  ASSERT_EQ(dialogs_.Messages.size(), 1);
+  EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|Cannot open file")) << dialogs_.Messages[0].toStdString();
+  EXPECT_EQ(own->count(), 3);
+
+  // 5001 lines (with a blank line, which names no picture).
+  std::string big;
+  for (int i = 0; i < 5001; ++i) big += "/pictures/p" + std::to_string(i) + ".jpg\r\n";
+  big += "\r\n";
+  const fs::path bigList = fixture_.Temp.path() / "big.lst";
+  WriteBytes(bigList, big);
+  dialogs_.Files["opfilelist"] = {QString::fromStdString(bigList.string())};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btloadfilelist"), Qt::LeftButton);
+  ASSERT_EQ(own->count(), 5001);
+  EXPECT_EQ(own->item(5000)->text(), "/pictures/p5000.jpg");
+  EXPECT_EQ(dialogs_.Messages.last(), "Limit|You can load 5000 files into Tessaro");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 5001");
+  // "Add Files" is refused at this total.
+  const int before = dialogs_.Messages.size();
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfiles"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.Messages.size(), before + 1);
+  EXPECT_EQ(own->count(), 5001);
+}
+
 // Dropping files: on the main image preview as "Load Main Image", on the own-picture
 // list as "Add Files" and, for a folder, "Add Folder" with its question.
 TEST_F(WizardTest, DroppedFilesTakeTheButtonsWay) {

@@ -56,6 +56,7 @@ constexpr int kShapePreview = 120;
 const QString kPictureFilter = QStringLiteral(
     "All (*.dib *.jpg *.jpeg *.bmp);;Device Independent Bitmap (*.dib);;"
     "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
+const QString kFileListFilter = QStringLiteral("File lists (*.lst *.txt);;All files (*)");
 
 QString Lang(int id) { return Q(LangText(id)); }
 
@@ -236,6 +237,10 @@ QWidget* TModePanel::CreateCellPhotosPage() {
   QPushButton* folder = Button(own, "btaddfolder", "Add Folder");
   QPushButton* remove = Button(own, "btdeleteselected", "Delete Selected");
   QPushButton* clear = Button(own, "btclearall", "Clear All");
+  QPushButton* save = Button(own, "btsavefilelist", "Save FileList");
+  QPushButton* load = Button(own, "btloadfilelist", "Load FileList");
+  connect(save, &QPushButton::clicked, this, &TModePanel::SaveFileList);
+  connect(load, &QPushButton::clicked, this, &TModePanel::LoadFileList);
   connect(add, &QPushButton::clicked, this, &TModePanel::AddFiles);
   connect(folder, &QPushButton::clicked, this, &TModePanel::AddFolder);
   connect(remove, &QPushButton::clicked, this, &TModePanel::DeleteSelected);
@@ -244,6 +249,8 @@ QWidget* TModePanel::CreateCellPhotosPage() {
   buttons->addWidget(folder, 0, 1);
   buttons->addWidget(remove, 1, 0);
   buttons->addWidget(clear, 1, 1);
+  buttons->addWidget(save, 2, 0);
+  buttons->addWidget(load, 2, 1);
   ownColumn->addLayout(buttons);
   grid->addWidget(own, 0, 1);
   lbselectedcount = NamedLabel(page, "lbselectedcount");
@@ -654,6 +661,37 @@ void TModePanel::DeleteSelected() {
 void TModePanel::ClearAll() {
   ownPictures_.clear();
   RefreshOwnList();
+}
+
+void TModePanel::SaveFileList() {
+  const QString file = dialogs_.SaveFile(this, "svfilelist", QString(), kFileListFilter);
+  if (file.isEmpty()) return;
+  try {
+    SavePictureList(ownPictures_, S(file));
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));
+  }
+  RefreshOwnList();
+}
+
+void TModePanel::LoadFileList() {
+  const QString file = dialogs_.OpenFile(this, "opfilelist", QString(), kFileListFilter);
+  if (file.isEmpty()) return;
+  std::vector<std::string> lines;
+  try {
+    lines = LoadPictureList(S(file));
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));  // the list stays as it was
+    return;
+  }
+  // A blank line names no picture; it would only become a missing cell picture.
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  ownPictures_ = std::move(lines);
+  RefreshOwnList();
+  // The list is taken whole, but the user learns that the project keeps only the
+  // first pictures up to the limit.
+  if (ownPictures_.size() > kMaxProjectPictures)
+    dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
 }
 
 void TModePanel::PickBorderColour() {

@@ -68,6 +68,9 @@ class TModePanel : public QDialog {
   void AddFolder();
   void DeleteSelected();
   void ClearAll();
+  // "Save FileList" / "Load FileList": the own-picture list as one path per line.
+  void SaveFileList();
+  void LoadFileList();
   // "Create Photo Mosaic": the project made through the project API and its job
   // requested; false when refused (the reason was shown).
   bool CreateProject();
