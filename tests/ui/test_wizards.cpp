@@ -340,6 +340,75 @@ TEST_F(WizardTest, OwnPictureListSavedAndLoaded) {
   EXPECT_EQ(own->count(), 5001);
 }
 
+// Clicking a library row or an own picture shows its picture information; "Read More
+// Color Data" adds the histogram and signature previews; a missing file shows nothing.
+TEST_F(WizardTest, PictureInformationOfLibraryAndOwnPictures) {
+  OpenBeginner();
+  const std::vector<std::string>& p = fixture_.Pictures;
+  auto* name = Find<QLabel>(Panel(), "lbpicname");
+  auto* size = Find<QLabel>(Panel(), "lbpicsize");
+  auto* aspect = Find<QLabel>(Panel(), "lbpicaspect");
+  auto* colorData = Find<QWidget>(Panel(), "colordata");
+  auto* average = Find<QLabel>(Panel(), "imgpicavg");
+  auto* preview = Find<QLabel>(Panel(), "imgpicture");
+  auto expectShown = [&](const std::string& file) {
+    const TBitmap32 picture = render_testing::ReadPicture(file);
+    EXPECT_EQ(name->text(), QString::fromStdString(fs::path(file).filename().string()));
+    EXPECT_EQ(size->text(), QString("%1x%2 pixels").arg(picture.Width()).arg(picture.Height()));
+    EXPECT_EQ(aspect->text(), QString::fromStdString(FormatAspect(picture.Width(), picture.Height())));
+    EXPECT_FALSE(preview->pixmap().isNull());
+  };
+
+  Find<QListWidget>(Panel(), "cblibrary")->setCurrentRow(0);
+  auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
+  grid->setCurrentCell(1, 0);
+  expectShown(p[1]);
+  EXPECT_TRUE(colorData->isHidden());
+  EXPECT_TRUE(average->pixmap().isNull());
+
+  // Ticking the box redraws the shown picture with its colour data: the average
+  // preview is the picture's mean colour, as the engine computes it.
+  Find<QCheckBox>(Panel(), "cbcolordata")->setChecked(true);
+  EXPECT_FALSE(colorData->isHidden());
+  TPictureInfoOptions options;
+  options.ColorData = true;
+  options.PreviewFrame = MakeRect(0, 0, preview->width(), preview->height());
+  const TPictureInfo expected = ShowPictureInfo(p[1], options);
+  ASSERT_FALSE(average->pixmap().isNull());
+  EXPECT_EQ(average->pixmap().toImage().pixel(10, 10) & 0xFFFFFF,
+            ui_testing::Rgb(expected.Average, 10, 10) & 0xFFFFFF);
+  EXPECT_FALSE(Find<QLabel>(Panel(), "imgpichist")->pixmap().isNull());
+  const QImage shown = preview->pixmap().toImage();
+  EXPECT_EQ(shown.width(), expected.Preview.Width());
+  EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFF,
+            ui_testing::Rgb(expected.Preview, shown.width() / 2, shown.height() / 2) & 0xFFFFFF);
+
+  // Greyed cell pictures are shown grey (the picture itself is not).
+  const TBitmap32 coloured = render_testing::ReadPicture(p[0]);
+  const QRgb own0 = ui_testing::Rgb(coloured, 8, 8);
+  ASSERT_FALSE(qRed(own0) == qGreen(own0) && qGreen(own0) == qBlue(own0));
+  Find<QCheckBox>(Panel(), "cbmonocell")->setChecked(true);
+  grid->setCurrentCell(0, 0);
+  expectShown(p[0]);
+  const QImage grey = preview->pixmap().toImage();
+  const QRgb mid = grey.pixel(grey.width() / 2, grey.height() / 2);
+  EXPECT_TRUE(qRed(mid) == qGreen(mid) && qGreen(mid) == qBlue(mid)) << std::hex << mid;
+
+  // An own picture; then one whose file is gone, and a library row whose file is
+  // gone: the information stays as it was.
+  const std::string gone = (fixture_.Temp.path() / "gone.jpg").string();
+  dialogs_.Files["opdlgphotos"] = {QString::fromStdString(p[3]), QString::fromStdString(gone)};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfiles"), Qt::LeftButton);
+  auto* own = Find<QListWidget>(Panel(), "myphotolist");
+  own->setCurrentRow(0);
+  expectShown(p[3]);
+  own->setCurrentRow(1);
+  expectShown(p[3]);
+  Find<QListWidget>(Panel(), "cblibrary")->setCurrentRow(2);
+  grid->setCurrentCell(0, 0);
+  expectShown(p[3]);
+}
+
 // Dropping files: on the main image preview as "Load Main Image", on the own-picture
 // list as "Add Files" and, for a folder, "Add Folder" with its question.
 TEST_F(WizardTest, DroppedFilesTakeTheButtonsWay) {

@@ -129,4 +129,6 @@ void Tfbeginner::ApplyPresetPreviews() {
   }
 }
 
+bool Tfbeginner::GreyCellPictures() const { return cbmonocell->isChecked(); }
+
 }  // namespace tessaro::ui

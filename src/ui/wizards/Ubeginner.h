@@ -21,6 +21,9 @@ class Tfbeginner final : public TModePanel {
   void OpenFromChooser() override;
   void CollectAll() override;
 
+ protected:
+  bool GreyCellPictures() const override;
+
  private:
   QWidget* CreateOptionsPage();
   void ApplyPresetPreviews();

@@ -243,4 +243,6 @@ void Tfinter::CollectAll() {
   RecalcCellSize();
 }
 
+bool Tfinter::GreyCellPictures() const { return cbmonocell->isChecked(); }
+
 }  // namespace tessaro::ui

@@ -29,6 +29,7 @@ class Tfinter final : public TModePanel {
   void FillSizeInput(TMosaicSizeInput& in) const override;
   void ShowSizeResult(const TMosaicSizeResult& r) override;
   void FillCreateControls(TCreateControls& c) const override;
+  bool GreyCellPictures() const override;
 
  private:
   QWidget* CreateRenderOptionPage();

@@ -53,6 +53,7 @@ constexpr int kClientWidth = 640, kClientHeight = 480;
 constexpr int kPreviewWidth = 300, kPreviewHeight = 220;
 constexpr int kPagePreviewWidth = 240, kPagePreviewHeight = 180;
 constexpr int kShapePreview = 120;
+constexpr int kPictureInfoPreview = 136;
 const QString kPictureFilter = QStringLiteral(
     "All (*.dib *.jpg *.jpeg *.bmp);;Device Independent Bitmap (*.dib);;"
     "JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
@@ -253,12 +254,56 @@ QWidget* TModePanel::CreateCellPhotosPage() {
   buttons->addWidget(load, 2, 1);
   ownColumn->addLayout(buttons);
   grid->addWidget(own, 0, 1);
+  grid->addWidget(CreatePictureInfo(page), 0, 2);
   lbselectedcount = NamedLabel(page, "lbselectedcount");
   QFont bold = lbselectedcount->font();
   bold.setBold(true);
   lbselectedcount->setFont(bold);
-  grid->addWidget(lbselectedcount, 1, 0, 1, 2);
+  grid->addWidget(lbselectedcount, 1, 0, 1, 3);
+  connect(sglibfiles, &QTableWidget::currentCellChanged, this,
+          [this](int row) { ShowLibraryPictureInfo(row + 1); });
+  connect(myphotolist, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && row < int(ownPictures_.size())) ShowPictureInfo(Q(ownPictures_[row]));
+  });
   return page;
+}
+
+QWidget* TModePanel::CreatePictureInfo(QWidget* page) {
+  auto* box = new QGroupBox("Photo Info", page);
+  auto* column = new QVBoxLayout(box);
+  imgpicture = PreviewLabel(box, "imgpicture", kPictureInfoPreview, kPictureInfoPreview * 3 / 4);
+  column->addWidget(imgpicture);
+  lbpicname = NamedLabel(box, "lbpicname");
+  lbpicsize = NamedLabel(box, "lbpicsize");
+  lbpicaspect = NamedLabel(box, "lbpicaspect");
+  for (QLabel* label : {lbpicname, lbpicsize, lbpicaspect}) {
+    label->setMaximumWidth(kPictureInfoPreview);
+    column->addWidget(label);
+  }
+  cbcolordata = Check(box, "cbcolordata", "Read More Color Data", false);
+  column->addWidget(cbcolordata);
+  colorDataGroup_ = Named(new QGroupBox(box), "colordata");
+  auto* images = new QGridLayout(colorDataGroup_);
+  images->setContentsMargins(2, 2, 2, 2);
+  imgpichist = PreviewLabel(colorDataGroup_, "imgpichist", 128, 48);
+  images->addWidget(imgpichist, 0, 0, 1, 2);
+  const int cell = kPictureInfoPreview / 2 - 4;
+  imgpicavg = PreviewLabel(colorDataGroup_, "imgpicavg", cell, cell);
+  imgpicgrid4 = PreviewLabel(colorDataGroup_, "imgpicgrid4", cell, cell);
+  imgpicgrid16 = PreviewLabel(colorDataGroup_, "imgpicgrid16", cell, cell);
+  imgpicgrid64 = PreviewLabel(colorDataGroup_, "imgpicgrid64", cell, cell);
+  images->addWidget(imgpicavg, 1, 0);
+  images->addWidget(imgpicgrid4, 1, 1);
+  images->addWidget(imgpicgrid16, 2, 0);
+  images->addWidget(imgpicgrid64, 2, 1);
+  colorDataGroup_->hide();
+  column->addWidget(colorDataGroup_);
+  column->addStretch(1);
+  connect(cbcolordata, &QCheckBox::toggled, this, [this](bool on) {
+    colorDataGroup_->setVisible(on);
+    if (!infoFile_.empty()) ShowPictureInfo(Q(infoFile_));
+  });
+  return box;
 }
 
 QWidget* TModePanel::CreateMosaicSizePage() {
@@ -692,6 +737,48 @@ void TModePanel::LoadFileList() {
   // first pictures up to the limit.
   if (ownPictures_.size() > kMaxProjectPictures)
     dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+}
+
+TPictureInfoOptions TModePanel::InfoOptions() const {
+  TPictureInfoOptions options;
+  options.Grey = GreyCellPictures();
+  options.ColorData = cbcolordata->isChecked();
+  options.PreviewFrame = MakeRect(0, 0, imgpicture->width(), imgpicture->height());
+  return options;
+}
+
+void TModePanel::ShowPictureInfo(const QString& file) {
+  std::error_code ec;
+  if (file.isEmpty() || !fs::exists(S(file), ec)) return;
+  ShowInfo(tessaro::ShowPictureInfo(S(file), InfoOptions()));
+  infoFile_ = S(file);
+}
+
+void TModePanel::ShowLibraryPictureInfo(int gridRow) {
+  if (gridRow < 1 || gridRow > libraryGrid_.RowCount() - 2) return;
+  const std::optional<TPictureInfo> info =
+      tessaro::ShowLibraryPictureInfo(state_.PhotoLibs, libraryGrid_, gridRow, InfoOptions());
+  if (!info) return;
+  ShowInfo(*info);
+  infoFile_ = ResolvePicturePath(state_.PhotoLibs.CurrentLibCfg, libraryGrid_.Cell(0, gridRow));
+}
+
+void TModePanel::ShowInfo(const TPictureInfo& info) {
+  imgpicture->setPixmap(Pixmap(info.Preview));
+  lbpicname->setText(Q(info.FileName));
+  lbpicsize->setText(Q(info.SizeText));
+  lbpicaspect->setText(Q(info.AspectText));
+  const std::pair<QLabel*, const TBitmap32*> images[] = {
+      {imgpichist, &info.Histogram}, {imgpicavg, &info.Average}, {imgpicgrid4, &info.Grid4},
+      {imgpicgrid16, &info.Grid16}, {imgpicgrid64, &info.Grid64}};
+  for (const auto& [label, bitmap] : images) {
+    if (bitmap->Empty()) {
+      label->clear();
+      continue;
+    }
+    label->setPixmap(Pixmap(*bitmap).scaled(label->size(), Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation));
+  }
 }
 
 void TModePanel::PickBorderColour() {

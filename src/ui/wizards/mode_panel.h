@@ -71,6 +71,10 @@ class TModePanel : public QDialog {
   // "Save FileList" / "Load FileList": the own-picture list as one path per line.
   void SaveFileList();
   void LoadFileList();
+  // The picture information beside the lists for a clicked own picture or library
+  // row; a missing file shows nothing new.
+  void ShowPictureInfo(const QString& file);
+  void ShowLibraryPictureInfo(int gridRow);
   // "Create Photo Mosaic": the project made through the project API and its job
   // requested; false when refused (the reason was shown).
   bool CreateProject();
@@ -98,6 +102,8 @@ class TModePanel : public QDialog {
   virtual void FillSizeInput(TMosaicSizeInput&) const {}
   virtual void ShowSizeResult(const TMosaicSizeResult&) {}
   virtual void FillCreateControls(TCreateControls&) const {}
+  // Whether cell pictures are greyed, which the picture information follows.
+  virtual bool GreyCellPictures() const { return false; }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TMosaicSizeInput SizeInput() const;
@@ -130,6 +136,11 @@ class TModePanel : public QDialog {
   QLabel *lbphotocount, *lbhighlighted, *lbselectedcount, *lbmyphotocount;
   QListWidget* myphotolist = nullptr;
   QGroupBox* ownGroup_ = nullptr;  // the own pictures, which the Master panel has not
+  // Picture information
+  QLabel *imgpicture, *lbpicname, *lbpicsize, *lbpicaspect;
+  QCheckBox* cbcolordata;
+  QGroupBox* colorDataGroup_;
+  QLabel *imgpichist, *imgpicavg, *imgpicgrid4, *imgpicgrid16, *imgpicgrid64;
   // Mosaic Size
   QComboBox *cbpsi, *cbppi, *cbinchmm, *cbmainuse;
   QLineEdit *epwi, *ephi;
@@ -156,6 +167,10 @@ class TModePanel : public QDialog {
   void LibraryHighlighted(int row);
   void UpdateTotals();
   void RefreshOwnList();
+  QWidget* CreatePictureInfo(QWidget* page);
+  void ShowInfo(const TPictureInfo& info);
+  TPictureInfoOptions InfoOptions() const;
+  std::string infoFile_;  // the picture shown, for a change of "Read More Color Data"
 };
 
 }  // namespace tessaro::ui
