@@ -359,8 +359,16 @@ TEST_F(WizardTest, PictureInformationOfLibraryAndOwnPictures) {
     EXPECT_FALSE(preview->pixmap().isNull());
   };
 
+  Find<QTabWidget>(Panel(), "PageControl1")->setCurrentIndex(1);
   Find<QListWidget>(Panel(), "cblibrary")->setCurrentRow(0);
   auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
+  // A click on the row that is already current shows it again.
+  grid->setCurrentCell(0, 0);
+  Panel().ShowPictureInfo(QString::fromStdString(p[2]));
+  ASSERT_EQ(name->text(), "p2.jpg");
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualItemRect(grid->item(0, 0)).center());
+  expectShown(p[0]);
   grid->setCurrentCell(1, 0);
   expectShown(p[1]);
   EXPECT_TRUE(colorData->isHidden());

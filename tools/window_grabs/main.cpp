@@ -10,6 +10,7 @@
 //
 // Exit status: 0 written, 1 failure, 2 usage error.
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,12 @@ bool Save(QWidget& window, const fs::path& folder, const char* name) {
 int Fail(const std::string& text) {
   std::fprintf(stderr, "tessaro-window-grabs: %s\n", text.c_str());
   return 1;
+}
+
+// The first picture of the highlighted library, as a click on its row shows it.
+void ShowFirstLibraryPicture(ui::TModePanel& panel, bool colorData) {
+  if (auto* box = panel.findChild<QCheckBox*>("cbcolordata")) box->setChecked(colorData);
+  panel.ShowLibraryPictureInfo(1);
 }
 
 }  // namespace
@@ -159,6 +166,8 @@ int main(int argc, char** argv) {
     libs->item(0)->setCheckState(Qt::Checked);
     libs->setCurrentRow(0);
   }
+  // A clicked library picture with its colour data, as the manual explains them.
+  ShowFirstLibraryPicture(beginner, true);
   const char* pageNames[] = {"main-image", "cell-photos", "mosaic-size",
                              "cell-size",  "options",     "output"};
   auto savePages = [&](ui::TModePanel& panel, const std::string& mode) {
@@ -181,6 +190,7 @@ int main(int argc, char** argv) {
     libs->item(0)->setCheckState(Qt::Checked);
     libs->setCurrentRow(0);
   }
+  ShowFirstLibraryPicture(advanced, false);
   savePages(advanced, "advanced");
   desktop.PointEditor().OpenCurveEditor(ckEnhance);
   ok = Save(desktop.PointEditor(), output, "window-point-editor.png") && ok;
@@ -194,6 +204,7 @@ int main(int argc, char** argv) {
   master.LoadMainImage();
   if (auto* libs = master.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0)
     libs->setCurrentRow(0);
+  ShowFirstLibraryPicture(master, false);
   const char* masterPages[] = {"main-image", "cell-count",     "paper",         "cell",
                                "cell-photos", "cell-options", "render-options", "output"};
   auto* pages = master.findChild<QTabWidget*>("PageControl1");

@@ -260,11 +260,17 @@ QWidget* TModePanel::CreateCellPhotosPage() {
   bold.setBold(true);
   lbselectedcount->setFont(bold);
   grid->addWidget(lbselectedcount, 1, 0, 1, 3);
-  connect(sglibfiles, &QTableWidget::currentCellChanged, this,
-          [this](int row) { ShowLibraryPictureInfo(row + 1); });
-  connect(myphotolist, &QListWidget::currentRowChanged, this, [this](int row) {
+  // A click on the row that is already current moves nothing, so clicks are taken
+  // as well as moves by the keys (a click on another row shows its picture twice).
+  auto libraryRow = [this](int row) { ShowLibraryPictureInfo(row + 1); };
+  connect(sglibfiles, &QTableWidget::currentCellChanged, this, libraryRow);
+  connect(sglibfiles, &QTableWidget::cellClicked, this, libraryRow);
+  auto ownRow = [this](int row) {
     if (row >= 0 && row < int(ownPictures_.size())) ShowPictureInfo(Q(ownPictures_[row]));
-  });
+  };
+  connect(myphotolist, &QListWidget::currentRowChanged, this, ownRow);
+  connect(myphotolist, &QListWidget::itemClicked, this,
+          [this, ownRow](QListWidgetItem* item) { ownRow(myphotolist->row(item)); });
   return page;
 }
 
@@ -286,16 +292,17 @@ QWidget* TModePanel::CreatePictureInfo(QWidget* page) {
   auto* images = new QGridLayout(colorDataGroup_);
   images->setContentsMargins(2, 2, 2, 2);
   imgpichist = PreviewLabel(colorDataGroup_, "imgpichist", 128, 48);
-  images->addWidget(imgpichist, 0, 0, 1, 2);
-  const int cell = kPictureInfoPreview / 2 - 4;
-  imgpicavg = PreviewLabel(colorDataGroup_, "imgpicavg", cell, cell);
-  imgpicgrid4 = PreviewLabel(colorDataGroup_, "imgpicgrid4", cell, cell);
-  imgpicgrid16 = PreviewLabel(colorDataGroup_, "imgpicgrid16", cell, cell);
-  imgpicgrid64 = PreviewLabel(colorDataGroup_, "imgpicgrid64", cell, cell);
-  images->addWidget(imgpicavg, 1, 0);
-  images->addWidget(imgpicgrid4, 1, 1);
-  images->addWidget(imgpicgrid16, 2, 0);
-  images->addWidget(imgpicgrid64, 2, 1);
+  images->setSpacing(2);
+  images->addWidget(imgpichist, 0, 0, 1, 4);
+  // A row of four at half size, which keeps every 8 x 8 block whole (4 pixels).
+  constexpr int kSignatureCell = 32;
+  imgpicavg = PreviewLabel(colorDataGroup_, "imgpicavg", kSignatureCell, kSignatureCell);
+  imgpicgrid4 = PreviewLabel(colorDataGroup_, "imgpicgrid4", kSignatureCell, kSignatureCell);
+  imgpicgrid16 = PreviewLabel(colorDataGroup_, "imgpicgrid16", kSignatureCell, kSignatureCell);
+  imgpicgrid64 = PreviewLabel(colorDataGroup_, "imgpicgrid64", kSignatureCell, kSignatureCell);
+  int level = 0;
+  for (QLabel* image : {imgpicavg, imgpicgrid4, imgpicgrid16, imgpicgrid64})
+    images->addWidget(image, 1, level++);
   colorDataGroup_->hide();
   column->addWidget(colorDataGroup_);
   column->addStretch(1);
