@@ -66,6 +66,7 @@ const char* const kChapters[] = {
     "The project folder",
     "Photo libraries and the library tool",
     "The command-line program",
+    "New mosaics in the desktop program",
     "Working with a finished mosaic",
 };
 
@@ -90,7 +91,8 @@ TEST(ShippedManual, IsAPdfWithEveryChapterAndTheCatalogueThatShips) {
   }
   for (const char* words : {"removes 25% of every colour difference", "(10,255) (50,190) (100,150) (150,120) (200,100)",
                             "(10,0) (15,20) (35,40) (50,50) (120,75)", "tessaro-cli tileplan FILE.TS8",
-                            "tessaro-libtool [options] SOURCE_DIR LIBRARY_DIR"})
+                            "tessaro-libtool [options] SOURCE_DIR LIBRARY_DIR",
+                            "A first mosaic in the Beginner mode"})
     EXPECT_NE(text->find(Normalise(words)), std::string::npos) << words;
   EXPECT_EQ(text->find("@@PATTERN-CATALOGUE@@"), std::string::npos) << "the catalogue was not put in";
 
