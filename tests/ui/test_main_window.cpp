@@ -42,14 +42,8 @@ using render_testing::ReadBytes;
 using render_testing::TJobFixture;
 using render_testing::TJobGeometry;
 using render_testing::WriteBytes;
+using ui_testing::Find;
 using ui::TScriptedDialogs;
-
-template <class T>
-T* Find(QWidget& window, const char* name) {
-  T* found = window.findChild<T*>(name);
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
 
 class DesktopTest : public ::testing::Test {
  protected:

@@ -45,13 +45,7 @@ namespace fs = std::filesystem;
 using render_testing::ReadBytes;
 using render_testing::TJobFixture;
 using render_testing::WriteBytes;
-
-template <class T>
-T* Find(QWidget& window, const char* name) {
-  T* found = window.findChild<T*>(name);
-  EXPECT_NE(found, nullptr) << name;
-  return found;
-}
+using ui_testing::Find;
 
 // A library of the install folder listing pictures by full path (PathType 0).
 void WriteLibrary(const fs::path& appDir, const std::string& name,

@@ -2,7 +2,10 @@
 // an install folder of the test's own, and waiting for the render monitor's jobs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
+#include <QWidget>
 #include <QString>
 
 #include <filesystem>
@@ -14,6 +17,14 @@
 #include "ui/scripted_dialogs.h"
 
 namespace tessaro::ui_testing {
+
+// The control called name inside window; a missing one fails the test.
+template <class T>
+T* Find(QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(name);
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
 
 using ui::TScriptedDialogs;
 

@@ -23,19 +23,6 @@
 
 namespace tessaro::ui {
 
-namespace {
-
-QSpinBox* Spin(QWidget* parent, const char* name, const QString& caption, int low, int high,
-               int value) {
-  auto* box = Named(new QSpinBox(parent), name, caption);
-  box->setRange(low, high);
-  box->setValue(value);
-  box->setMaximumWidth(90);
-  return box;
-}
-
-}  // namespace
-
 Tfinter::Tfinter(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor, QWidget* parent)
     : TModePanel(state, dialogs, monitor, TWizardMode::Advanced, parent) {
   setObjectName("finter");

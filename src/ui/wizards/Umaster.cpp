@@ -22,15 +22,6 @@ namespace tessaro::ui {
 
 namespace {
 
-QSpinBox* Spin(QWidget* parent, const char* name, const QString& caption, int low, int high,
-               int value) {
-  auto* box = Named(new QSpinBox(parent), name, caption);
-  box->setRange(low, high);
-  box->setValue(value);
-  box->setMaximumWidth(90);
-  return box;
-}
-
 // A slider with its value label beside it; percent shows N followed by "%".
 QHBoxLayout* Slider(QWidget* parent, const char* name, const char* labelName,
                     const QString& caption, int low, int high, int value, bool percent,

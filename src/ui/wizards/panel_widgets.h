@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "image/bitmap32.h"
 
@@ -50,6 +51,15 @@ inline QPushButton* Button(QWidget* parent, const char* name, const QString& cap
 inline QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool on) {
   auto* box = Named(new QCheckBox(caption, parent), name, caption);
   box->setChecked(on);
+  return box;
+}
+
+inline QSpinBox* Spin(QWidget* parent, const char* name, const QString& caption, int low, int high,
+                      int value) {
+  auto* box = Named(new QSpinBox(parent), name, caption);
+  box->setRange(low, high);
+  box->setValue(value);
+  box->setMaximumWidth(90);
   return box;
 }
 
