@@ -69,30 +69,27 @@ std::int64_t ApplyMapPainting(const TBitmap32& painting, TBitmap32& map) {
   return others;
 }
 
-TMapPaintingResult LoadMapPainting(const std::filesystem::path& file) {
-  TMapPaintingResult result;
+std::string ReadMapPainting(const std::filesystem::path& file, TBitmap32& painting) {
   const std::string name = Quoted(file.string());
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    result.Error = name + " does not exist";
-    return result;
-  }
-  if (!IsFile(file)) {
-    result.Error = name + " is not a file";
-    return result;
-  }
-  if (DetectPictureType(file) != kPictureBmp) {
-    result.Error = name +
-                   " is not a BMP picture; a map is painted in the level colours and saved as BMP "
-                   "(JPEG cannot keep the colours exact)";
-    return result;
-  }
+  if (!std::filesystem::exists(file, ec)) return name + " does not exist";
+  if (!IsFile(file)) return name + " is not a file";
+  if (DetectPictureType(file) != kPictureBmp)
+    return name +
+           " is not a BMP picture; a map is painted in the level colours and saved as BMP "
+           "(JPEG cannot keep the colours exact)";
+  TBitmap32 read;
+  if (!LoadBmp(read, file).Ok() || read.Empty())
+    return name + " cannot be decoded: the BMP file is damaged or of an unknown kind";
+  painting = std::move(read);
+  return {};
+}
+
+TMapPaintingResult LoadMapPainting(const std::filesystem::path& file) {
+  TMapPaintingResult result;
   TBitmap32 painting;
-  if (!LoadBmp(painting, file).Ok() || painting.Empty()) {
-    result.Error = name + " cannot be decoded: the BMP file is damaged or of an unknown kind";
-    return result;
-  }
-  result.OtherPixels = ApplyMapPainting(painting, result.Map);
+  result.Error = ReadMapPainting(file, painting);
+  if (result.Error.empty()) result.OtherPixels = ApplyMapPainting(painting, result.Map);
   return result;
 }
 

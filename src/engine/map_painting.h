@@ -62,6 +62,11 @@ struct TMapPaintingResult {
 // decoded gives an Error and no map.
 TMapPaintingResult LoadMapPainting(const std::filesystem::path& file);
 
+// The painting itself, as the editors' "Load" takes it: the same checks as
+// LoadMapPainting. Returns the error text (painting untouched) or "" with painting
+// replaced by the file's picture at its own size.
+std::string ReadMapPainting(const std::filesystem::path& file, TBitmap32& painting);
+
 // The engine maps as a project folder keeps them, 32-bit BMP files holding the codes
 // exactly, so that a project resumed in a new run builds its cells from the same maps.
 // project.TS8 has no byte for UsePriorityMap and UseDivisionMap, so a map file in the

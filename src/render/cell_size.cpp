@@ -1,5 +1,6 @@
 // The cell size page: cell boxes into the project, their size in inches and
 // centimetres, the cell aspect and the number of cells the pattern gives.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -36,17 +37,21 @@ std::string Hundredths(std::int64_t hundredths) {
 
 }  // namespace
 
-std::string FormatFixed2(double v) {
-  if (!std::isfinite(v)) return "0.00";
+std::string FormatFixed(double v, int decimals) {
+  decimals = std::clamp(decimals, 0, 9);
+  if (!std::isfinite(v)) return FormatFixed(0.0, decimals);
   // printf rounds an exact tie to even; the panels' format rounds it away from zero.
-  const double scaled = v * 100.0;
-  if (std::fma(v, 100.0, -scaled) == 0.0 && std::fabs(scaled - std::trunc(scaled)) == 0.5)
+  const double unit = std::pow(10.0, decimals);
+  const double scaled = v * unit;
+  if (std::fma(v, unit, -scaled) == 0.0 && std::fabs(scaled - std::trunc(scaled)) == 0.5)
     v = std::nextafter(v, v > 0 ? std::numeric_limits<double>::infinity()
                                 : -std::numeric_limits<double>::infinity());
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return buf;
 }
+
+std::string FormatFixed2(double v) { return FormatFixed(v, 2); }
 
 std::string InchLabel(std::int64_t size, int dpi) {
   if (dpi <= 0) return {};

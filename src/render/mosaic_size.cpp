@@ -59,47 +59,24 @@ TPagePreview PreviewOf(int bw, int bh, int pageW, int pageH, bool hasImage, int 
 
 }  // namespace
 
-TMosaicSizeResult RecalcMosaicSize(const TMosaicSizeInput& in) {
-  TMosaicSizeResult r;
-  r.Fields = in.Current;
-  r.CustomWidthText = in.CustomWidthText;
-  r.CustomHeightText = in.CustomHeightText;
+bool ReadPageBoxes(const TMosaicSizeInput& in, std::int32_t& boxW, std::int32_t& boxH,
+                   TMosaicSizeResult& r) {
+  if (in.PageWidthText.empty() || in.PageHeightText.empty()) {
+    r.Status = TSizeStatus::Stopped;
+    return false;
+  }
+  if (!ParsePageBox(in.PageWidthText, boxW) || !ParsePageBox(in.PageHeightText, boxH)) {
+    r.Status = TSizeStatus::Failed;
+    r.Error = "The page size \"" + in.PageWidthText + "\" x \"" + in.PageHeightText +
+              "\" is not a number of pixels";
+    return false;
+  }
+  return true;
+}
+
+void FitMosaicToPaper(const TMosaicSizeInput& in, int a, int b, std::int32_t boxW, std::int32_t boxH,
+                      TMosaicSizeResult& r) {
   const bool advanced = in.Panel == TSizePanel::Advanced;
-
-  std::int32_t boxW = 0, boxH = 0;
-  if (advanced) {
-    if (in.PageWidthText.empty() || in.PageHeightText.empty()) {
-      r.Status = TSizeStatus::Stopped;
-      return r;
-    }
-    if (!ParsePageBox(in.PageWidthText, boxW) || !ParsePageBox(in.PageHeightText, boxH)) {
-      r.Status = TSizeStatus::Failed;
-      r.Error = "The page size \"" + in.PageWidthText + "\" x \"" + in.PageHeightText +
-                "\" is not a number of pixels";
-      return r;
-    }
-  }
-
-  r.CustomWidthText = LimitedEdit(in.CustomWidthText, in.Unit, in.Panel);
-  r.CustomHeightText = LimitedEdit(in.CustomHeightText, in.Unit, in.Panel);
-
-  r.PaperRow = ResolvePaperRow(in.Panel, in.PaperIndex, in.PaperText);
-  const TPaperRow& paper = PaperRows(in.Panel)[std::size_t(r.PaperRow)];
-  double w = paper.Width, h = paper.Height;
-  if (paper.Custom) {
-    r.CustomEnabled = true;
-    if (!CustomInches(r.CustomWidthText, in.Unit, w) || !CustomInches(r.CustomHeightText, in.Unit, h)) {
-      r.Status = TSizeStatus::Failed;
-      r.Error = "The custom size \"" + r.CustomWidthText + "\" x \"" + r.CustomHeightText +
-                "\" is not a number";
-      return r;
-    }
-  }
-
-  r.Ppi = ResolvePpi(in.Panel, in.ResolutionIndex, in.ResolutionText);
-  r.Fields.OutputDPI = r.Ppi;
-
-  const int a = int(r.Ppi * w), b = int(r.Ppi * h);
   r.PagePixelsWidth = in.Portrait ? std::min(a, b) : std::max(a, b);
   r.PagePixelsHeight = in.Portrait ? std::max(a, b) : std::min(a, b);
   const int pageW = r.PagePixelsWidth, pageH = r.PagePixelsHeight;
@@ -149,6 +126,38 @@ TMosaicSizeResult RecalcMosaicSize(const TMosaicSizeInput& in) {
     r.PageCount = "Page Count = " + std::to_string(r.PageColumns) + " x " + std::to_string(r.PageRows) +
                   " = " + std::to_string(grid.PageCount());
   }
+}
+
+TMosaicSizeResult RecalcMosaicSize(const TMosaicSizeInput& in) {
+  TMosaicSizeResult r;
+  r.Fields = in.Current;
+  r.CustomWidthText = in.CustomWidthText;
+  r.CustomHeightText = in.CustomHeightText;
+  const bool advanced = in.Panel == TSizePanel::Advanced;
+
+  std::int32_t boxW = 0, boxH = 0;
+  if (advanced && !ReadPageBoxes(in, boxW, boxH, r)) return r;
+
+  r.CustomWidthText = LimitedEdit(in.CustomWidthText, in.Unit, in.Panel);
+  r.CustomHeightText = LimitedEdit(in.CustomHeightText, in.Unit, in.Panel);
+
+  r.PaperRow = ResolvePaperRow(in.Panel, in.PaperIndex, in.PaperText);
+  const TPaperRow& paper = PaperRows(in.Panel)[std::size_t(r.PaperRow)];
+  double w = paper.Width, h = paper.Height;
+  if (paper.Custom) {
+    r.CustomEnabled = true;
+    if (!CustomInches(r.CustomWidthText, in.Unit, w) || !CustomInches(r.CustomHeightText, in.Unit, h)) {
+      r.Status = TSizeStatus::Failed;
+      r.Error = "The custom size \"" + r.CustomWidthText + "\" x \"" + r.CustomHeightText +
+                "\" is not a number";
+      return r;
+    }
+  }
+
+  r.Ppi = ResolvePpi(in.Panel, in.ResolutionIndex, in.ResolutionText);
+  r.Fields.OutputDPI = r.Ppi;
+
+  FitMosaicToPaper(in, int(r.Ppi * w), int(r.Ppi * h), boxW, boxH, r);
 
   TCellSizeInput cell;
   cell.Panel = in.Panel;

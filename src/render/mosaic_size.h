@@ -136,6 +136,8 @@ std::string InchLabel(std::int64_t size, int dpi);
 std::string CmLabel(std::int64_t size, int dpi);
 // FormatFloat("0.00", v): two decimals, halves away from zero.
 std::string FormatFixed2(double v);
+// The same with 0..9 decimals ("0.0000" is 4).
+std::string FormatFixed(double v, int decimals);
 
 // ---- Mosaic size -------------------------------------------------------------------
 
@@ -196,6 +198,18 @@ struct TMosaicSizeResult {
 };
 
 TMosaicSizeResult RecalcMosaicSize(const TMosaicSizeInput& in);
+
+// RecalcMosaicSize step 1: the page boxes epgwdpx, epghtpx. False with r.Status
+// Stopped (a box is empty) or Failed (not a number, r.Error says so).
+bool ReadPageBoxes(const TMosaicSizeInput& in, std::int32_t& boxW, std::int32_t& boxH,
+                   TMosaicSizeResult& r);
+// The part of RecalcMosaicSize after the paper is known as a x b pixels at r.Ppi
+// (OutputDPI already in r.Fields): orientation, main image use, size label, page
+// preview and page layout (boxW x boxH: the page boxes, read in multipage mode and for
+// the Advanced labels). The cell size is left to the caller. The tile panel gives its
+// paper in its own units and uses this for the rest.
+void FitMosaicToPaper(const TMosaicSizeInput& in, int a, int b, std::int32_t boxW, std::int32_t boxH,
+                      TMosaicSizeResult& r);
 
 // Draws the page preview into box (resized to the preview box): grey, the white page,
 // and with a main image the red frame and mainImage (already greyed / cropped by the

@@ -99,4 +99,24 @@ std::filesystem::path DrawProjectPage(TAppState& state, IJobProgress& progress, 
 std::filesystem::path WriteTilePlan(TAppState& state, IJobProgress& progress,
                                     const std::string& folder, int fileNameMode);
 
+// One document of the tile plan, as the Tile Plan window's buttons ask for it.
+enum class TTilePlanDocument {
+  TextBook,          // "Text version": "TileIDandCount.txt"
+  GraphicBook,       // "Graphic version": the "TileID_Count_Sample_" sheets
+  ConstructionPlan,  // "Graphic Plan": the construction plan of every page
+};
+// The window's question after a document was written into an existing folder.
+inline constexpr const char* kTilePlanDoneQuestion = "Done, Open folder?";
+inline constexpr const char* kTilePlanDoneCaption = "OK";
+
+// Recounts the usage counts from the cells of the active layers, then writes the
+// document into folder when it names an existing folder, otherwise into Projectpath,
+// as WriteTilePlan does. The construction plan reports its percent through
+// progress.SetPercent (pbar2) and is drawn on a page of its own, so OutputBitmap and
+// the view keep the mosaic. Refuses a project whose cells are not assigned yet.
+// Returns the folder used; the window asks kTilePlanDoneQuestion when it is folder.
+std::filesystem::path WriteTilePlanDocument(TAppState& state, IJobProgress& progress,
+                                            TTilePlanDocument document,
+                                            const std::string& folder, int fileNameMode);
+
 }  // namespace tessaro

@@ -13,9 +13,10 @@
 
 namespace tessaro {
 
-std::filesystem::path WriteTilePlan(TAppState& state, IJobProgress& progress,
-                                    const std::string& folder, int fileNameMode) {
-  render_detail::TEngineGuard guard(state);
+namespace {
+
+// The cells and the picture list in memory, with usage counts taken from them.
+void PrepareTilePlan(TAppState& state) {
   const TtsProject07& p = state.CurrentProject;
   if (!render_detail::HasAssignedCells(p.StageFlags))
     throw TRenderError(render_detail::CellsNotAssignedText(p));
@@ -24,15 +25,40 @@ std::filesystem::path WriteTilePlan(TAppState& state, IJobProgress& progress,
     render_detail::CheckCellFile(p);
     render_detail::PreparePattern(state);
     render_detail::LoadLibraryAndCells(state);
-  } else {
-    // The workspace may have changed cells since the counts were taken.
-    RecountUsage(state);
   }
+  // The workspace may have changed cells, or layers, since the counts were taken.
+  RecountUsage(state);
+}
 
+}  // namespace
+
+std::filesystem::path WriteTilePlan(TAppState& state, IJobProgress& progress,
+                                    const std::string& folder, int fileNameMode) {
+  render_detail::TEngineGuard guard(state);
+  PrepareTilePlan(state);
   progress.SetStep("Tile Plan");
   WriteTileCountReport(state, fileNameMode, folder);
   WriteTileSamples(state, fileNameMode, folder);
   DrawConstructionPlanPages(state, &progress, folder);
+  return report_text::TilePlanFolder(state, folder);
+}
+
+std::filesystem::path WriteTilePlanDocument(TAppState& state, IJobProgress& progress,
+                                            TTilePlanDocument document,
+                                            const std::string& folder, int fileNameMode) {
+  render_detail::TEngineGuard guard(state);
+  PrepareTilePlan(state);
+  switch (document) {
+    case TTilePlanDocument::TextBook:
+      WriteTileCountReport(state, fileNameMode, folder);
+      break;
+    case TTilePlanDocument::GraphicBook:
+      WriteTileSamples(state, fileNameMode, folder);
+      break;
+    case TTilePlanDocument::ConstructionPlan:
+      DrawConstructionPlanPages(state, &progress, folder);
+      break;
+  }
   return report_text::TilePlanFolder(state, folder);
 }
 
