@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
 
 #include "core/inifile.h"
 #include "core/ootsfunction2007.h"
@@ -17,9 +16,6 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kEmptyEditInches = 0.01;
-constexpr int kFixedColorEnhance = 50;
-constexpr int kFixedAlphaBlendMain = 50;
-constexpr int kFixedAlphaBlendPen = 255;
 constexpr const char* kRenderModeHeader = "================Render Mode================";
 
 double CanvasLimit(TTileUnit unit) {
@@ -201,51 +197,48 @@ std::string RotationBoxCaption(int k) {
 bool DefaultRotationBox(int k) { return k >= 3 && k <= 21 && k % 3 == 0; }
 
 TTileCollectResult CollectAllTile(const TTileControls& c, TtsProject07& project) {
+  // The Advanced panel's CollectAll with the tile panel's controls; then what differs:
+  // the size in physical units, rotation, the canvas colour and the curves.
+  TAdvancedControls a;
+  a.MainImageFile = c.MainImageFile;
+  a.MonochromeMain = c.MonochromeMain;
+  a.BorderSize = c.BorderSize;
+  a.BorderColor = c.BorderColor;
+  a.MainImageAsBackground = !c.PureColourCanvas;
+  a.CropCell = c.CropCell;
+  a.MonochromeCell = c.MonochromeCell;
+  a.AllowHorizontalFlip = c.AllowHorizontalFlip;
+  a.AllowVerticalFlip = c.AllowVerticalFlip;
+  a.RepeatRadius = std::clamp(c.RepeatRadius, 0, 100);
+  a.LimitRepeat = c.LimitRepeat;
+  a.MaxRepeatTimes = c.MaxRepeatTimes;
+  a.MinRepeatTimes = c.MinRepeatTimes;
+  a.ShapeDiff = c.ShapeDiff;
+  a.ColorDiffAverage = c.ColorDiffAverage;
+  a.ColorDiffSingle = c.ColorDiffSingle;
+  a.RandomizeLevel = c.RandomizeLevel;
+  a.TilePreviewOnly = c.TilePreviewOnly;
+  a.Pattern = c.Pattern;
+  // A real tile cannot be recoloured: both curve tables are all 0.
+  a.EnhanceCurve = TCurvePoints{};
+  a.AlphaCurve = TCurvePoints{};
+  // The tile panel opens no map editor, so the flags stay as SetDefaults leaves them.
+  a.UseDivisionMap = a.UsePriorityMap = false;
+
   TTileCollectResult r;
-  project.SetDefaults();
-  std::error_code ec;
-  if (!c.MainImageFile.empty() && std::filesystem::is_regular_file(c.MainImageFile, ec))
-    SetMainImage(project, c.MainImageFile, c.MonochromeMain);
+  r.BorderBox = CollectAllAdvanced(a, project).BorderBox;
 
   TTileMosaicSizeInput size = c.Size;
   size.HasMainImage = project.HasMainImage != 0;
   size.Current = SizeFieldsOf(project);
   r.Size = RecalcMosaicSize(size);
   ApplySizeFields(r.Size.Size.Fields, project);
-  ApplyPatternChoice(c.Pattern, project);
 
-  r.BorderBox = StoredBorderSize(c.BorderSize);
-  project.BorderSize = r.BorderBox;
-  project.BorderColor = c.BorderColor;
-  project.MainImageAsBackground = c.PureColourCanvas ? 0 : 1;
   if (c.PureColourCanvas) project.CanvasColor = c.BorderColor;
-  project.CropCell = c.CropCell ? 1 : 0;
-  project.MonochromeCell = c.MonochromeCell ? 1 : 0;
-  project.AllowHorizontalFlip = c.AllowHorizontalFlip ? 1 : 0;
-  project.AllowVerticalFlip = c.AllowVerticalFlip ? 1 : 0;
-  project.RepeatRadius = std::clamp(c.RepeatRadius, 0, 100);
-  project.LimitRepeat = c.LimitRepeat ? 1 : 0;
-  project.MaxRepeatTimes = c.MaxRepeatTimes;
-  project.MinRepeatTimes = c.MinRepeatTimes;
-  project.ShapeDiff = c.ShapeDiff;
-  project.ColorDiffAverage = c.ColorDiffAverage;
-  project.ColorDiffSingle = c.ColorDiffSingle;
-  project.RandomizeLevel = std::clamp(c.RandomizeLevel, 1, 100);
-  project.TilePreviewOnly = c.TilePreviewOnly ? 1 : 0;
-  project.MonochromeMainImage = c.MonochromeMain ? 1 : 0;
-
   project.AllowRotation = c.AllowRotation ? 1 : 0;
   project.RotationAngles[0] = 1;
   for (int k = 1; k < int(std::size(project.RotationAngles)); ++k)
     project.RotationAngles[k] = c.RotationBoxes[std::size_t(k)] ? 1 : 0;
-
-  project.ColorEnhance = kFixedColorEnhance;
-  project.AlphaBlendMain = kFixedAlphaBlendMain;
-  project.AlphaBlendPen = kFixedAlphaBlendPen;
-  project.AdvancedRepeatControl = 0;
-  // A real tile cannot be recoloured: both curve tables are all 0.
-  project.EnhanceCurvePoints = TCurvePoints{};
-  project.AlphaCurvePoints = TCurvePoints{};
   project.FrameReservedWord = kTileFrameReservedWord;
   return r;
 }

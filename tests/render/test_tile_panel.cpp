@@ -251,6 +251,7 @@ TEST(TileCollectAll, WritesTheControlsAndTheTileModesFixedValues) {
   EXPECT_EQ(p.AlphaCurvePoints, TCurvePoints{});
   EXPECT_EQ(p.FrameReservedWord, 200);
   EXPECT_EQ(p.AllowRotation, 0);
+  EXPECT_EQ(p.TilePreviewOnly, 0);
   for (int k = 0; k < 24; ++k)
     EXPECT_EQ(p.RotationAngles[k], k == 0 || (k % 3 == 0 && k <= 21) ? 1 : 0) << "k " << k;
 
@@ -261,6 +262,7 @@ TEST(TileCollectAll, WritesTheControlsAndTheTileModesFixedValues) {
   c.RotationBoxes[1] = c.RotationBoxes[23] = c.RotationBoxes[24] = true;
   c.BorderSize = 30;
   c.RandomizeLevel = 0;
+  c.TilePreviewOnly = true;
   TtsProject07 q;
   q.CanvasColor = 0x010203;
   EXPECT_EQ(CollectAllTile(c, q).BorderBox, 20);
@@ -269,6 +271,8 @@ TEST(TileCollectAll, WritesTheControlsAndTheTileModesFixedValues) {
   EXPECT_EQ(q.CanvasColor, TtsProject07().CanvasColor) << "the canvas colour only follows a pure colour canvas";
   EXPECT_EQ(q.AllowRotation, 1);
   EXPECT_EQ(q.RandomizeLevel, 1);
+  EXPECT_EQ(q.TilePreviewOnly, 1);
+  EXPECT_TRUE(TilePictureTestMessage(0).has_value()) << "a tile preview still needs tiles";
   for (int k = 0; k < 24; ++k) EXPECT_EQ(q.RotationAngles[k], k == 0 || k == 1 || k == 23 ? 1 : 0) << "k " << k;
 }
 
