@@ -334,6 +334,53 @@ TEST(CellEditing, SavedChangesSurviveReopeningAndRedrawing) {
   EXPECT_EQ(ReadBytes(f.File("output.bmp")), pageSaved);
 }
 
+TEST(CellEditing, PenListSelectsOnlyPicturesThatExist) {
+  TJobFixture f;
+  auto state = f.NewProjectState();
+  TAppState& s = *state;
+  s.PenPictureIndex = 3;
+  TCellPenList pen;
+  const TPenSelection filled = FillPenList(s, pen);
+  EXPECT_TRUE(pen.PenListFilled);
+  EXPECT_EQ(pen.RenderCellImgList, f.Pictures);
+  EXPECT_EQ(pen.Selected, 0);
+  EXPECT_TRUE(filled.Changed);
+  EXPECT_EQ(s.PenPictureIndex, 0);
+  // A 16 x 16 picture fills the square preview.
+  EXPECT_EQ(filled.Preview.Width(), kPenPreviewSize);
+  EXPECT_EQ(filled.Preview.Height(), kPenPreviewSize);
+
+  std::filesystem::remove(f.Pictures[2]);
+  struct Case {
+    const char* what;
+    int selected;
+    bool changed;
+    int penPicture;
+  };
+  const std::vector<Case> cases = {
+      {"an existing picture", 4, true, 4},
+      {"a missing file changes nothing", 2, false, 4},
+      {"beyond the list", 5, false, 4},
+      {"no selection", -1, false, 4},
+      {"the first line", 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pen.Selected = c.selected;
+    const TPenSelection sel = SelectPenPicture(s, pen);
+    EXPECT_EQ(sel.Changed, c.changed);
+    EXPECT_EQ(sel.Preview.Empty(), !c.changed);
+    EXPECT_EQ(s.PenPictureIndex, c.penPicture);
+  }
+
+  // An empty picture list leaves the pen's picture.
+  s.RenderCellImgList.clear();
+  s.PenPictureIndex = 1;
+  EXPECT_FALSE(FillPenList(s, pen).Changed);
+  EXPECT_TRUE(pen.RenderCellImgList.empty());
+  EXPECT_EQ(s.PenPictureIndex, 1);
+}
+
 // A 64 x 48 mosaic in pages of 40 x 30: cell 6 ([32,16]-[48,32]) lies on all four.
 TEST(CellEditing, ACellAcrossPageEdgesIsRightOnEveryPage) {
   TJobFixture f(TJobGeometry{.PageWidth = 40, .PageHeight = 30});
