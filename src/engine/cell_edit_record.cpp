@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "core/ootsfunction2007.h"
 #include "engine/cell_assignment.h"

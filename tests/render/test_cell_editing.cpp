@@ -67,6 +67,14 @@ bool SameRecord(const TMosaicCell& a, const TMosaicCell& b) {
   return std::memcmp(&a, &b, sizeof(TMosaicCell)) == 0;
 }
 
+::testing::AssertionResult SameRecords(const std::vector<TMosaicCell>& a,
+                                       const std::vector<TMosaicCell>& b) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " vs " << b.size();
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!SameRecord(a[i], b[i])) return ::testing::AssertionFailure() << "cell " << i << " differs";
+  return ::testing::AssertionSuccess();
+}
+
 std::vector<std::int32_t> UsageCounts(const TAppState& state) {
   std::vector<std::int32_t> counts;
   for (int i = 0; i < state.Library.LibImageCount; ++i)
@@ -124,9 +132,7 @@ TEST(CellEditing, InspectChangePickAndPenThenUndoAndRedoEveryStep) {
   EXPECT_EQ(panels[3], FileRepeatText(CountPictureUse(s.CurrentProject, inspected.PictureIndex)));
   EXPECT_EQ(panels[4], "file name: " + f.Pictures[std::size_t(inspected.PictureIndex)]);
   EXPECT_EQ(UsageCounts(s), originalUsage) << "inspecting counts the cell's picture again";
-  EXPECT_EQ(CellRecords(s).size(), originalCells.size());
-  for (std::size_t i = 0; i < originalCells.size(); ++i)
-    EXPECT_TRUE(SameRecord(CellRecords(s)[i], originalCells[i])) << i;
+  EXPECT_TRUE(SameRecords(CellRecords(s), originalCells));
   EXPECT_FALSE(s.UnsavedCellChanges);
 
   // Nothing under the mouse: the panels keep their texts.
@@ -220,15 +226,13 @@ TEST(CellEditing, InspectChangePickAndPenThenUndoAndRedoEveryStep) {
   EXPECT_TRUE(RevertCellEdit(s, pick));
   EXPECT_TRUE(RevertCellEdit(s, fast));
   EXPECT_TRUE(SamePixels(s.OutputBitmap, original));
-  for (std::size_t i = 0; i < originalCells.size(); ++i)
-    EXPECT_TRUE(SameRecord(CellRecords(s)[i], originalCells[i])) << i;
+  EXPECT_TRUE(SameRecords(CellRecords(s), originalCells));
   EXPECT_EQ(UsageCounts(s), originalUsage);
   EXPECT_TRUE(ApplyCellEdit(s, fast));
   EXPECT_TRUE(ApplyCellEdit(s, pick));
   EXPECT_TRUE(ApplyCellEdit(s, stroke));
   EXPECT_TRUE(SamePixels(s.OutputBitmap, edited));
-  for (std::size_t i = 0; i < editedCells.size(); ++i)
-    EXPECT_TRUE(SameRecord(CellRecords(s)[i], editedCells[i])) << i;
+  EXPECT_TRUE(SameRecords(CellRecords(s), editedCells));
 }
 
 TEST(CellEditing, PenPaintsNothingOutsideCellsOrWithoutAPicture) {
@@ -255,8 +259,7 @@ TEST(CellEditing, PenPaintsNothingOutsideCellsOrWithoutAPicture) {
     EXPECT_TRUE(stroke.Empty());
   }
   EXPECT_TRUE(SamePixels(s.OutputBitmap, original));
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    EXPECT_TRUE(SameRecord(CellRecords(s)[i], cells[i])) << i;
+  EXPECT_TRUE(SameRecords(CellRecords(s), cells));
   EXPECT_FALSE(s.UnsavedCellChanges);
 }
 
