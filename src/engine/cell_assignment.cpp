@@ -90,19 +90,6 @@ void CountUse(TAppState& state, std::int32_t picture) {
   if (n < INT32_MAX) ++n;
 }
 
-// ColorDiff* from the two averages (the picture's grey for each channel in mono mode)
-// and the enhancement shifts from them.
-void SetColourShifts(TMosaicCell& cell, const SignatureColor& picture,
-                     const SignatureColor& cellAverage, const TtsProject07& project) {
-  const bool mono = project.MonochromeCell != 0;
-  cell.ColorDiffB = (mono ? picture.Grey : picture.B) - cellAverage.B;
-  cell.ColorDiffG = (mono ? picture.Grey : picture.G) - cellAverage.G;
-  cell.ColorDiffR = (mono ? picture.Grey : picture.R) - cellAverage.R;
-  cell.EnhanceB = EnhanceShift(cell.ColorDiffB, project.EnhanceCurve);
-  cell.EnhanceG = EnhanceShift(cell.ColorDiffG, project.EnhanceCurve);
-  cell.EnhanceR = EnhanceShift(cell.ColorDiffR, project.EnhanceCurve);
-}
-
 std::string Fraction(std::int64_t a, std::int64_t b) {
   return std::to_string(a) + "/" + std::to_string(b);
 }
@@ -335,6 +322,17 @@ void AssignByCellIn(TAssignContext& ctx, int firstLevel, int lastLevel, IJobProg
 }  // namespace
 
 }  // namespace assign_detail
+
+void SetColourShifts(TMosaicCell& cell, const SignatureColor& picture,
+                     const SignatureColor& cellAverage, const TtsProject07& project) {
+  const bool mono = project.MonochromeCell != 0;
+  cell.ColorDiffB = (mono ? picture.Grey : picture.B) - cellAverage.B;
+  cell.ColorDiffG = (mono ? picture.Grey : picture.G) - cellAverage.G;
+  cell.ColorDiffR = (mono ? picture.Grey : picture.R) - cellAverage.R;
+  cell.EnhanceB = EnhanceShift(cell.ColorDiffB, project.EnhanceCurve);
+  cell.EnhanceG = EnhanceShift(cell.ColorDiffG, project.EnhanceCurve);
+  cell.EnhanceR = EnhanceShift(cell.ColorDiffR, project.EnhanceCurve);
+}
 
 // ---- Public forms ------------------------------------------------------------------------
 

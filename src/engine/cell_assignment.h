@@ -105,4 +105,10 @@ std::int32_t ComputeUsablePictures(TAppState& state, const TMosaicCell& cell);
 // Every UsageCount from the assigned cells of the active layers.
 void RecountUsage(TAppState& state);
 
+// ColorDiffR/G/B := the picture's average minus the cell's (the picture's grey for
+// each channel with MonochromeCell) and EnhanceR/G/B := EnhanceShift of each with the
+// project's EnhanceCurve: the colour corrections a chosen picture is drawn with.
+void SetColourShifts(TMosaicCell& cell, const SignatureColor& picture,
+                     const SignatureColor& cellAverage, const TtsProject07& project);
+
 }  // namespace tessaro

@@ -85,6 +85,12 @@ struct TAppState {
   // offset view positions by it.
   int OutputPageCol = 0;
   int OutputPageRow = 0;
+
+  // Cells edited in the workspace since the project was last opened, saved or drawn
+  // whole, and their bounds (mosaic pixels), so a save redraws only the pages they
+  // touch.
+  bool UnsavedCellChanges = false;
+  std::vector<TRect> ChangedCellBounds;
 };
 
 // The start-up sequence of the main window's create handler, in its order: seed the

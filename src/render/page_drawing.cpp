@@ -9,6 +9,7 @@
 
 #include "core/job_progress.h"
 #include "core/project_files.h"
+#include "engine/cell_edit_record.h"
 #include "engine/mosaic_drawing.h"
 #include "library/app_state.h"
 #include "render/ootsrender.h"
@@ -84,6 +85,13 @@ void PreparePage(TAppState& state, TColor32 fill, int col, int row) {
 
 }  // namespace
 
+void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
+                                      IJobProgress* progress) {
+  const TtsProject07& p = state.CurrentProject;
+  PreparePage(state, CanvasToColor32(p.CanvasColor), col, row);
+  DrawAllLayers(state, render_detail::PageRectOf(p, col, row), progress);
+}
+
 void DrawAllPages(TAppState& state, IJobProgress& progress) {
   TtsProject07& p = state.CurrentProject;
   progress.SetStep("Draw Mosaic");
@@ -101,9 +109,7 @@ void DrawAllPages(TAppState& state, IJobProgress& progress) {
   // Column by column: the files appear as x0y0, x0y1, ..., x1y0, ...
   for (int c = 0; c < grid.Columns; ++c) {
     for (int r = 0; r < grid.Rows; ++r) {
-      const TRect page = render_detail::PageRectOf(p, c, r);
-      PreparePage(state, canvas, c, r);
-      DrawAllLayers(state, page, &progress);
+      render_detail::DrawPageFromCells(state, c, r, &progress);
       const std::string name = PageFileName(grid, c, r);
       last = render_detail::ProjectFile(p, name);
       render_detail::SavePageAtomically(state.OutputBitmap, last, p.OutputDPI);
@@ -124,6 +130,8 @@ void DrawAllPages(TAppState& state, IJobProgress& progress) {
   progress.RefreshView();
 
   SaveLayers(p);
+  // The workspace's edits are in the cells and pages just written.
+  ForgetCellChanges(state);
   render_detail::AdvanceStage(p, kStageDrawn);
 }
 

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "image/bitmap32.h"
 #include "render/ootsrender.h"
@@ -118,5 +119,21 @@ inline constexpr const char* kTilePlanDoneCaption = "OK";
 std::filesystem::path WriteTilePlanDocument(TAppState& state, IJobProgress& progress,
                                             TTilePlanDocument document,
                                             const std::string& folder, int fileNameMode);
+
+// What SaveCellChanges wrote.
+struct TCellChangesSaved {
+  std::filesystem::path LayerFile;           // "project.LYS"
+  std::vector<std::filesystem::path> Pages;  // the redrawn pages, in drawing order
+};
+
+// Saves the workspace's cell edits: "project.LYS" from the cells in memory (replaced
+// whole, through a temporary file), every page that a changed cell shares pixels with
+// drawn again from all cells as the render job draws it (so a cell across a page edge
+// is right on each page), the usage counts recounted and the four statistics reports
+// written; then no change is unsaved. OutputBitmap shows the page it showed before,
+// as now saved. Refuses a project whose cells are not assigned yet or not in memory.
+// Raises std::filesystem::filesystem_error when a file cannot be written; the changes
+// then stay marked unsaved, so a later save writes them all again.
+TCellChangesSaved SaveCellChanges(TAppState& state, IJobProgress& progress);
 
 }  // namespace tessaro

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/app_state.h"
+#include "engine/cell_edit_record.h"
 #include "engine/layers.h"
 #include "engine/map_painting.h"
 #include "engine/pattern_definitions.h"
@@ -33,6 +34,7 @@ TNewProjectResult CreateNewProject(TAppState& state, TtsProject07& wizardProject
   SaveProjectMaps(state);
   // The cells in memory are an earlier project's; the job builds this one's.
   for (int l = 1; l <= kLayerCount; ++l) ClearLayer(state.CurrentProject.Layers[std::size_t(l)]);
+  ForgetCellChanges(state);
   return created;
 }
 

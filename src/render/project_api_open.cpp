@@ -12,6 +12,7 @@
 #include "core/project_files.h"
 #include "library/project_open.h"
 #include "core/quoted.h"
+#include "engine/cell_edit_record.h"
 #include "image/picture_files.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
@@ -89,6 +90,7 @@ void OpenProjectFile(TAppState& state, const fs::path& fileName, TVersionCheck v
   // The earlier project's signatures; the job reads this one's when it needs them.
   state.Library.LibImageCount = 0;
   state.Library.LibDetailCount = 0;
+  ForgetCellChanges(state);
 }
 
 }  // namespace tessaro

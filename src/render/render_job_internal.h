@@ -91,6 +91,11 @@ void LoadLibraryAndCells(TAppState& state, TStepTracker* step = nullptr);
 // column number overflows.
 TRect PageRectOf(const TtsProject07& project, int col, int row);
 
+// Page (col, row) drawn into OutputBitmap as DrawAllPages draws it: canvas colour, the
+// main image behind when the project wants it, the assigned cells of the active layers.
+// OutputPageCol and OutputPageRow name it. progress may be null.
+void DrawPageFromCells(TAppState& state, int col, int row, IJobProgress* progress);
+
 // Writes bitmap as the 32-bit BMP stamped with dpi through a temporary file renamed
 // over target, so an interrupted save never leaves half a page in place of a good one.
 void SavePageAtomically(TBitmap32& bitmap, const std::filesystem::path& target, int dpi);
