@@ -39,9 +39,9 @@
 #include "render/curve_editor.h"
 #include "render/mosaic_size.h"
 #include "render/project_api.h"
-#include "ui/RenderMonitor.h"
-#include "ui/dialogs.h"
-#include "ui/wizards/panel_widgets.h"
+#include "ui/widgets/job_runner.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
 
@@ -77,12 +77,12 @@ QColor CanvasQColor(TCanvasColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (
 
 }  // namespace
 
-TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
                        TWizardMode mode, QWidget* parent)
     : QDialog(parent),
       state_(state),
       dialogs_(dialogs),
-      monitor_(monitor),
+      jobs_(jobs),
       mode_(mode),
       sizePanel_(mode == TWizardMode::Beginner ? TSizePanel::Beginner : TSizePanel::Advanced) {}
 
@@ -98,11 +98,11 @@ void TModePanel::BuildPages(const QString& photosCaption, QWidget* optionsPage,
 
 void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pages) {
   auto* column = new QVBoxLayout(this);
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
-  column->addWidget(PageControl1);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == PageControl1->count() - 1) ShowSummary();
+  pages_ = Named(new QTabWidget(this), "PageControl1");
+  for (const auto& [page, caption] : pages) pages_->addTab(page, caption);
+  column->addWidget(pages_);
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == pages_->count() - 1) ShowSummary();
   });
 
   // The libraries, once, as the program starts.
@@ -822,10 +822,7 @@ void TModePanel::ShowSummary() {
 }
 
 bool TModePanel::CreateProject() {
-  if (state_.EngineBusy || monitor_.JobRunning()) {
-    dialogs_.Message(this, "A render job is running. Wait until it has ended.", Lang(9864234));
-    return false;
-  }
+  if (jobs_.RefuseWhileRunning(dialogs_, this)) return false;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -861,7 +858,7 @@ bool TModePanel::CreateProject() {
     dialogs_.Message(this, Q(e.what()), Lang(766554));
     return false;
   }
-  monitor_.RequestJob(TJobKind::Resume);
+  jobs_.RequestJob(TJobKind::Resume);
   close();
   return true;
 }

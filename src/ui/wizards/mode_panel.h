@@ -37,7 +37,7 @@ struct TAppState;
 namespace tessaro::ui {
 
 class IDialogs;
-class Tfrendermonitor;
+class TJobRunner;
 
 class TModePanel : public QDialog {
   Q_OBJECT
@@ -82,7 +82,7 @@ class TModePanel : public QDialog {
   const TtsProject07& WizardProject() const { return wizard_; }
 
  protected:
-  TModePanel(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor, TWizardMode mode,
+  TModePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, TWizardMode mode,
              QWidget* parent);
   // The pages in order, the panel's own options page fifth; then the library list.
   void BuildPages(const QString& photosCaption, QWidget* optionsPage,
@@ -112,7 +112,7 @@ class TModePanel : public QDialog {
 
   TAppState& state_;
   IDialogs& dialogs_;
-  Tfrendermonitor& monitor_;
+  TJobRunner& jobs_;
   const TWizardMode mode_;
   const TSizePanel sizePanel_;
   TtsProject07 wizard_;
@@ -124,7 +124,7 @@ class TModePanel : public QDialog {
   TBitmap32 mainPreview_;
   QColor borderColour_ = Qt::white;
 
-  QTabWidget* PageControl1;
+  QTabWidget* pages_;
   // Main Image
   QPushButton* btloadmain;
   QLabel* imgmain;

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "image/bitmap32.h"
+#include "ui/widgets/view_tool.h"
 
 class QAction;
 class QActionGroup;
@@ -29,38 +30,27 @@ struct TAppState;
 namespace tessaro::ui {
 
 class IDialogs;
-class Tfrendermonitor;
-class Tfoverview;
-class TFresize;
-class Tfselectnew;
+class TRenderMonitor;
+class TOverviewWindow;
+class TScaleZoomDialog;
+class TJobRunner;
 
-// ToolMode values of the view.
-enum TToolMode : int { kCellInfo = 5, kFastChange = 6, kPickCell = 7, kCellPen = 8 };
+class TMosaicView;
 
-// A tool that acts on the view (the cell tools join with their own windows): it gets
-// the mouse in view pixels and the buttons.
-class IViewTool {
- public:
-  virtual ~IViewTool() = default;
-  virtual void MouseMove(QPoint position, Qt::MouseButtons buttons) = 0;
-  virtual void MouseUp(QPoint position, Qt::MouseButton button) = 0;
-};
-
-class TViewSurface;
-
-class TForm1 final : public QMainWindow {
+class TMainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
   // Runs the create handler: the global start-up of the program state, with appDir as
   // the install folder.
-  TForm1(TAppState& state, IDialogs& dialogs, const std::filesystem::path& appDir);
-  ~TForm1() override;
+  TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+              const std::filesystem::path& appDir);
+  ~TMainWindow() override;
 
   // The windows created after this one.
-  void ConnectWindows(Tfrendermonitor* monitor, Tfoverview* overview, TFresize* resize);
+  void ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize);
   // The mode chooser that "New" shows.
-  void ConnectModeChooser(Tfselectnew* chooser);
+  void ConnectModeChooser(QWidget* chooser);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
@@ -121,10 +111,11 @@ class TForm1 final : public QMainWindow {
 
   TAppState& state_;
   IDialogs& dialogs_;
-  Tfrendermonitor* monitor_ = nullptr;
-  Tfoverview* overview_ = nullptr;
-  TFresize* resize_ = nullptr;
-  Tfselectnew* chooser_ = nullptr;
+  TJobRunner& jobs_;
+  TRenderMonitor* monitor_ = nullptr;
+  TOverviewWindow* overview_ = nullptr;
+  TScaleZoomDialog* resize_ = nullptr;
+  QWidget* chooser_ = nullptr;
   std::map<int, IViewTool*> tools_;
 
   // Right-button drag-scroll.
@@ -145,29 +136,9 @@ class TForm1 final : public QMainWindow {
   QScrollBar* MMHScroll;
   QScrollBar* MMVScroll;
   QWidget* Workpanel;
-  TViewSurface* dd1;
+  TMosaicView* view_;  // dd1
   std::array<QLabel*, 5> statusPanels_{};
   QTimer* interfacetimer;
-};
-
-// The view surface: white, the view cache at (0, 0), the cell frames over it.
-class TViewSurface final : public QWidget {
-  Q_OBJECT
-
- public:
-  TViewSurface(TAppState& state, TForm1& form, QWidget* parent);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-
- private:
-  QPoint DevicePosition(const QPointF& p) const;
-  TAppState& state_;
-  TForm1& form_;
 };
 
 }  // namespace tessaro::ui

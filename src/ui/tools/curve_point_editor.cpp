@@ -1,4 +1,4 @@
-#include "ui/tools/UPointEditor.h"
+#include "ui/tools/curve_point_editor.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 
 #include "library/app_state.h"
-#include "ui/dialogs.h"
-#include "ui/wizards/panel_widgets.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
 
@@ -38,37 +38,37 @@ QString CurveFilter(TCurveKind kind) {
 
 }  // namespace
 
-Tfpedit::Tfpedit(TAppState& state, IDialogs& dialogs, QWidget* parent)
+TCurvePointEditor::TCurvePointEditor(TAppState& state, IDialogs& dialogs, QWidget* parent)
     : QDialog(parent), state_(state), dialogs_(dialogs) {
   setObjectName("fpedit");
   setWindowTitle("Point Editor");
   auto* grid = new QGridLayout(this);
-  Label1 = NamedLabel(this, "Label1");
-  grid->addWidget(Label1, 0, 0, 1, 3);
+  title_ = NamedLabel(this, "Label1");
+  grid->addWidget(title_, 0, 0, 1, 3);
   auto* axisY = NamedLabel(this, "imgaxisy");
   axisY->setPixmap(AxisStrip(false));
   axisY->setFixedSize(16, 256);
   grid->addWidget(axisY, 1, 0, Qt::AlignTop);
-  img1 = PreviewLabel(this, "img1", kEditChartWidth - 2, kEditChartHeight);
-  img1->setFrameShape(QFrame::NoFrame);
-  img1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  grid->addWidget(img1, 1, 1, Qt::AlignTop);
+  editChart_ = PreviewLabel(this, "img1", kEditChartWidth - 2, kEditChartHeight);
+  editChart_->setFrameShape(QFrame::NoFrame);
+  editChart_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(editChart_, 1, 1, Qt::AlignTop);
   auto* axisX = NamedLabel(this, "imgaxisx");
   axisX->setPixmap(AxisStrip(true));
   axisX->setFixedSize(256, 16);
   grid->addWidget(axisX, 2, 1, Qt::AlignLeft);
-  img2 = PreviewLabel(this, "img2", kCurveChartSize, kCurveChartSize);
-  img2->setFrameShape(QFrame::NoFrame);
-  grid->addWidget(img2, 1, 2, Qt::AlignTop);
-  for (QLabel* chart : {img1, img2}) {
+  curvePreview_ = PreviewLabel(this, "img2", kCurveChartSize, kCurveChartSize);
+  curvePreview_->setFrameShape(QFrame::NoFrame);
+  grid->addWidget(curvePreview_, 1, 2, Qt::AlignTop);
+  for (QLabel* chart : {editChart_, curvePreview_}) {
     chart->setMouseTracking(true);
     chart->installEventFilter(this);
   }
   auto* buttons = new QHBoxLayout;
   const std::pair<const char*, const char*> names[] = {
       {"btdefault", "Default"}, {"btsave", "Save"}, {"btload", "Load"}, {"btapply", "Apply"}};
-  void (Tfpedit::*commands[])() = {&Tfpedit::DefaultCommand, &Tfpedit::SaveCommand,
-                                   &Tfpedit::LoadCommand, &Tfpedit::ApplyCommand};
+  void (TCurvePointEditor::*commands[])() = {&TCurvePointEditor::DefaultCommand, &TCurvePointEditor::SaveCommand,
+                                   &TCurvePointEditor::LoadCommand, &TCurvePointEditor::ApplyCommand};
   for (int i = 0; i < 4; ++i) {
     QPushButton* b = Button(this, names[i].first, names[i].second);
     connect(b, &QPushButton::clicked, this, commands[i]);
@@ -81,26 +81,26 @@ Tfpedit::Tfpedit(TAppState& state, IDialogs& dialogs, QWidget* parent)
   resize(kClientWidth, kClientHeight);
 }
 
-TCurvePoints& Tfpedit::Current() { return CurrentCurve(state_, editor_.EditKind); }
+TCurvePoints& TCurvePointEditor::Current() { return CurrentCurve(state_, editor_.EditKind); }
 
-void Tfpedit::OpenCurveEditor(TCurveKind kind) {
+void TCurvePointEditor::OpenCurveEditor(TCurveKind kind) {
   tessaro::OpenCurveEditor(editor_, kind, CurrentCurve(state_, kind));
-  Label1->setText(Q(CurveEditorTitle(kind)));
+  title_->setText(Q(CurveEditorTitle(kind)));
   show();
   Redraw();
 }
 
-void Tfpedit::Redraw() {
+void TCurvePointEditor::Redraw() {
   RedrawPoints(editor_, Current());
   TBitmap32 chart, preview;
   DrawEditChart(editor_, chart);
-  img1->setPixmap(Pixmap(chart));
+  editChart_->setPixmap(Pixmap(chart));
   DrawCurvePreview(editor_.EditPoints, editor_.EditKind, kCurveChartSize, preview);
-  img2->setPixmap(Pixmap(preview));
+  curvePreview_->setPixmap(Pixmap(preview));
 }
 
-bool Tfpedit::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != img1 && watched != img2) return QDialog::eventFilter(watched, event);
+bool TCurvePointEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editChart_ && watched != curvePreview_) return QDialog::eventFilter(watched, event);
   const auto type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
       type != QEvent::MouseButtonRelease)
@@ -116,12 +116,12 @@ bool Tfpedit::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void Tfpedit::DefaultCommand() {
+void TCurvePointEditor::DefaultCommand() {
   LoadDefaultCurve(editor_, state_.AppDir, Current());
   Redraw();
 }
 
-void Tfpedit::SaveCommand() {
+void TCurvePointEditor::SaveCommand() {
   QString file = dialogs_.SaveFile(this, "svdlg", Q(CurveFolder(state_.AppDir).string()),
                                    CurveFilter(editor_.EditKind));
   if (file.isEmpty()) return;
@@ -134,7 +134,7 @@ void Tfpedit::SaveCommand() {
   }
 }
 
-void Tfpedit::LoadCommand() {
+void TCurvePointEditor::LoadCommand() {
   const QString file = dialogs_.OpenFile(this, "opdlg", Q(CurveFolder(state_.AppDir).string()),
                                          CurveFilter(editor_.EditKind));
   if (file.isEmpty()) return;
@@ -142,7 +142,7 @@ void Tfpedit::LoadCommand() {
   Redraw();
 }
 
-void Tfpedit::ApplyCommand() {
+void TCurvePointEditor::ApplyCommand() {
   emit curveApplied(editor_.EditKind, Current());
   close();
 }

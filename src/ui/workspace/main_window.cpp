@@ -1,4 +1,4 @@
-#include "ui/workspace/Unit1.h"
+#include "ui/workspace/main_window.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,12 +29,13 @@
 #include "core/ulang.h"
 #include "render/project_api.h"
 #include "render/workspace_view.h"
-#include "ui/RenderMonitor.h"
-#include "ui/about.h"
-#include "ui/dialogs.h"
-#include "ui/wizards/uselectnew.h"
-#include "ui/workspace/TSoverview.h"
-#include "ui/workspace/Uresize.h"
+#include "ui/widgets/about.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/job_runner.h"
+#include "ui/workspace/mosaic_view.h"
+#include "ui/workspace/overview_window.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/workspace/scale_zoom_dialog.h"
 
 namespace tessaro::ui {
 
@@ -47,8 +48,6 @@ constexpr int kToolbarHeight = 73, kButtonSize = 57;
 constexpr int kStatusWidths[5] = {200, 200, 150, 150, 50};
 const QString kProjectFilter = QStringLiteral("Tessaro8 Project file (*.ts8 *.TS8)");
 const QString kBitmapFilter = QStringLiteral("Bitmaps (*.bmp *.BMP)");
-const QString kJobRunningText =
-    QStringLiteral("A render job is running. Wait until it has ended.");
 
 QString Lang(int id) { return Q(LangText(id)); }
 
@@ -59,12 +58,15 @@ bool IsDirectory(const std::string& path) {
 
 }  // namespace
 
-TForm1::TForm1(TAppState& state, IDialogs& dialogs, const fs::path& appDir)
-    : state_(state), dialogs_(dialogs) {
+TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+                         const fs::path& appDir)
+    : state_(state), dialogs_(dialogs), jobs_(jobs) {
   setObjectName("Form1");
   // Create handler: caption, then the program-wide start-up.
   setWindowTitle("Tessaro");
   InitializeAppState(state_, appDir);
+  connect(&jobs_, &TJobRunner::jobRunningChanged, this, &TMainWindow::UpdateActions);
+  connect(&jobs_, &TJobRunner::jobFinished, this, &TMainWindow::ShowPageCaption);
 
   CreateActions();
   CreateMenus();
@@ -81,7 +83,7 @@ TForm1::TForm1(TAppState& state, IDialogs& dialogs, const fs::path& appDir)
   interfacetimer = new QTimer(this);
   interfacetimer->setObjectName("interfacetimer");
   interfacetimer->setInterval(200);
-  connect(interfacetimer, &QTimer::timeout, this, &TForm1::BlinkView);
+  connect(interfacetimer, &QTimer::timeout, this, &TMainWindow::BlinkView);
   interfacetimer->start();
 
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -90,9 +92,9 @@ TForm1::TForm1(TAppState& state, IDialogs& dialogs, const fs::path& appDir)
   UpdateActions();
 }
 
-TForm1::~TForm1() = default;
+TMainWindow::~TMainWindow() = default;
 
-QAction* TForm1::Action(const char* name, const QString& text, const char* themeIcon,
+QAction* TMainWindow::Action(const char* name, const QString& text, const char* themeIcon,
                         int fallbackIcon) {
   auto* action = new QAction(text, this);
   action->setObjectName(name);
@@ -102,7 +104,7 @@ QAction* TForm1::Action(const char* name, const QString& text, const char* theme
   return action;
 }
 
-void TForm1::CreateActions() {
+void TMainWindow::CreateActions() {
   // Toolbar commands.
   acNew = Action("acNew", "New", "document-new", QStyle::SP_FileIcon);
   acLoad = Action("acLoad", "Load", "document-open", QStyle::SP_DialogOpenButton);
@@ -151,15 +153,15 @@ void TForm1::CreateActions() {
   mnHelp->setShortcut(QKeySequence::HelpContents);
   mnExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  connect(acNew, &QAction::triggered, this, &TForm1::ShowModeChooser);
-  connect(acLoad, &QAction::triggered, this, &TForm1::LoadProjectCommand);
-  connect(acSave, &QAction::triggered, this, &TForm1::SaveCommand);
-  connect(acSaveBmp, &QAction::triggered, this, &TForm1::SaveBitmapCommand);
-  connect(acOverview, &QAction::triggered, this, &TForm1::OverviewCommand);
-  connect(acShowFiles, &QAction::triggered, this, &TForm1::ShowFilesCommand);
-  connect(acToolBox, &QAction::triggered, this, &TForm1::ToolBoxCommand);
-  connect(acHelp, &QAction::triggered, this, &TForm1::HelpCommand);
-  connect(acZoom, &QAction::triggered, this, &TForm1::ZoomCommand);
+  connect(acNew, &QAction::triggered, this, &TMainWindow::ShowModeChooser);
+  connect(acLoad, &QAction::triggered, this, &TMainWindow::LoadProjectCommand);
+  connect(acSave, &QAction::triggered, this, &TMainWindow::SaveCommand);
+  connect(acSaveBmp, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
+  connect(acOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
+  connect(acShowFiles, &QAction::triggered, this, &TMainWindow::ShowFilesCommand);
+  connect(acToolBox, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
+  connect(acHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
+  connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
   connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
   connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
   connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
@@ -167,21 +169,21 @@ void TForm1::CreateActions() {
 
   // The menu's twins of toolbar commands act through the toolbar's action.
   connect(mnNewProject, &QAction::triggered, acNew, &QAction::trigger);
-  connect(mnOpenProject, &QAction::triggered, this, &TForm1::OpenProjectCommand);
-  connect(mnSaveProject, &QAction::triggered, this, &TForm1::SaveProjectCommand);
-  connect(mnSavePictureAs, &QAction::triggered, this, &TForm1::SaveBitmapCommand);
+  connect(mnOpenProject, &QAction::triggered, this, &TMainWindow::OpenProjectCommand);
+  connect(mnSaveProject, &QAction::triggered, this, &TMainWindow::SaveProjectCommand);
+  connect(mnSavePictureAs, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
-  connect(mnOverview, &QAction::triggered, this, &TForm1::OverviewCommand);
+  connect(mnOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
   connect(mnCellPicker, &QAction::triggered, acCellInfo, &QAction::trigger);
   connect(mnChangeFast, &QAction::triggered, acChange, &QAction::trigger);
   connect(mnChangeNormal, &QAction::triggered, acPickCell, &QAction::trigger);
-  connect(mnImageTools, &QAction::triggered, this, &TForm1::ToolBoxCommand);
-  connect(mnHelp, &QAction::triggered, this, &TForm1::HelpCommand);
-  connect(mnToolHelp, &QAction::triggered, this, &TForm1::ToolHelpCommand);
-  connect(mnAbout, &QAction::triggered, this, &TForm1::AboutCommand);
+  connect(mnImageTools, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
+  connect(mnHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
+  connect(mnToolHelp, &QAction::triggered, this, &TMainWindow::ToolHelpCommand);
+  connect(mnAbout, &QAction::triggered, this, &TMainWindow::AboutCommand);
 }
 
-void TForm1::CreateMenus() {
+void TMainWindow::CreateMenus() {
   QMenu* projects = menuBar()->addMenu("Mosaic Projects    ");
   projects->setObjectName("mnProjects");
   projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs});
@@ -195,7 +197,7 @@ void TForm1::CreateMenus() {
   help->addActions({mnHelp, mnToolHelp, mnAbout});
 }
 
-QWidget* TForm1::CreateToolbar() {
+QWidget* TMainWindow::CreateToolbar() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kToolbarHeight);
@@ -247,7 +249,7 @@ QWidget* TForm1::CreateToolbar() {
   return Panel1;
 }
 
-void TForm1::CreateView() {
+void TMainWindow::CreateView() {
   panelback = new QWidget(this);
   panelback->setObjectName("panelback");
   auto* grid = new QGridLayout(panelback);
@@ -256,8 +258,8 @@ void TForm1::CreateView() {
   Workpanel = new QWidget(panelback);
   Workpanel->setObjectName("Workpanel");
   Workpanel->installEventFilter(this);
-  dd1 = new TViewSurface(state_, *this, Workpanel);
-  dd1->setObjectName("dd1");
+  view_ = new TMosaicView(state_, *this, Workpanel);
+  view_->setObjectName("dd1");
   MMHScroll = new QScrollBar(Qt::Horizontal, panelback);
   MMHScroll->setObjectName("MMHScroll");
   MMVScroll = new QScrollBar(Qt::Vertical, panelback);
@@ -281,7 +283,7 @@ void TForm1::CreateView() {
   });
 }
 
-void TForm1::CreateStatusBar() {
+void TMainWindow::CreateStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName("STbar");
   bar->setSizeGripEnabled(false);
@@ -295,27 +297,24 @@ void TForm1::CreateStatusBar() {
   }
 }
 
-void TForm1::ConnectWindows(Tfrendermonitor* monitor, Tfoverview* overview, TFresize* resize) {
+void TMainWindow::ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize) {
   monitor_ = monitor;
   overview_ = overview;
   resize_ = resize;
-  connect(monitor_, &Tfrendermonitor::refreshViewRequested, this, &TForm1::RefreshView);
-  connect(monitor_, &Tfrendermonitor::scrollRangesRequested, this, &TForm1::SetScrollRanges);
-  connect(monitor_, &Tfrendermonitor::overviewRequested, this, &TForm1::OverviewCommand);
-  connect(monitor_, &Tfrendermonitor::jobRunningChanged, this, &TForm1::UpdateActions);
-  connect(monitor_, &Tfrendermonitor::jobFinished, this, &TForm1::ShowPageCaption);
+  connect(monitor_, &TRenderMonitor::refreshViewRequested, this, &TMainWindow::RefreshView);
+  connect(monitor_, &TRenderMonitor::scrollRangesRequested, this, &TMainWindow::SetScrollRanges);
+  connect(monitor_, &TRenderMonitor::overviewRequested, this, &TMainWindow::OverviewCommand);
   UpdateActions();
 }
 
-void TForm1::ConnectModeChooser(Tfselectnew* chooser) {
+void TMainWindow::ConnectModeChooser(QWidget* chooser) {
   chooser_ = chooser;
-  connect(chooser_, &Tfselectnew::helpRequested, this, &TForm1::HelpCommand);
   UpdateActions();
 }
 
-bool TForm1::JobRunning() const { return state_.EngineBusy || (monitor_ && monitor_->JobRunning()); }
+bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
 
-void TForm1::UpdateActions() {
+void TMainWindow::UpdateActions() {
   const bool idle = !JobRunning();
   // The cell tools, the movie maker and the tile plan arrive with their own windows;
   // until then their commands are shown and disabled.
@@ -331,27 +330,23 @@ void TForm1::UpdateActions() {
   if (resize_) resize_->UpdateActions(idle);
 }
 
-bool TForm1::RefuseDuringJob() {
-  if (!JobRunning()) return false;
-  dialogs_.Message(this, kJobRunningText, "Caution");
-  return true;
-}
+bool TMainWindow::RefuseDuringJob() { return jobs_.RefuseWhileRunning(dialogs_, this); }
 
-QSize TForm1::ViewPixels() const {
+QSize TMainWindow::ViewPixels() const {
   const qreal dpr = Workpanel->devicePixelRatioF();
   return QSize(int(Workpanel->width() * dpr), int(Workpanel->height() * dpr));
 }
 
-void TForm1::RefreshView() {
+void TMainWindow::RefreshView() {
   const QSize view = ViewPixels();
   if (!UpdateViewCache(state_, view.width(), view.height())) return;
-  dd1->update();
+  view_->update();
   if (overview_ && overview_->isVisible()) overview_->DrawOverview();
 }
 
-void TForm1::BlinkView() { dd1->update(); }
+void TMainWindow::BlinkView() { view_->update(); }
 
-void TForm1::SetScrollRanges(int width, int height) {
+void TMainWindow::SetScrollRanges(int width, int height) {
   const QSignalBlocker h(MMHScroll), v(MMVScroll);
   MMHScroll->setRange(0, width);
   MMVScroll->setRange(0, height);
@@ -361,7 +356,7 @@ void TForm1::SetScrollRanges(int width, int height) {
   MMVScroll->setPageStep(std::max(1, ViewPixels().height()));
 }
 
-void TForm1::ScrollTo(int x, int y) {
+void TMainWindow::ScrollTo(int x, int y) {
   const QSize view = ViewPixels();
   state_.ViewOriginX = ClampViewOrigin(x, view.width(), state_.OutputBitmap.Width());
   state_.ViewOriginY = ClampViewOrigin(y, view.height(), state_.OutputBitmap.Height());
@@ -371,7 +366,7 @@ void TForm1::ScrollTo(int x, int y) {
   RefreshView();
 }
 
-void TForm1::ShowPageCaption() {
+void TMainWindow::ShowPageCaption() {
   const TtsProject07& p = state_.CurrentProject;
   QString caption = "Tessaro";
   if (!state_.OutputBitmap.Empty() && !p.Projectpath.empty()) {
@@ -388,17 +383,17 @@ void TForm1::ShowPageCaption() {
   setWindowTitle(caption);
 }
 
-void TForm1::RequestResume() {
-  if (monitor_) monitor_->RequestJob(TJobKind::Resume);
+void TMainWindow::RequestResume() {
+  jobs_.RequestJob(TJobKind::Resume);
 }
 
-void TForm1::ShowModeChooser() {
+void TMainWindow::ShowModeChooser() {
   if (RefuseDuringJob() || !chooser_) return;
   chooser_->show();
   chooser_->raise();
 }
 
-void TForm1::LoadProjectCommand() {
+void TMainWindow::LoadProjectCommand() {
   if (RefuseDuringJob()) return;
   const QString file =
       dialogs_.OpenFile(this, "opdlg", Q(GetProjectsRootDir()) + "/", kProjectFilter);
@@ -417,7 +412,7 @@ void TForm1::LoadProjectCommand() {
   RefreshView();
 }
 
-void TForm1::OpenProjectCommand() {
+void TMainWindow::OpenProjectCommand() {
   if (RefuseDuringJob()) return;
   const QString file = dialogs_.OpenFile(this, "opdlg", Q((state_.AppDir / "projects").string()),
                                          kProjectFilter);
@@ -425,7 +420,7 @@ void TForm1::OpenProjectCommand() {
   RefreshView();
 }
 
-void TForm1::OpenProjectFromArgument(const QString& file) {
+void TMainWindow::OpenProjectFromArgument(const QString& file) {
   if (RefuseDuringJob()) return;
   try {
     OpenProjectFile(state_, S(file), TVersionCheck::Skipped);
@@ -435,13 +430,13 @@ void TForm1::OpenProjectFromArgument(const QString& file) {
   }
 }
 
-void TForm1::SaveCommand() {
+void TMainWindow::SaveCommand() {
   if (!IsDirectory(state_.CurrentProject.Projectpath)) return;
   if (!dialogs_.AskYesNo(this, Lang(766334), Lang(90000))) return;
   SaveProjectCommand();
 }
 
-void TForm1::SaveProjectCommand() {
+void TMainWindow::SaveProjectCommand() {
   try {
     SaveProject(state_.CurrentProject);
   } catch (const std::exception& e) {
@@ -449,7 +444,7 @@ void TForm1::SaveProjectCommand() {
   }
 }
 
-void TForm1::SaveBitmapCommand() {
+void TMainWindow::SaveBitmapCommand() {
   const QString file = dialogs_.SaveFile(this, "svbmp", QString(), kBitmapFilter);
   if (file.isEmpty()) return;
   if (state_.OutputBitmap.Empty()) {
@@ -463,24 +458,24 @@ void TForm1::SaveBitmapCommand() {
   }
 }
 
-void TForm1::OverviewCommand() {
+void TMainWindow::OverviewCommand() {
   if (!overview_) return;
   overview_->show();
   overview_->raise();
   overview_->DrawOverview();
 }
 
-void TForm1::ShowFilesCommand() {
+void TMainWindow::ShowFilesCommand() {
   const std::string& folder = state_.CurrentProject.Projectpath;
   if (IsDirectory(folder)) dialogs_.OpenWithDesktop(Q(folder));
 }
 
-void TForm1::ToolBoxCommand() {
+void TMainWindow::ToolBoxCommand() {
   const fs::path toolkit = state_.AppDir / "toolkit";
   if (IsDirectory(toolkit.string())) dialogs_.OpenWithDesktop(Q(toolkit.string()));
 }
 
-void TForm1::HelpCommand() {
+void TMainWindow::HelpCommand() {
   const fs::path manual = state_.AppDir / "ts8help.pdf";
   std::error_code ec;
   if (fs::is_regular_file(manual, ec))
@@ -489,7 +484,7 @@ void TForm1::HelpCommand() {
     dialogs_.Message(this, "ts8help.pdf " + Lang(654422), Lang(9864234));
 }
 
-void TForm1::ToolHelpCommand() {
+void TMainWindow::ToolHelpCommand() {
   const fs::path help = state_.AppDir / "toolhelp.txt";
   std::error_code ec;
   if (fs::is_regular_file(help, ec))
@@ -498,13 +493,13 @@ void TForm1::ToolHelpCommand() {
     dialogs_.Message(this, "Toolhelp.txt " + Lang(654422), Lang(9864234));
 }
 
-void TForm1::AboutCommand() { dialogs_.Message(this, AboutText(), "About Tessaro"); }
+void TMainWindow::AboutCommand() { dialogs_.Message(this, AboutText(), "About Tessaro"); }
 
-void TForm1::ZoomCommand() {
+void TMainWindow::ZoomCommand() {
   if (resize_) resize_->OpenFor(state_.CurrentProject.OutputDPI);
 }
 
-void TForm1::SelectTool(int toolMode) {
+void TMainWindow::SelectTool(int toolMode) {
   state_.ToolMode = toolMode;
   acCellInfo->setChecked(toolMode == kCellInfo);
   acChange->setChecked(toolMode == kFastChange);
@@ -512,18 +507,18 @@ void TForm1::SelectTool(int toolMode) {
   acCellPen->setChecked(toolMode == kCellPen);
 }
 
-void TForm1::ViewMouseDown(QPoint position, Qt::MouseButton button) {
+void TMainWindow::ViewMouseDown(QPoint position, Qt::MouseButton button) {
   dragStart_ = TPoint{position.x(), position.y()};
   dragStartOrigin_ = TPoint{state_.ViewOriginX, state_.ViewOriginY};
   if (button == Qt::RightButton) rightDragActive_ = true;
 }
 
-void TForm1::ViewMouseMove(QPoint position, Qt::MouseButtons buttons) {
+void TMainWindow::ViewMouseMove(QPoint position, Qt::MouseButtons buttons) {
   const auto tool = tools_.find(state_.ToolMode);
   if (tool != tools_.end() && tool->second) tool->second->MouseMove(position, buttons);
 }
 
-void TForm1::ViewMouseUp(QPoint position, Qt::MouseButton button) {
+void TMainWindow::ViewMouseUp(QPoint position, Qt::MouseButton button) {
   if (button == Qt::RightButton) {
     // The view does not follow the held button; it jumps at release.
     rightDragActive_ = false;
@@ -541,7 +536,7 @@ void TForm1::ViewMouseUp(QPoint position, Qt::MouseButton button) {
   RefreshView();
 }
 
-void TForm1::ViewWheel(int steps, bool horizontal) {
+void TMainWindow::ViewWheel(int steps, bool horizontal) {
   const int distance = steps * MMVScroll->singleStep() * QApplication::wheelScrollLines();
   if (horizontal)
     ScrollTo(state_.ViewOriginX - distance, state_.ViewOriginY);
@@ -549,94 +544,29 @@ void TForm1::ViewWheel(int steps, bool horizontal) {
     ScrollTo(state_.ViewOriginX, state_.ViewOriginY - distance);
 }
 
-void TForm1::showEvent(QShowEvent* event) {
+void TMainWindow::showEvent(QShowEvent* event) {
   GetProjectsRootDir();
   QMainWindow::showEvent(event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
   // Nothing is saved and nothing is asked. A running job ends at its next message
   // pump; what its last finished step saved stays on disk, so the project resumes.
   closing_ = true;
   interfacetimer->stop();
-  if (monitor_ && monitor_->JobRunning()) monitor_->AbandonJob();
+  if (jobs_.JobRunning()) jobs_.AbandonJob();
   event->accept();
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w != this) w->hide();
   QCoreApplication::quit();
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Workpanel && event->type() == QEvent::Resize) {
-    dd1->setGeometry(Workpanel->rect());
+    view_->setGeometry(Workpanel->rect());
     if (!closing_) RefreshView();
   }
   return QMainWindow::eventFilter(watched, event);
-}
-
-// --- the view surface ---
-
-TViewSurface::TViewSurface(TAppState& state, TForm1& form, QWidget* parent)
-    : QWidget(parent), state_(state), form_(form) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
-  setAccessibleName("Mosaic view");
-}
-
-QPoint TViewSurface::DevicePosition(const QPointF& p) const {
-  const qreal dpr = devicePixelRatioF();
-  return QPoint(int(p.x() * dpr), int(p.y() * dpr));
-}
-
-void TViewSurface::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  const TBitmap32& cache = state_.ViewCache;
-  if (!cache.Empty()) {
-    // One bitmap pixel per device pixel; the alpha byte is not a transparency here.
-    QImage image(reinterpret_cast<const uchar*>(cache.Bits()), cache.Width(), cache.Height(),
-                 qsizetype(cache.Width()) * 4, QImage::Format_RGB32);
-    image.setDevicePixelRatio(devicePixelRatioF());
-    painter.drawImage(QPointF(0, 0), image);
-  }
-  const std::vector<TCellFrame> frames =
-      CellFrames(state_.CurrentProject, state_.ViewOriginX, state_.ViewOriginY,
-                 QApplication::activeWindow() == &form_);
-  if (frames.empty()) return;
-  const bool solid = BlinkFrameSolid(QDateTime::currentMSecsSinceEpoch());
-  const qreal scale = 1.0 / devicePixelRatioF();
-  painter.scale(scale, scale);
-  painter.setBrush(Qt::NoBrush);
-  for (const TCellFrame& f : frames) {
-    QPen pen(f.Kind == TCellFrameKind::Selected ? QColor(0, 255, 0) : QColor(255, 255, 0));
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    pen.setStyle(solid ? Qt::SolidLine : Qt::DotLine);
-    painter.setPen(pen);
-    painter.drawRect(f.Bounds.Left, f.Bounds.Top, f.Bounds.Width() - 1, f.Bounds.Height() - 1);
-  }
-}
-
-void TViewSurface::mousePressEvent(QMouseEvent* event) {
-  form_.ViewMouseDown(DevicePosition(event->position()), event->button());
-}
-
-void TViewSurface::mouseMoveEvent(QMouseEvent* event) {
-  form_.ViewMouseMove(DevicePosition(event->position()), event->buttons());
-}
-
-void TViewSurface::mouseReleaseEvent(QMouseEvent* event) {
-  form_.ViewMouseUp(DevicePosition(event->position()), event->button());
-}
-
-void TViewSurface::wheelEvent(QWheelEvent* event) {
-  const QPoint delta = event->angleDelta();
-  const bool shift = event->modifiers() & Qt::ShiftModifier;
-  // Shift turns the vertical wheel horizontal; a horizontal wheel scrolls across.
-  const int vertical = delta.y() / 120, horizontal = delta.x() / 120;
-  if (vertical != 0) form_.ViewWheel(vertical, shift);
-  if (horizontal != 0 && !shift) form_.ViewWheel(horizontal, true);
-  event->accept();
 }
 
 }  // namespace tessaro::ui

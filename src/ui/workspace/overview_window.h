@@ -20,11 +20,11 @@ namespace tessaro::ui {
 class IDialogs;
 class TOverviewImage;
 
-class Tfoverview final : public QDialog {
+class TOverviewWindow final : public QDialog {
   Q_OBJECT
 
  public:
-  Tfoverview(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
+  TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
 
   void DrawOverview();
   QColor IndicatorColour() const { return indicatorColour_; }
@@ -44,7 +44,7 @@ class Tfoverview final : public QDialog {
   TBitmap32 picture_;
   QCheckBox* cbindicator;
   QPushButton* btcolor;
-  TOverviewImage* Image1;
+  TOverviewImage* image_;
 };
 
 }  // namespace tessaro::ui

@@ -1,4 +1,4 @@
-#include "ui/about.h"
+#include "ui/widgets/about.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -9,11 +9,11 @@ class QSpinBox;
 
 namespace tessaro::ui {
 
-class Tfmaster final : public TModePanel {
+class TMasterPanel final : public TModePanel {
   Q_OBJECT
 
  public:
-  Tfmaster(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+  TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
            QWidget* parent = nullptr);
 
   void OpenFromChooser() override;

@@ -1,4 +1,4 @@
-#include "ui/wizards/uselectnew.h"
+#include "ui/wizards/mode_chooser.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/ulang.h"
-#include "ui/dialogs.h"
+#include "ui/widgets/dialogs.h"
 
 namespace tessaro::ui {
 
@@ -37,7 +37,7 @@ QString MemoText(const std::string& text) { return Q(text).replace("\r\n", "\n")
 
 }  // namespace
 
-Tfselectnew::Tfselectnew(QWidget* parent) : QDialog(parent) {
+TModeChooser::TModeChooser(QWidget* parent) : QDialog(parent) {
   setObjectName("fselectnew");
   setWindowTitle("Choose a mode you wish to use");
   auto* column = new QVBoxLayout(this);
@@ -65,38 +65,38 @@ Tfselectnew::Tfselectnew(QWidget* parent) : QDialog(parent) {
   auto* help = new QPushButton("Help", this);
   help->setObjectName("bthelp");
   help->setAccessibleName("Help");
-  connect(help, &QPushButton::clicked, this, &Tfselectnew::helpRequested);
+  connect(help, &QPushButton::clicked, this, &TModeChooser::helpRequested);
   grid->addWidget(help, 0, 4, Qt::AlignVCenter);
   column->addLayout(grid);
 
-  Memo1 = new QPlainTextEdit(this);
-  Memo1->setObjectName("Memo1");
-  Memo1->setReadOnly(true);
-  Memo1->setAccessibleName("Mode description");
-  Memo1->setPlainText(ModeDescription(TChooserMode::Beginner));
-  column->addWidget(Memo1, 1);
+  description_ = new QPlainTextEdit(this);
+  description_->setObjectName("Memo1");
+  description_->setReadOnly(true);
+  description_->setAccessibleName("Mode description");
+  description_->setPlainText(ModeDescription(TChooserMode::Beginner));
+  column->addWidget(description_, 1);
 
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->showMessage("Move the mouse over a mode to read about it; click it to start.");
-  column->addWidget(StatusBar1);
+  statusBar_ = new QStatusBar(this);
+  statusBar_->setObjectName("StatusBar1");
+  statusBar_->showMessage("Move the mouse over a mode to read about it; click it to start.");
+  column->addWidget(statusBar_);
   resize(kClientWidth, kClientHeight);
 }
 
-void Tfselectnew::SetPanelOpener(TChooserMode mode, std::function<void()> opener) {
+void TModeChooser::SetPanelOpener(TChooserMode mode, std::function<void()> opener) {
   const int i = int(mode);
   openers_[i] = std::move(opener);
   buttons_[i]->setEnabled(bool(openers_[i]));
 }
 
-void Tfselectnew::OpenModePanel(TChooserMode mode) {
+void TModeChooser::OpenModePanel(TChooserMode mode) {
   const auto& opener = openers_[int(mode)];
   if (!opener) return;
   opener();
   close();
 }
 
-QString Tfselectnew::ModeDescription(TChooserMode mode) {
+QString TModeChooser::ModeDescription(TChooserMode mode) {
   switch (mode) {
     case TChooserMode::Beginner:
       return MemoText(LangText(100884));
@@ -123,10 +123,10 @@ QString Tfselectnew::ModeDescription(TChooserMode mode) {
   return QString();
 }
 
-bool Tfselectnew::eventFilter(QObject* watched, QEvent* event) {
+bool TModeChooser::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter) {
     for (int i = 0; i < 4; ++i)
-      if (watched == buttons_[i]) Memo1->setPlainText(ModeDescription(TChooserMode(i)));
+      if (watched == buttons_[i]) description_->setPlainText(ModeDescription(TChooserMode(i)));
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -1,4 +1,4 @@
-#include "ui/workspace/TSoverview.h"
+#include "ui/workspace/overview_window.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -10,7 +10,8 @@
 
 #include "library/app_state.h"
 #include "render/workspace_view.h"
-#include "ui/dialogs.h"
+#include "ui/widgets/bitmap_view.h"
+#include "ui/widgets/dialogs.h"
 
 namespace tessaro::ui {
 
@@ -29,8 +30,7 @@ class TOverviewImage final : public QWidget {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     if (picture_.Empty()) return;
-    QImage image(reinterpret_cast<const uchar*>(picture_.Bits()), picture_.Width(),
-                 picture_.Height(), qsizetype(picture_.Width()) * 4, QImage::Format_RGB32);
+    QImage image = BitmapView(picture_);
     image.setDevicePixelRatio(devicePixelRatioF());
     painter.drawImage(QPointF(0, 0), image);
   }
@@ -39,7 +39,7 @@ class TOverviewImage final : public QWidget {
   const TBitmap32& picture_;
 };
 
-Tfoverview::Tfoverview(TAppState& state, IDialogs& dialogs, QWidget* parent)
+TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state), dialogs_(dialogs) {
   setObjectName("foverview");
   setWindowTitle("OverView");
@@ -61,19 +61,19 @@ Tfoverview::Tfoverview(TAppState& state, IDialogs& dialogs, QWidget* parent)
   row->addStretch(1);
   row->addWidget(btcolor);
   column->addWidget(top);
-  Image1 = new TOverviewImage(picture_, this);
-  Image1->setObjectName("Image1");
-  Image1->setAccessibleName("Overview");
-  column->addWidget(Image1, 1);
+  image_ = new TOverviewImage(picture_, this);
+  image_->setObjectName("Image1");
+  image_->setAccessibleName("Overview");
+  column->addWidget(image_, 1);
 
-  connect(cbindicator, &QCheckBox::clicked, this, &Tfoverview::DrawOverview);
-  connect(btcolor, &QPushButton::clicked, this, &Tfoverview::ChangeIndicatorColour);
+  connect(cbindicator, &QCheckBox::clicked, this, &TOverviewWindow::DrawOverview);
+  connect(btcolor, &QPushButton::clicked, this, &TOverviewWindow::ChangeIndicatorColour);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }
 
-void Tfoverview::DrawOverview() {
-  const QSize client = Image1->DevicePixels();
+void TOverviewWindow::DrawOverview() {
+  const QSize client = image_->DevicePixels();
   const TBitmap32& page = state_.OutputBitmap;
   const TOverviewLayout layout =
       OverviewLayoutOf(client.width(), client.height(), page.Width(), page.Height(),
@@ -82,22 +82,22 @@ void Tfoverview::DrawOverview() {
   DrawOverviewPicture(page, layout, cbindicator->isChecked(),
                       Color32(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())),
                       picture_);
-  Image1->update();
+  image_->update();
 }
 
-void Tfoverview::ChangeIndicatorColour() {
+void TOverviewWindow::ChangeIndicatorColour() {
   const std::optional<QColor> chosen = dialogs_.Colour(this, "cldlg", indicatorColour_);
   if (!chosen) return;
   indicatorColour_ = *chosen;
   DrawOverview();
 }
 
-void Tfoverview::resizeEvent(QResizeEvent* event) {
+void TOverviewWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   DrawOverview();
 }
 
-void Tfoverview::showEvent(QShowEvent* event) {
+void TOverviewWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   DrawOverview();
 }

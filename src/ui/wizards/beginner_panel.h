@@ -9,11 +9,11 @@ class QSpinBox;
 
 namespace tessaro::ui {
 
-class Tfbeginner final : public TModePanel {
+class TBeginnerPanel final : public TModePanel {
   Q_OBJECT
 
  public:
-  Tfbeginner(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+  TBeginnerPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
              QWidget* parent = nullptr);
 
   // Shown, project folder box, shape list, first shape and the preset previews,

@@ -1,4 +1,4 @@
-#include "ui/wizards/Umaster.h"
+#include "ui/wizards/master_panel.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -15,8 +15,8 @@
 
 #include "library/app_state.h"
 #include "render/mosaic_size.h"
-#include "ui/dialogs.h"
-#include "ui/wizards/panel_widgets.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
 
@@ -43,8 +43,8 @@ QHBoxLayout* Slider(QWidget* parent, const char* name, const char* labelName,
 
 }  // namespace
 
-Tfmaster::Tfmaster(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor, QWidget* parent)
-    : TModePanel(state, dialogs, monitor, TWizardMode::Master, parent) {
+TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QWidget* parent)
+    : TModePanel(state, dialogs, jobs, TWizardMode::Master, parent) {
   setObjectName("fmaster");
   setWindowTitle("Master");
   BuildPages({{CreateMainImagePage(), "Main Image"},
@@ -65,10 +65,10 @@ Tfmaster::Tfmaster(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor
   cbfastmode->hide();
   ecw->parentWidget()->hide();
   // Eight pages: wide enough that every tab caption shows.
-  resize(std::max(width(), PageControl1->tabBar()->sizeHint().width() + 40), 480);
+  resize(std::max(width(), pages_->tabBar()->sizeHint().width() + 40), 480);
 }
 
-QWidget* Tfmaster::CreateCellCountPage() {
+QWidget* TMasterPanel::CreateCellCountPage() {
   auto* page = Named(new QWidget, "tscellcount");
   auto* form = new QFormLayout(page);
   const TMasterSizeInput defaults;
@@ -103,11 +103,11 @@ QWidget* Tfmaster::CreateCellCountPage() {
   lbmosaicsize = NamedLabel(page, "lbmosaicsize");
   form->addRow("Mosaic Size", lbmosaicsize);
   for (QSpinBox* box : {eddpi, edcw, edch, edhcc, edvcc})
-    connect(box, &QSpinBox::valueChanged, this, &Tfmaster::RecalcMosaicSize);
+    connect(box, &QSpinBox::valueChanged, this, &TMasterPanel::RecalcMosaicSize);
   return page;
 }
 
-QWidget* Tfmaster::CreatePaperPage() {
+QWidget* TMasterPanel::CreatePaperPage() {
   auto* page = Named(new QWidget, "tspaper");
   auto* column = new QVBoxLayout(page);
   auto* note = new QLabel(
@@ -121,7 +121,7 @@ QWidget* Tfmaster::CreatePaperPage() {
   return page;
 }
 
-QWidget* Tfmaster::CreateCellOptionsPage() {
+QWidget* TMasterPanel::CreateCellOptionsPage() {
   auto* page = Named(new QWidget, "tscelloptions");
   auto* form = new QFormLayout(page);
   const TMasterControls d;
@@ -150,7 +150,7 @@ QWidget* Tfmaster::CreateCellOptionsPage() {
   return page;
 }
 
-QWidget* Tfmaster::CreateRenderOptionsPage() {
+QWidget* TMasterPanel::CreateRenderOptionsPage() {
   auto* page = Named(new QWidget, "tsrenderoptions");
   auto* column = new QVBoxLayout(page);
   auto* note = new QLabel(
@@ -163,14 +163,14 @@ QWidget* Tfmaster::CreateRenderOptionsPage() {
   return page;
 }
 
-void Tfmaster::OpenFromChooser() {
+void TMasterPanel::OpenFromChooser() {
   show();
   FillShapeList();
-  PageControl1->setCurrentIndex(0);
+  pages_->setCurrentIndex(0);
   RecalcMosaicSize();
 }
 
-void Tfmaster::RecalcMosaicSize() {
+void TMasterPanel::RecalcMosaicSize() {
   TMasterSizeInput in;
   in.DpiText = std::to_string(eddpi->value());
   in.CellWidthText = std::to_string(edcw->value());
@@ -199,7 +199,7 @@ void Tfmaster::RecalcMosaicSize() {
   RecalcCellSize();
 }
 
-void Tfmaster::CollectAll() {
+void TMasterPanel::CollectAll() {
   TMasterControls c;
   c.UseAllPhotos = cbuseall->isChecked();
   c.LimitRepeat = cblimitrepeat->isChecked();
@@ -214,7 +214,7 @@ void Tfmaster::CollectAll() {
   RecalcMosaicSize();
 }
 
-void Tfmaster::FillCreateControls(TCreateControls& c) const {
+void TMasterPanel::FillCreateControls(TCreateControls& c) const {
   c.ShownLibraryGrid = &libraryGrid_;
   c.ShownLibraryCfg = state_.PhotoLibs.CurrentLibCfg;
 }

@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "ui/dialogs.h"
+#include "ui/widgets/dialogs.h"
 
 namespace tessaro::ui {
 

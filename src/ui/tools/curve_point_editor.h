@@ -1,5 +1,5 @@
 // The curve point editor: the five points of the enhancement or alpha curve dragged on
-// the editing chart (img1) or the preview (img2). The point logic and both charts are
+// the editing chart (editChart_) or the preview (curvePreview_). The point logic and both charts are
 // the engine's (render/curve_editor.h); the window passes the mouse and shows them.
 #pragma once
 
@@ -17,11 +17,11 @@ namespace tessaro::ui {
 
 class IDialogs;
 
-class Tfpedit final : public QDialog {
+class TCurvePointEditor final : public QDialog {
   Q_OBJECT
 
  public:
-  Tfpedit(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
+  TCurvePointEditor(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
 
   // OpenCurveEditor: edits the program's current curve of kind; not modal.
   void OpenCurveEditor(TCurveKind kind);
@@ -45,9 +45,9 @@ class Tfpedit final : public QDialog {
   TAppState& state_;
   IDialogs& dialogs_;
   TCurveEditor editor_;
-  QLabel* Label1;
-  QLabel* img1;
-  QLabel* img2;
+  QLabel* title_;
+  QLabel* editChart_;
+  QLabel* curvePreview_;
 };
 
 }  // namespace tessaro::ui

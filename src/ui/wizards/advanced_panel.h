@@ -9,13 +9,13 @@ class QSpinBox;
 
 namespace tessaro::ui {
 
-class Tfpedit;
+class TCurvePointEditor;
 
-class Tfinter final : public TModePanel {
+class TAdvancedPanel final : public TModePanel {
   Q_OBJECT
 
  public:
-  Tfinter(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+  TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
           QWidget* parent = nullptr);
 
   // The shape list and project folder box only the first time in a run; the curve
@@ -23,7 +23,7 @@ class Tfinter final : public TModePanel {
   void OpenFromChooser() override;
   void CollectAll() override;
   // The curve point editor its two curve buttons open; "Apply" there comes back here.
-  void ConnectCurveEditor(Tfpedit* editor);
+  void ConnectCurveEditor(TCurvePointEditor* editor);
 
  protected:
   void FillSizeInput(TMosaicSizeInput& in) const override;
@@ -39,7 +39,7 @@ class Tfinter final : public TModePanel {
   void CurveApplied(TCurveKind kind, const TCurvePoints& points);
 
   bool shapesFilled_ = false;
-  Tfpedit* curveEditor_ = nullptr;
+  TCurvePointEditor* curveEditor_ = nullptr;
 
   QSpinBox* ebs;
   QRadioButton *rbpurecolor, *rbmainbg;

@@ -18,11 +18,11 @@ namespace tessaro::ui {
 
 enum class TChooserMode : int { Beginner = 0, Advanced, Master, TileMosaic };
 
-class Tfselectnew final : public QDialog {
+class TModeChooser final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Tfselectnew(QWidget* parent = nullptr);
+  explicit TModeChooser(QWidget* parent = nullptr);
 
   // The panel a mode button opens: OpenModePanel's steps run in the panel's opener.
   void SetPanelOpener(TChooserMode mode, std::function<void()> opener);
@@ -40,8 +40,8 @@ class Tfselectnew final : public QDialog {
  private:
   std::array<QToolButton*, 4> buttons_{};
   std::array<std::function<void()>, 4> openers_;
-  QPlainTextEdit* Memo1;
-  QStatusBar* StatusBar1;
+  QPlainTextEdit* description_;
+  QStatusBar* statusBar_;
 };
 
 }  // namespace tessaro::ui

@@ -1,28 +1,20 @@
-// Small builders for the mode panels' controls: every control gets its objectName
-// and, where it has a caption, the caption as its accessible name.
+// Small builders for the windows' controls: every control gets its objectName and,
+// where it has a caption, the caption as its accessible name.
 #pragma once
 
 #include <QCheckBox>
 #include <QColor>
 #include <QFrame>
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include "image/bitmap32.h"
+#include "ui/widgets/bitmap_view.h"
 
 namespace tessaro::ui {
 
 inline constexpr int kCurvePreview = 96;
-
-inline QPixmap Pixmap(const TBitmap32& bitmap) {
-  if (bitmap.Empty()) return QPixmap();
-  const QImage image(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(),
-                     bitmap.Height(), qsizetype(bitmap.Width()) * 4, QImage::Format_RGB32);
-  return QPixmap::fromImage(image.copy());
-}
 
 inline QLabel* PreviewLabel(QWidget* parent, const char* name, int w, int h) {
   auto* label = new QLabel(parent);

@@ -1,4 +1,4 @@
-#include "ui/wizards/Uintermediate.h"
+#include "ui/wizards/advanced_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,20 +17,20 @@
 #include "core/curve_file.h"
 #include "library/app_state.h"
 #include "render/curve_editor.h"
-#include "ui/dialogs.h"
-#include "ui/tools/UPointEditor.h"
-#include "ui/wizards/panel_widgets.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/tools/curve_point_editor.h"
+#include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
 
-Tfinter::Tfinter(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor, QWidget* parent)
-    : TModePanel(state, dialogs, monitor, TWizardMode::Advanced, parent) {
+TAdvancedPanel::TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QWidget* parent)
+    : TModePanel(state, dialogs, jobs, TWizardMode::Advanced, parent) {
   setObjectName("finter");
   setWindowTitle("Tessaro - Advanced Mode control panel");
   BuildPages("Cell Photo", CreateRenderOptionPage(), "Render Option");
 }
 
-QWidget* Tfinter::CreateRenderOptionPage() {
+QWidget* TAdvancedPanel::CreateRenderOptionPage() {
   auto* page = Named(new QWidget, "tsrenderoption");
   auto* grid = new QGridLayout(page);
 
@@ -130,37 +130,37 @@ QWidget* Tfinter::CreateRenderOptionPage() {
   pgrid->addWidget(lbhugefile, 5, 0, 1, 4);
   grid->addWidget(pages, 2, 0, 1, 2);
 
-  connect(rbsinglepage, &QRadioButton::toggled, this, &Tfinter::RecalcMosaicSize);
+  connect(rbsinglepage, &QRadioButton::toggled, this, &TAdvancedPanel::RecalcMosaicSize);
   for (QLineEdit* edit : {epgwdpx, epghtpx})
-    connect(edit, &QLineEdit::editingFinished, this, &Tfinter::RecalcMosaicSize);
+    connect(edit, &QLineEdit::editingFinished, this, &TAdvancedPanel::RecalcMosaicSize);
   return page;
 }
 
-void Tfinter::ConnectCurveEditor(Tfpedit* editor) {
+void TAdvancedPanel::ConnectCurveEditor(TCurvePointEditor* editor) {
   curveEditor_ = editor;
   btenhance->setEnabled(true);
   btalpha->setEnabled(true);
   connect(btenhance, &QPushButton::clicked, this, [this] { curveEditor_->OpenCurveEditor(ckEnhance); });
   connect(btalpha, &QPushButton::clicked, this, [this] { curveEditor_->OpenCurveEditor(ckAlpha); });
-  connect(curveEditor_, &Tfpedit::curveApplied, this, &Tfinter::CurveApplied);
+  connect(curveEditor_, &TCurvePointEditor::curveApplied, this, &TAdvancedPanel::CurveApplied);
 }
 
-void Tfinter::CurveApplied(TCurveKind kind, const TCurvePoints& points) {
+void TAdvancedPanel::CurveApplied(TCurveKind kind, const TCurvePoints& points) {
   ApplyEditedCurve(kind, points, wizard_);
   TBitmap32 chart;
   DrawCurvePreview(points, kind, kCurvePreview, chart);
   (kind == ckEnhance ? imgenhance : imgalpha)->setPixmap(Pixmap(chart));
 }
 
-void Tfinter::OpenFromChooser() {
+void TAdvancedPanel::OpenFromChooser() {
   show();
   if (!shapesFilled_ && FillShapeList() > 0) shapesFilled_ = true;
   ShowDefaultCurvePreviews();
-  PageControl1->setCurrentIndex(0);
+  pages_->setCurrentIndex(0);
   RecalcMosaicSize();
 }
 
-void Tfinter::ShowDefaultCurvePreviews() {
+void TAdvancedPanel::ShowDefaultCurvePreviews() {
   // A missing file leaves the preview as it was; the working project is not touched.
   for (const auto& [kind, label] : {std::pair{ckEnhance, imgenhance}, std::pair{ckAlpha, imgalpha}}) {
     TCurvePoints points{};
@@ -171,13 +171,13 @@ void Tfinter::ShowDefaultCurvePreviews() {
   }
 }
 
-void Tfinter::FillSizeInput(TMosaicSizeInput& in) const {
+void TAdvancedPanel::FillSizeInput(TMosaicSizeInput& in) const {
   in.Multipage = rbmultipage->isChecked();
   in.PageWidthText = S(epgwdpx->text());
   in.PageHeightText = S(epghtpx->text());
 }
 
-void Tfinter::ShowSizeResult(const TMosaicSizeResult& r) {
+void TAdvancedPanel::ShowSizeResult(const TMosaicSizeResult& r) {
   lbrendersize->setText(Q(r.SizeLabel));
   lbhugefile->setVisible(r.HugeFile);
   lbeachpage->setText(Q(r.EachPage));
@@ -188,11 +188,11 @@ void Tfinter::ShowSizeResult(const TMosaicSizeResult& r) {
   lbpagecount->setText(Q(r.PageCount));
 }
 
-void Tfinter::FillCreateControls(TCreateControls& c) const {
+void TAdvancedPanel::FillCreateControls(TCreateControls& c) const {
   c.SmartMaxRepeat = cbsmartrepeat->isChecked();
 }
 
-TAdvancedControls Tfinter::Controls() const {
+TAdvancedControls TAdvancedPanel::Controls() const {
   TAdvancedControls c;
   c.MainImageFile = mainImageFile_;
   c.MonochromeMain = cbmonomain->isChecked();
@@ -220,7 +220,7 @@ TAdvancedControls Tfinter::Controls() const {
   return c;
 }
 
-void Tfinter::CollectAll() {
+void TAdvancedPanel::CollectAll() {
   const TCollectResult r = CollectAllAdvanced(Controls(), wizard_);
   ebs->setValue(r.BorderBox);
   if (r.Size.Status == TSizeStatus::Done) {
@@ -230,6 +230,6 @@ void Tfinter::CollectAll() {
   RecalcCellSize();
 }
 
-bool Tfinter::GreyCellPictures() const { return cbmonocell->isChecked(); }
+bool TAdvancedPanel::GreyCellPictures() const { return cbmonocell->isChecked(); }
 
 }  // namespace tessaro::ui

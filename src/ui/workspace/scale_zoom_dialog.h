@@ -1,6 +1,6 @@
 // Scale zooming: shows what a new resolution and page size give (RecalculateScaleZoom)
 // and applies it to the project (ApplyScaleZoom); the redraw buttons hand the drawing
-// to the render monitor.
+// to the job runner.
 #pragma once
 
 #include <QDialog>
@@ -20,13 +20,13 @@ struct TAppState;
 namespace tessaro::ui {
 
 class IDialogs;
-class Tfrendermonitor;
+class TJobRunner;
 
-class TFresize final : public QDialog {
+class TScaleZoomDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  TFresize(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+  TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
            QWidget* parent = nullptr);
 
   // The Zoom command: eres := resolution, show, recalculate.
@@ -47,7 +47,7 @@ class TFresize final : public QDialog {
 
   TAppState& state_;
   IDialogs& dialogs_;
-  Tfrendermonitor& monitor_;
+  TJobRunner& jobs_;
 
   QLabel* lbsize1;
   QLineEdit* eres;
@@ -55,7 +55,7 @@ class TFresize final : public QDialog {
   QLabel* lnewh;
   QLineEdit* epgw;
   QLineEdit* epgh;
-  QLabel* Label12;
+  QLabel* pageCount_;
   QLineEdit* epgx;
   QLineEdit* epgy;
   QPushButton* btapply;

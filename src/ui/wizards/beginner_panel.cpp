@@ -1,4 +1,4 @@
-#include "ui/wizards/Ubeginner.h"
+#include "ui/wizards/beginner_panel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,20 +17,20 @@
 #include "core/curve_file.h"
 #include "library/app_state.h"
 #include "render/curve_editor.h"
-#include "ui/dialogs.h"
-#include "ui/wizards/panel_widgets.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
 
-Tfbeginner::Tfbeginner(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+TBeginnerPanel::TBeginnerPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
                        QWidget* parent)
-    : TModePanel(state, dialogs, monitor, TWizardMode::Beginner, parent) {
+    : TModePanel(state, dialogs, jobs, TWizardMode::Beginner, parent) {
   setObjectName("fbeginner");
   setWindowTitle("Tessaro - Beginner Mode");
   BuildPages("Cell Photos", CreateOptionsPage(), "Options");
 }
 
-QWidget* Tfbeginner::CreateOptionsPage() {
+QWidget* TBeginnerPanel::CreateOptionsPage() {
   auto* page = Named(new QWidget, "tsoptions");
   auto* grid = new QGridLayout(page);
   auto* form = new QFormLayout;
@@ -66,7 +66,7 @@ QWidget* Tfbeginner::CreateOptionsPage() {
     preview = PreviewLabel(box, previewName, kCurvePreview, kCurvePreview);
     layout->addWidget(preview, 0, 1, count, 1, Qt::AlignTop);
     grid->addWidget(box, 1, column);
-    connect(group, &QButtonGroup::idClicked, this, &Tfbeginner::ApplyPresetPreviews);
+    connect(group, &QButtonGroup::idClicked, this, &TBeginnerPanel::ApplyPresetPreviews);
   };
   presetGroup("Main Image Alpha Blend", kAlphaPresetCaptions, 4, kDefaultAlphaPreset, "rbalpha",
               rgalpha, imgalpha, "imgalpha", 0);
@@ -76,18 +76,18 @@ QWidget* Tfbeginner::CreateOptionsPage() {
   return page;
 }
 
-void Tfbeginner::OpenFromChooser() {
+void TBeginnerPanel::OpenFromChooser() {
   show();
   if (FillShapeList() > 0) {
     ApplyPresetPreviews();
-    PageControl1->setCurrentIndex(0);
+    pages_->setCurrentIndex(0);
   }
   // The size pages show the selected paper and resolution from the start, not the
   // working project's defaults.
   RecalcMosaicSize();
 }
 
-TBeginnerControls Tfbeginner::Controls() const {
+TBeginnerControls TBeginnerPanel::Controls() const {
   TBeginnerControls c;
   c.MainImageFile = mainImageFile_;
   c.MonochromeMain = cbmonomain->isChecked();
@@ -106,7 +106,7 @@ TBeginnerControls Tfbeginner::Controls() const {
   return c;
 }
 
-void Tfbeginner::CollectAll() {
+void TBeginnerPanel::CollectAll() {
   const TCollectResult r = CollectAllBeginner(state_.AppDir, Controls(), wizard_);
   ebordersize->setValue(r.BorderBox);
   if (r.Size.Status == TSizeStatus::Done) lbmosaicsize->setText(Q(r.Size.SizeLabel));
@@ -114,7 +114,7 @@ void Tfbeginner::CollectAll() {
   RecalcCellSize();
 }
 
-void Tfbeginner::ApplyPresetPreviews() {
+void TBeginnerPanel::ApplyPresetPreviews() {
   if (ApplyEnhancePreset(state_.AppDir, rgenhance->checkedId(), wizard_)) {
     TBitmap32 chart;
     const TCurvePoints points = wizard_.EnhanceCurvePoints;
@@ -129,6 +129,6 @@ void Tfbeginner::ApplyPresetPreviews() {
   }
 }
 
-bool Tfbeginner::GreyCellPictures() const { return cbmonocell->isChecked(); }
+bool TBeginnerPanel::GreyCellPictures() const { return cbmonocell->isChecked(); }
 
 }  // namespace tessaro::ui

@@ -1,4 +1,4 @@
-#include "ui/workspace/Uresize.h"
+#include "ui/workspace/scale_zoom_dialog.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -11,8 +11,8 @@
 #include <exception>
 
 #include "library/app_state.h"
-#include "ui/RenderMonitor.h"
-#include "ui/dialogs.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/job_runner.h"
 
 namespace tessaro::ui {
 
@@ -40,8 +40,9 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-TFresize::TFresize(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor, QWidget* parent)
-    : QDialog(parent), state_(state), dialogs_(dialogs), monitor_(monitor) {
+TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+                                   QWidget* parent)
+    : QDialog(parent), state_(state), dialogs_(dialogs), jobs_(jobs) {
   setObjectName("Fresize");
   setWindowTitle("Scale Zooming");
 
@@ -81,8 +82,8 @@ TFresize::TFresize(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor
   heightRow->addWidget(calc2);
   heightRow->addStretch(1);
   pageForm->addRow("Height in pixels", heightRow);
-  Label12 = ValueLabel(pages, "Label12", "1x1 ");
-  pageForm->addRow("Page Count:", Label12);
+  pageCount_ = ValueLabel(pages, "Label12", "1x1 ");
+  pageForm->addRow("Page Count:", pageCount_);
   column->addWidget(pages);
 
   auto* operation = new QGroupBox("Operation", this);
@@ -110,22 +111,22 @@ TFresize::TFresize(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor
   connect(calc1, &QPushButton::clicked, this, [this] { Recalculate(); });
   connect(calc2, &QPushButton::clicked, this, [this] { Recalculate(); });
   connect(eres, &QLineEdit::returnPressed, this, [this] { Recalculate(); });
-  connect(btapply, &QPushButton::clicked, this, &TFresize::Apply);
-  connect(btredraw, &QPushButton::clicked, this, &TFresize::RedrawAllPages);
-  connect(btdrawpage, &QPushButton::clicked, this, &TFresize::DrawSinglePage);
+  connect(btapply, &QPushButton::clicked, this, &TScaleZoomDialog::Apply);
+  connect(btredraw, &QPushButton::clicked, this, &TScaleZoomDialog::RedrawAllPages);
+  connect(btdrawpage, &QPushButton::clicked, this, &TScaleZoomDialog::DrawSinglePage);
   connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 
   setFixedSize(sizeHint());
 }
 
-void TFresize::OpenFor(int resolution) {
+void TScaleZoomDialog::OpenFor(int resolution) {
   eres->setText(QString::number(resolution));
   show();
   raise();
   Recalculate();
 }
 
-std::optional<int> TFresize::WholeNumber(const QLineEdit* edit) {
+std::optional<int> TScaleZoomDialog::WholeNumber(const QLineEdit* edit) {
   bool ok = false;
   const int value = edit->text().trimmed().toInt(&ok);
   if (ok) return value;
@@ -133,7 +134,7 @@ std::optional<int> TFresize::WholeNumber(const QLineEdit* edit) {
   return std::nullopt;
 }
 
-std::optional<TScaleZoomRequest> TFresize::Request() {
+std::optional<TScaleZoomRequest> TScaleZoomDialog::Request() {
   const std::optional<int> res = WholeNumber(eres);
   if (!res) return std::nullopt;
   const std::optional<int> w = WholeNumber(epgw);
@@ -143,7 +144,7 @@ std::optional<TScaleZoomRequest> TFresize::Request() {
   return TScaleZoomRequest{*res, *w, *h};
 }
 
-std::optional<TScaleZoom> TFresize::Recalculate() {
+std::optional<TScaleZoom> TScaleZoomDialog::Recalculate() {
   const std::optional<TScaleZoomRequest> request = Request();
   if (!request) return std::nullopt;
   const TtsProject07& p = state_.CurrentProject;
@@ -156,7 +157,7 @@ std::optional<TScaleZoom> TFresize::Recalculate() {
     }
     lneww->setText(QString::number(zoom.NewWidth));
     lnewh->setText(QString::number(zoom.NewHeight));
-    Label12->setText(Q(PageCountText(zoom.Pages)));
+    pageCount_->setText(Q(PageCountText(zoom.Pages)));
     return zoom;
   } catch (const std::exception& e) {
     dialogs_.Message(this, Q(e.what()), "Caution");
@@ -164,13 +165,9 @@ std::optional<TScaleZoom> TFresize::Recalculate() {
   }
 }
 
-bool TFresize::RefuseDuringJob() {
-  if (!monitor_.JobRunning() && !state_.EngineBusy) return false;
-  dialogs_.Message(this, "A render job is running. Wait until it has ended.", "Caution");
-  return true;
-}
+bool TScaleZoomDialog::RefuseDuringJob() { return jobs_.RefuseWhileRunning(dialogs_, this); }
 
-void TFresize::Apply() {
+void TScaleZoomDialog::Apply() {
   if (RefuseDuringJob()) return;
   if (!Recalculate()) return;
   const std::optional<TScaleZoomRequest> request = Request();
@@ -182,21 +179,21 @@ void TFresize::Apply() {
   }
 }
 
-void TFresize::RedrawAllPages() {
+void TScaleZoomDialog::RedrawAllPages() {
   if (RefuseDuringJob()) return;
-  monitor_.RequestJob(TJobKind::RedrawAll);
+  jobs_.RequestJob(TJobKind::RedrawAll);
 }
 
-void TFresize::DrawSinglePage() {
+void TScaleZoomDialog::DrawSinglePage() {
   if (RefuseDuringJob()) return;
   const std::optional<int> col = WholeNumber(epgx);
   if (!col) return;
   const std::optional<int> row = WholeNumber(epgy);
   if (!row) return;
-  monitor_.DrawSinglePage(*col, *row);
+  jobs_.DrawSinglePage(*col, *row);
 }
 
-void TFresize::UpdateActions(bool idle) {
+void TScaleZoomDialog::UpdateActions(bool idle) {
   btapply->setEnabled(idle);
   btredraw->setEnabled(idle);
   btdrawpage->setEnabled(idle);
