@@ -26,7 +26,7 @@ class TJobAbandoned : public std::runtime_error {
 }  // namespace
 
 TJobRunner::TJobRunner(TAppState& state, TJobStart start, QObject* parent)
-    : QObject(parent), state_(state) {
+    : QObject(parent), state_(state), start_(start) {
   // Enabled at start; the first tick without a request switches it off.
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -156,6 +156,10 @@ void TJobRunner::ShowDone() {
 
 // The wait pumps messages through this runner, so an abandoned job ends in it too.
 void TJobRunner::Pause(int milliseconds) {
+  if (start_ == TJobStart::AtOnce) {
+    ProcessMessages();
+    return;
+  }
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < milliseconds) {

@@ -32,7 +32,8 @@ class IDialogs;
 enum class TJobKind { None, Resume, RedrawAll };
 
 // When a request starts: on the program's one-second tick, or on the next turn of the
-// event loop (tests and the window grabs, which wait for nothing).
+// event loop. AtOnce is for runs nobody watches (the tests, the window grabs): the
+// job's pauses that let a person read the monitor are skipped there as well.
 enum class TJobStart { NextTick, AtOnce };
 
 class TJobRunner final : public QObject, private IJobProgress {
@@ -93,6 +94,7 @@ class TJobRunner final : public QObject, private IJobProgress {
   void Pause(int milliseconds) override;
 
   TAppState& state_;
+  const TJobStart start_;
   IJobProgress* progress_ = nullptr;
   TJobKind requested_ = TJobKind::None;
   bool running_ = false;
