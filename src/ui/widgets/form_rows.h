@@ -7,9 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <concepts>
+
 namespace tessaro::ui {
 
-template <class W>
+template <std::derived_from<QWidget> W>
 W* AddRow(QFormLayout* form, const QString& caption, W* control) {
   control->setAccessibleName(caption);
   form->addRow(caption, control);

@@ -20,6 +20,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/widgets/controls.h"
+#include "ui/wizards/output_page.h"
 
 namespace tessaro::ui {
 
@@ -211,7 +212,7 @@ TAdvancedControls TAdvancedPanel::Controls() const {
   c.ColorDiffAverage = EcolordiffAvg->value();
   c.ColorDiffSingle = EcolordiffSingle->value();
   c.RandomizeLevel = tbrandom->value();
-  c.TilePreviewOnly = cbtilepreview->isChecked();
+  c.TilePreviewOnly = output_->Values().TilePreviewOnly;
   c.Pattern = {cbmask->currentIndex(), cbpattern->currentIndex(), cbmask->count() > 0,
                cbpattern->count() > 0};
   c.EnhanceCurve = state_.CurrentEnhanceCurve;

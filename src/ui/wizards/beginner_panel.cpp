@@ -19,6 +19,7 @@
 #include "render/curve_editor.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/controls.h"
+#include "ui/wizards/output_page.h"
 
 namespace tessaro::ui {
 
@@ -99,7 +100,7 @@ TBeginnerControls TBeginnerPanel::Controls() const {
   c.RandomizeLevel = tbrandom->value();
   c.EnhancePreset = rgenhance->checkedId();
   c.AlphaPreset = rgalpha->checkedId();
-  c.TilePreviewOnly = cbtilepreview->isChecked();
+  c.TilePreviewOnly = output_->Values().TilePreviewOnly;
   c.Pattern = {cbmask->currentIndex(), cbpattern->currentIndex(), cbmask->count() > 0,
                cbpattern->count() > 0};
   c.Size = SizeInput();

@@ -5,9 +5,11 @@
 
 #include "ui/wizards/mode_panel.h"
 
-class QSpinBox;
 
 namespace tessaro::ui {
+
+class TMasterCellCountPage;
+class TMasterCellOptionsPage;
 
 class TMasterPanel final : public TModePanel {
   Q_OBJECT
@@ -23,19 +25,14 @@ class TMasterPanel final : public TModePanel {
 
  protected:
   void FillCreateControls(TCreateControls& c) const override;
+  QString MosaicSizeLine() const override;
 
  private:
-  QWidget* CreateCellCountPage();
   QWidget* CreatePaperPage();
-  QWidget* CreateCellOptionsPage();
   QWidget* CreateRenderOptionsPage();
 
-  QSpinBox *eddpi, *edcw, *edch, *edhcc, *edvcc;
-  QLabel *lbwinch, *lbhinch, *lbwcm, *lbhcm, *lbwpx, *lbhpx, *lbmosaicaspect, *lbmainimageaspect;
-  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor;
-  QSpinBox *seminrepeat, *semaxrepeat, *seradius;
-  QSlider *tbmrandom, *tbenhance, *tbalpha, *tbbrush;
-  QLabel *lbmrandom, *lbenhance, *lbalpha, *lbbrush;
+  TMasterCellCountPage* cellCount_;
+  TMasterCellOptionsPage* cellOptions_;
 };
 
 }  // namespace tessaro::ui

@@ -42,6 +42,7 @@
 #include "ui/widgets/job_runner.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/controls.h"
+#include "ui/wizards/output_page.h"
 
 namespace tessaro::ui {
 
@@ -119,7 +120,7 @@ void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pag
 }
 
 int TModePanel::FillShapeList() {
-  edprojectdir->setText(Q(GetProjectsRootDir()) + "/");
+  output_->SetProjectDir(Q(GetProjectsRootDir()) + "/");
   const int count = ReadMaskCount(state_);
   lbmaskcount->setText(Q(ShapeCountLabel(count)));
   {
@@ -413,35 +414,9 @@ QWidget* TModePanel::CreateCellSizePage() {
 }
 
 QWidget* TModePanel::CreateOutputPage() {
-  auto* page = Named(new QWidget, "tsoutput");
-  auto* column = new QVBoxLayout(page);
-  auto* dir = new QHBoxLayout;
-  edprojectdir = Named(new QLineEdit(page), "edprojectdir", "Project Directory");
-  QPushButton* browse = Button(page, "btbrowse", "Browse Directory");
-  connect(browse, &QPushButton::clicked, this, &TModePanel::BrowseProjectDir);
-  dir->addWidget(new QLabel("Project Directory", page));
-  dir->addWidget(edprojectdir, 1);
-  dir->addWidget(browse);
-  column->addLayout(dir);
-  auto* flags = new QHBoxLayout;
-  cbsafemode = Check(page, "cbsafemode", "SafeMode Rendering", false);
-  cbfastmode = Check(page, "cbfastmode", "FastMode Rendering", false);
-  cbtilepreview = Check(page, "cbtilepreview", "Tile Preview only", false);
-  flags->addWidget(cbsafemode);
-  flags->addWidget(cbfastmode);
-  flags->addWidget(cbtilepreview);
-  flags->addStretch(1);
-  column->addLayout(flags);
-  auto* brief = new QGroupBox("Project Brief", page);
-  auto* briefColumn = new QVBoxLayout(brief);
-  memobrief = Named(new QPlainTextEdit(brief), "memobrief", "Project Brief");
-  memobrief->setReadOnly(true);
-  briefColumn->addWidget(memobrief);
-  column->addWidget(brief, 1);
-  btcreate = Button(page, "btcreate", "Create Photo Mosaic");
-  connect(btcreate, &QPushButton::clicked, this, &TModePanel::CreateProject);
-  column->addWidget(btcreate, 0, Qt::AlignRight);
-  return page;
+  output_ = new TOutputPage(dialogs_, mode_ != TWizardMode::Master);
+  connect(output_, &TOutputPage::createClicked, this, &TModePanel::CreateProject);
+  return output_;
 }
 
 bool TModePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -795,17 +770,14 @@ void TModePanel::PickBorderColour() {
   }
 }
 
-void TModePanel::BrowseProjectDir() {
-  const QString folder = dialogs_.Folder(this, "flddir", edprojectdir->text());
-  if (!folder.isEmpty()) edprojectdir->setText(Q(ProjectDirBoxText(S(folder))));
-}
+QString TModePanel::MosaicSizeLine() const { return lbmosaicsize->text(); }
 
 void TModePanel::ShowSummary() {
   CollectAll();
   TSummaryInput in;
   in.Mode = mode_;
   in.MainImageName = S(lbmainname->text());
-  in.MosaicSize = S(lbmosaicsize->text());
+  in.MosaicSize = S(MosaicSizeLine());
   in.CellWidth = S(ecw->text());
   in.CellHeight = S(ech->text());
   in.ShapeName = S(cbmask->currentText());
@@ -818,7 +790,7 @@ void TModePanel::ShowSummary() {
   in.OwnPictureCount = std::int64_t(ownPictures_.size());
   QStringList lines;
   for (const std::string& line : ProjectSummaryLines(in)) lines << Q(line);
-  memobrief->setPlainText(lines.join('\n'));
+  output_->ShowBrief(lines);
 }
 
 bool TModePanel::CreateProject() {
@@ -827,8 +799,9 @@ bool TModePanel::CreateProject() {
   std::tm local{};
   localtime_r(&now, &local);
   CollectAll();
+  const TOutputValues output = output_->Values();
   if (const std::optional<TMessage> refusal =
-          PictureTestMessage(mode_, SelectedTotal(), cbtilepreview->isChecked())) {
+          PictureTestMessage(mode_, SelectedTotal(), output.TilePreviewOnly)) {
     dialogs_.Message(this, Q(refusal->Text), Q(refusal->Caption));
     return false;
   }
@@ -840,11 +813,11 @@ bool TModePanel::CreateProject() {
   }
   wizard_.OrgMainimageFilename = mainImageFile_;
   TCreateControls c;
-  c.ProjectDirBox = S(edprojectdir->text());
+  c.ProjectDirBox = output.ProjectDirBox;
   for (const std::string& path : TickedLibraryPaths()) c.TickedLibraries.emplace_back(path);
   c.OwnPictures = ownPictures_;
-  c.SafeMode = cbsafemode->isChecked();
-  c.FastMode = cbfastmode->isChecked();
+  c.SafeMode = output.SafeMode;
+  c.FastMode = output.FastMode;
   FillCreateControls(c);
   try {
     const TNewProjectRequest request =

@@ -38,6 +38,7 @@ namespace tessaro::ui {
 
 class IDialogs;
 class TJobRunner;
+class TOutputPage;
 
 class TModePanel : public QDialog {
   Q_OBJECT
@@ -63,7 +64,6 @@ class TModePanel : public QDialog {
   void RecalcCellSize();
   void ShowSummary();
   void PickBorderColour();
-  void BrowseProjectDir();
   void AddFiles();
   void AddFolder();
   void DeleteSelected();
@@ -102,6 +102,8 @@ class TModePanel : public QDialog {
   virtual void FillSizeInput(TMosaicSizeInput&) const {}
   virtual void ShowSizeResult(const TMosaicSizeResult&) {}
   virtual void FillCreateControls(TCreateControls&) const {}
+  // The size line of the brief.
+  virtual QString MosaicSizeLine() const;
   // Whether cell pictures are greyed, which the picture information follows.
   virtual bool GreyCellPictures() const { return false; }
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -145,7 +147,7 @@ class TModePanel : public QDialog {
   QComboBox *cbpsi, *cbppi, *cbinchmm, *cbmainuse;
   QLineEdit *epwi, *ephi;
   QRadioButton *rblandscape, *rbportrait;
-  QLabel *lbmosaicsize, *imgpage;
+  QLabel *lbmosaicsize = nullptr, *imgpage = nullptr;
   // Cell Size
   QLineEdit *ecw, *ech;
   QLabel *lbcwinch, *lbchinch, *lbcwcm, *lbchcm, *lbcellaspect, *lbcellcount;
@@ -155,11 +157,7 @@ class TModePanel : public QDialog {
   QPushButton* shbordercolor = nullptr;
   QSlider* tbrandom = nullptr;
   QLabel* lbrandom = nullptr;
-  // Output
-  QLineEdit* edprojectdir;
-  QCheckBox *cbsafemode, *cbfastmode, *cbtilepreview;
-  QPlainTextEdit* memobrief;
-  QPushButton* btcreate;
+  TOutputPage* output_ = nullptr;
 
  private:
   QWidget* CreateMosaicSizePage();

@@ -1,0 +1,147 @@
+// The panel pages, each built and driven alone, without a panel or a program state:
+// what a page shows, what its controls hand back, and what it tells its panel.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "render/mosaic_size.h"
+#include "ui/widgets/scripted_dialogs.h"
+#include "ui/wizards/master_pages.h"
+#include "ui/wizards/output_page.h"
+#include "ui_fixtures.h"
+
+namespace tessaro {
+namespace {
+
+using ui_testing::Find;
+
+TEST(OutputPageTest, HandsBackTheBoxesAndAsksForCreation) {
+  ui::TScriptedDialogs dialogs;
+  ui::TOutputPage page(dialogs, true);
+  EXPECT_EQ(page.objectName(), "tsoutput");
+  page.SetProjectDir("/data/projects/");
+  Find<QCheckBox>(page, "cbfastmode")->setChecked(true);
+  Find<QCheckBox>(page, "cbtilepreview")->setChecked(true);
+  ui::TOutputValues v = page.Values();
+  EXPECT_EQ(v.ProjectDirBox, "/data/projects/");
+  EXPECT_FALSE(v.SafeMode);
+  EXPECT_TRUE(v.FastMode);
+  EXPECT_TRUE(v.TilePreviewOnly);
+
+  // A typed folder counts as typed; a chosen one gets the trailing separator; a
+  // cancelled dialog leaves the box alone.
+  Find<QLineEdit>(page, "edprojectdir")->setText("/typed");
+  EXPECT_EQ(page.Values().ProjectDirBox, "/typed");
+  dialogs.Files["flddir"] = {"/chosen/folder"};
+  Find<QPushButton>(page, "btbrowse")->click();
+  EXPECT_EQ(page.Values().ProjectDirBox, "/chosen/folder/");
+  EXPECT_EQ(dialogs.DialogDirectories.value(0), "flddir|/typed|");
+  Find<QPushButton>(page, "btbrowse")->click();
+  EXPECT_EQ(page.Values().ProjectDirBox, "/chosen/folder/");
+
+  page.ShowBrief({"Mode: Beginner", "Cells: 12"});
+  EXPECT_EQ(Find<QPlainTextEdit>(page, "memobrief")->toPlainText(), "Mode: Beginner\nCells: 12");
+  QSignalSpy create(&page, &ui::TOutputPage::createClicked);
+  Find<QPushButton>(page, "btcreate")->click();
+  EXPECT_EQ(create.count(), 1);
+}
+
+// The Master panel's page has no render-mode boxes at all, so nothing can be ticked
+// that the project would not use.
+TEST(OutputPageTest, WithoutRenderModesTheyAreNeitherShownNorHandedBack) {
+  ui::TScriptedDialogs dialogs;
+  ui::TOutputPage page(dialogs, false);
+  EXPECT_EQ(page.findChild<QCheckBox*>("cbsafemode"), nullptr);
+  EXPECT_EQ(page.findChild<QCheckBox*>("cbfastmode"), nullptr);
+  const ui::TOutputValues v = page.Values();
+  EXPECT_FALSE(v.SafeMode);
+  EXPECT_FALSE(v.FastMode);
+  EXPECT_EQ(Find<QCheckBox>(page, "cbtilepreview")->accessibleName(), "Tile Preview only");
+}
+
+TEST(MasterCellCountPageTest, HandsBackTheBoxesAndShowsTheCalculatorsResult) {
+  ui::TMasterCellCountPage page;
+  EXPECT_EQ(page.objectName(), "tscellcount");
+  const TMasterSizeInput defaults;
+  TMasterSizeInput in = page.Values();
+  EXPECT_EQ(in.DpiText, defaults.DpiText);
+  EXPECT_EQ(in.CellWidthText, defaults.CellWidthText);
+  EXPECT_EQ(in.CellHeightText, defaults.CellHeightText);
+  EXPECT_EQ(in.ColumnsText, defaults.ColumnsText);
+  EXPECT_EQ(in.RowsText, defaults.RowsText);
+  EXPECT_EQ(Find<QSpinBox>(page, "edhcc")->accessibleName(), "Cells Across");
+
+  // Each box's change reaches the panel; a value beyond a box's range is held at it.
+  struct Case {
+    const char* box;
+    int typed;
+    std::string TMasterSizeInput::*field;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"eddpi", 300, &TMasterSizeInput::DpiText, "300"},
+      {"eddpi", 5000, &TMasterSizeInput::DpiText, "1200"},
+      {"edcw", 0, &TMasterSizeInput::CellWidthText, "1"},
+      {"edch", 40, &TMasterSizeInput::CellHeightText, "40"},
+      {"edhcc", 2, &TMasterSizeInput::ColumnsText, "8"},
+      {"edvcc", 100, &TMasterSizeInput::RowsText, "100"},
+  };
+  for (const Case& c : cases) {
+    QSignalSpy changed(&page, &ui::TMasterCellCountPage::valuesChanged);
+    Find<QSpinBox>(page, c.box)->setValue(c.typed);
+    EXPECT_EQ(page.Values().*c.field, c.expected) << c.box << " " << c.typed;
+    EXPECT_LE(changed.count(), 1) << c.box;
+  }
+
+  in = page.Values();
+  const TMasterSizeResult r = RecalcMasterSize(in);
+  ASSERT_EQ(r.Status, TSizeStatus::Done);
+  page.ShowResult(r);
+  EXPECT_EQ(Find<QLabel>(page, "lbwpx")->text().toStdString(), r.WidthPixels);
+  EXPECT_EQ(Find<QLabel>(page, "lbhcm")->text().toStdString(), r.HeightCm);
+  EXPECT_EQ(Find<QLabel>(page, "lbmosaicaspect")->text().toStdString(), r.MosaicAspect);
+  EXPECT_EQ(page.SizeLine(),
+            QString("%1 x %2 Pixels").arg(r.MosaicWidth).arg(r.MosaicHeight));
+  EXPECT_EQ(r.MosaicWidth, 8 * 1);  // eight columns of one-pixel cells
+}
+
+TEST(MasterCellOptionsPageTest, StartsAtTheEngineDefaultsAndHandsBackEveryControl) {
+  ui::TMasterCellOptionsPage page;
+  EXPECT_EQ(page.objectName(), "tscelloptions");
+  const TMasterControls d;
+  TMasterControls c = page.Values();
+  EXPECT_EQ(c.UseAllPhotos, d.UseAllPhotos);
+  EXPECT_EQ(c.LimitRepeat, d.LimitRepeat);
+  EXPECT_EQ(c.MinRepeatTimes, d.MinRepeatTimes);
+  EXPECT_EQ(c.MaxRepeatTimes, d.MaxRepeatTimes);
+  EXPECT_EQ(c.RandomizeLevel, d.RandomizeLevel);
+  EXPECT_EQ(c.ColorEnhance, d.ColorEnhance);
+  EXPECT_EQ(c.AlphaBlendMain, d.AlphaBlendMain);
+  EXPECT_EQ(c.AlphaBlendPen, d.AlphaBlendPen);
+  EXPECT_EQ(c.PaletteMatchOnly, d.PaletteMatchOnly);
+
+  Find<QCheckBox>(page, "cbuseall")->setChecked(!d.UseAllPhotos);
+  Find<QCheckBox>(page, "cbindexcolor")->setChecked(!d.PaletteMatchOnly);
+  Find<QSpinBox>(page, "semaxrepeat")->setValue(7);
+  Find<QSlider>(page, "tbmrandom")->setValue(65);
+  Find<QSlider>(page, "tbbrush")->setValue(300);  // beyond the slider: held at 255
+  c = page.Values();
+  EXPECT_EQ(c.UseAllPhotos, !d.UseAllPhotos);
+  EXPECT_EQ(c.PaletteMatchOnly, !d.PaletteMatchOnly);
+  EXPECT_EQ(c.MaxRepeatTimes, 7);
+  EXPECT_EQ(c.RandomizeLevel, 65);
+  EXPECT_EQ(c.AlphaBlendPen, 255);
+  // Percent sliders read out with "%", the blend sliders as plain numbers.
+  EXPECT_EQ(Find<QLabel>(page, "lbmrandom")->text(), "65%");
+  EXPECT_EQ(Find<QLabel>(page, "lbbrush")->text(), "255");
+}
+
+}  // namespace
+}  // namespace tessaro
