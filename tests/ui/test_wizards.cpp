@@ -459,6 +459,31 @@ TEST_F(WizardTest, CreateIsRefusedWithoutPicturesOrMainImage) {
   EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
 }
 
+// Opening the brief shows what creation would collect, worked out on a copy: the
+// working project changes only when "Create Photo Mosaic" collects it.
+TEST_F(WizardTest, TheBriefLeavesTheWorkingProjectAsItWas) {
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);
+  const TtsProject07 before = Panel().WizardProject();
+  ASSERT_NE(before.RandomizeLevel, 30);  // the slider FillPanel moved is not collected yet
+  ASSERT_NE(before.CropCell, 0);
+  auto* pages = Find<QTabWidget>(Panel(), "PageControl1");
+  auto* memo = Find<QPlainTextEdit>(Panel(), "memobrief");
+  pages->setCurrentIndex(pages->count() - 1);
+  const QString brief = memo->toPlainText();
+  EXPECT_TRUE(brief.contains("  Cell Size: 16 x 16 pixels")) << brief.toStdString();
+  EXPECT_EQ(Panel().WizardProject().RandomizeLevel, before.RandomizeLevel);
+  EXPECT_EQ(Panel().WizardProject().CropCell, before.CropCell);
+
+  Panel().CollectAll();
+  EXPECT_EQ(Panel().WizardProject().RandomizeLevel, 30);
+  EXPECT_EQ(Panel().WizardProject().CropCell, 0);
+  // The brief of the collected project is the one the copy gave.
+  pages->setCurrentIndex(0);
+  pages->setCurrentIndex(pages->count() - 1);
+  EXPECT_EQ(memo->toPlainText(), brief);
+}
+
 TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
   desktop_->MainWindow().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));

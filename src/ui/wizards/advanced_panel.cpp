@@ -221,14 +221,16 @@ TAdvancedControls TAdvancedPanel::Controls() const {
   return c;
 }
 
-void TAdvancedPanel::CollectAll() {
-  const TCollectResult r = CollectAllAdvanced(Controls(), wizard_);
+TCollectResult TAdvancedPanel::CollectInto(TtsProject07& project) const {
+  return CollectAllAdvanced(Controls(), project);
+}
+
+void TAdvancedPanel::ShowCollected(const TCollectResult& r) {
   ebs->setValue(r.BorderBox);
   if (r.Size.Status == TSizeStatus::Done) {
     lbmosaicsize->setText(Q(r.Size.SizeLabel));
     ShowSizeResult(r.Size);
   }
-  RecalcCellSize();
 }
 
 bool TAdvancedPanel::GreyCellPictures() const { return cbmonocell->isChecked(); }

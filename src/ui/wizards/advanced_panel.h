@@ -21,11 +21,12 @@ class TAdvancedPanel final : public TModePanel {
   // The shape list and project folder box only the first time in a run; the curve
   // previews from the default curve files every time; the first page.
   void OpenFromChooser() override;
-  void CollectAll() override;
   // The curve point editor its two curve buttons open; "Apply" there comes back here.
   void ConnectCurveEditor(TCurvePointEditor* editor);
 
  protected:
+  TCollectResult CollectInto(TtsProject07& project) const override;
+  void ShowCollected(const TCollectResult& r) override;
   void FillSizeInput(TMosaicSizeInput& in) const override;
   void ShowSizeResult(const TMosaicSizeResult& r) override;
   void FillCreateControls(TCreateControls& c) const override;

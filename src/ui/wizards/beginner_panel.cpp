@@ -107,12 +107,14 @@ TBeginnerControls TBeginnerPanel::Controls() const {
   return c;
 }
 
-void TBeginnerPanel::CollectAll() {
-  const TCollectResult r = CollectAllBeginner(state_.AppDir, Controls(), wizard_);
+TCollectResult TBeginnerPanel::CollectInto(TtsProject07& project) const {
+  return CollectAllBeginner(state_.AppDir, Controls(), project);
+}
+
+void TBeginnerPanel::ShowCollected(const TCollectResult& r) {
   ebordersize->setValue(r.BorderBox);
   if (r.Size.Status == TSizeStatus::Done) lbmosaicsize->setText(Q(r.Size.SizeLabel));
   ApplyPresetPreviews();
-  RecalcCellSize();
 }
 
 void TBeginnerPanel::ApplyPresetPreviews() {

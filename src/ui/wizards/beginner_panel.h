@@ -19,9 +19,10 @@ class TBeginnerPanel final : public TModePanel {
   // Shown, project folder box, shape list, first shape and the preset previews,
   // first page.
   void OpenFromChooser() override;
-  void CollectAll() override;
 
  protected:
+  TCollectResult CollectInto(TtsProject07& project) const override;
+  void ShowCollected(const TCollectResult& r) override;
   bool GreyCellPictures() const override;
 
  private:

@@ -81,13 +81,17 @@ void TMasterPanel::OpenFromChooser() {
   RecalcMosaicSize();
 }
 
-void TMasterPanel::RecalcMosaicSize() {
+TMasterSizeInput TMasterPanel::SizeInput() const {
   TMasterSizeInput in = cellCount_->Values();
   if (wizard_.HasMainImage) {
     in.MainImageWidth = state_.MainImage.Width();
     in.MainImageHeight = state_.MainImage.Height();
   }
-  const TMasterSizeResult r = RecalcMasterSize(in);
+  return in;
+}
+
+void TMasterPanel::RecalcMosaicSize() {
+  const TMasterSizeResult r = RecalcMasterSize(SizeInput());
   if (r.Status != TSizeStatus::Done) return;
   ApplyMasterSize(r, wizard_);
   cellCount_->ShowResult(r);
@@ -97,10 +101,14 @@ void TMasterPanel::RecalcMosaicSize() {
   RecalcCellSize();
 }
 
-void TMasterPanel::CollectAll() {
-  CollectAllMaster(cellOptions_->Values(), wizard_);
-  RecalcMosaicSize();
+TCollectResult TMasterPanel::CollectInto(TtsProject07& project) const {
+  CollectAllMaster(cellOptions_->Values(), project);
+  const TMasterSizeResult r = RecalcMasterSize(SizeInput());
+  if (r.Status == TSizeStatus::Done) ApplyMasterSize(r, project);
+  return TCollectResult();
 }
+
+void TMasterPanel::ShowCollected(const TCollectResult&) { RecalcMosaicSize(); }
 
 QString TMasterPanel::MosaicSizeLine() const { return cellCount_->SizeLine(); }
 

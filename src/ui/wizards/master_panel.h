@@ -19,15 +19,17 @@ class TMasterPanel final : public TModePanel {
            QWidget* parent = nullptr);
 
   void OpenFromChooser() override;
-  void CollectAll() override;
   // eddpiChange: the five spin boxes into the project's size.
   void RecalcMosaicSize() override;
 
  protected:
+  TCollectResult CollectInto(TtsProject07& project) const override;
+  void ShowCollected(const TCollectResult& r) override;
   void FillCreateControls(TCreateControls& c) const override;
   QString MosaicSizeLine() const override;
 
  private:
+  TMasterSizeInput SizeInput() const;
   QWidget* CreatePaperPage();
   QWidget* CreateRenderOptionsPage();
 

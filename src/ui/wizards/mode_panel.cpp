@@ -38,6 +38,7 @@
 #include "library/app_state.h"
 #include "render/curve_editor.h"
 #include "render/mosaic_size.h"
+#include "render/panel_project.h"
 #include "render/project_api.h"
 #include "ui/widgets/job_runner.h"
 #include "ui/widgets/dialogs.h"
@@ -584,22 +585,34 @@ void TModePanel::RecalcMosaicSize() {
   RecalcCellSize();
 }
 
-void TModePanel::RecalcCellSize() {
+bool TModePanel::ApplyCellSize(TtsProject07& project, TCellSizeResult* shown) const {
   TCellSizeInput in;
   in.Panel = sizePanel_;
   in.CellWidthText = S(ecw->text());
   in.CellHeightText = S(ech->text());
-  in.Current = SizeFieldsOf(wizard_);
-  in.Pattern = wizard_.PatternGroup > 0 ? &pattern_ : nullptr;
+  in.Current = SizeFieldsOf(project);
+  in.Pattern = project.PatternGroup > 0 ? &pattern_ : nullptr;
   const TCellSizeResult r = tessaro::RecalcCellSize(in);
-  if (r.Status != TSizeStatus::Done) return;
-  ApplySizeFields(r.Fields, wizard_);
+  if (r.Status != TSizeStatus::Done) return false;
+  ApplySizeFields(r.Fields, project);
+  if (shown) *shown = r;
+  return true;
+}
+
+void TModePanel::RecalcCellSize() {
+  TCellSizeResult r;
+  if (!ApplyCellSize(wizard_, &r)) return;
   lbcwinch->setText(Q(r.Labels.WidthInch));
   lbchinch->setText(Q(r.Labels.HeightInch));
   lbcwcm->setText(Q(r.Labels.WidthCm));
   lbchcm->setText(Q(r.Labels.HeightCm));
   lbcellaspect->setText(Q(r.Labels.Aspect));
   lbcellcount->setText(Q(r.Labels.CellCount));
+}
+
+void TModePanel::CollectAll() {
+  ShowCollected(CollectInto(wizard_));
+  RecalcCellSize();
 }
 
 std::vector<std::string> TModePanel::TickedLibraryPaths() const {
@@ -772,8 +785,12 @@ void TModePanel::PickBorderColour() {
 
 QString TModePanel::MosaicSizeLine() const { return lbmosaicsize->text(); }
 
+// The brief shows what "Create Photo Mosaic" would collect, on a copy: opening the
+// tab changes nothing in the working project.
 void TModePanel::ShowSummary() {
-  CollectAll();
+  TtsProject07 collected = wizard_;
+  CollectInto(collected);
+  ApplyCellSize(collected);
   TSummaryInput in;
   in.Mode = mode_;
   in.MainImageName = S(lbmainname->text());
@@ -782,7 +799,7 @@ void TModePanel::ShowSummary() {
   in.CellHeight = S(ech->text());
   in.ShapeName = S(cbmask->currentText());
   in.PatternName = S(cbpattern->currentText());
-  in.CellCount = wizard_.PatternGroup > 0 ? CountPatternCells(wizard_, pattern_) : 0;
+  in.CellCount = collected.PatternGroup > 0 ? CountPatternCells(collected, pattern_) : 0;
   in.SelectedPhotoTotal = SelectedTotal();
   for (int i = 0; i < cblibrary->count(); ++i)
     if (cblibrary->item(i)->checkState() == Qt::Checked)
@@ -798,37 +815,24 @@ bool TModePanel::CreateProject() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
+  // The only writer of the working project before creation; the checks and the
+  // creation are the engine's.
   CollectAll();
   const TOutputValues output = output_->Values();
-  if (const std::optional<TMessage> refusal =
-          PictureTestMessage(mode_, SelectedTotal(), output.TilePreviewOnly)) {
-    dialogs_.Message(this, Q(refusal->Text), Q(refusal->Caption));
-    return false;
-  }
-  // Without a main image there is nothing to make a mosaic of: refused rather than
-  // starting a job on whatever project this panel held before.
-  if (mainImageFile_.empty()) {
-    dialogs_.Message(this, "Load a main image first.", Lang(9864234));
-    return false;
-  }
-  wizard_.OrgMainimageFilename = mainImageFile_;
-  TCreateControls c;
-  c.ProjectDirBox = output.ProjectDirBox;
-  for (const std::string& path : TickedLibraryPaths()) c.TickedLibraries.emplace_back(path);
-  c.OwnPictures = ownPictures_;
-  c.SafeMode = output.SafeMode;
-  c.FastMode = output.FastMode;
-  FillCreateControls(c);
-  try {
-    const TNewProjectRequest request =
-        PanelCreateRequest(mode_, c, state_, wizard_);
-    const TNewProjectResult result = CreateNewProject(state_, wizard_, request, local);
-    if (!result.Created) {
-      dialogs_.Message(this, Q(result.Error), Lang(9864234));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    dialogs_.Message(this, Q(e.what()), Lang(766554));
+  TPanelProjectInput in;
+  in.Mode = mode_;
+  in.MainImageFile = mainImageFile_;
+  in.SelectedPhotoTotal = SelectedTotal();
+  in.TilePreviewOnly = output.TilePreviewOnly;
+  in.Controls.ProjectDirBox = output.ProjectDirBox;
+  for (const std::string& path : TickedLibraryPaths()) in.Controls.TickedLibraries.emplace_back(path);
+  in.Controls.OwnPictures = ownPictures_;
+  in.Controls.SafeMode = output.SafeMode;
+  in.Controls.FastMode = output.FastMode;
+  FillCreateControls(in.Controls);
+  const TPanelProjectResult created = CreatePanelProject(state_, wizard_, in, local);
+  if (!created.Created) {
+    dialogs_.Message(this, Q(created.Refusal->Text), Q(created.Refusal->Caption));
     return false;
   }
   jobs_.RequestJob(TJobKind::Resume);

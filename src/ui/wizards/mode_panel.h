@@ -46,8 +46,10 @@ class TModePanel : public QDialog {
  public:
   // OpenModePanel's steps for this panel.
   virtual void OpenFromChooser() = 0;
-  // Writes every control into the working project (the hidden "updateall").
-  virtual void CollectAll() = 0;
+  // Writes every control into the working project (the hidden "updateall") and shows
+  // what the engine made of them. The one writer of the working project before
+  // "Create Photo Mosaic".
+  void CollectAll();
 
   void LoadMainImage();
   // LoadMainImage for a chosen (or dropped) file; an empty or missing one changes
@@ -97,6 +99,12 @@ class TModePanel : public QDialog {
   int FillShapeList();
   QPushButton* CreateBorderSwatch(QWidget* page);
   QHBoxLayout* CreateRandomSlider(QWidget* page);
+  // The panel's CollectAll* of the engine, into project; and what the panel shows of
+  // its result.
+  virtual TCollectResult CollectInto(TtsProject07& project) const = 0;
+  virtual void ShowCollected(const TCollectResult&) {}
+  // The cell size boxes into project's size fields; false when they cannot be used.
+  bool ApplyCellSize(TtsProject07& project, TCellSizeResult* shown = nullptr) const;
   // The panel's additions to the size calculator's input and what it shows of the
   // result, and to the creation request.
   virtual void FillSizeInput(TMosaicSizeInput&) const {}
