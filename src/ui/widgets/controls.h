@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -53,6 +55,15 @@ inline QSpinBox* Spin(QWidget* parent, const char* name, const QString& caption,
   box->setValue(value);
   box->setMaximumWidth(90);
   return box;
+}
+
+// A row of a size grid: the caption, the pixel box, its size in inches and in cm.
+inline void AddSizeRow(QGridLayout* grid, int row, const QString& caption, QLineEdit* pixels,
+                       QLabel* inch, QLabel* cm) {
+  grid->addWidget(new QLabel(caption, pixels->parentWidget()), row, 0);
+  grid->addWidget(pixels, row, 1);
+  grid->addWidget(inch, row, 2);
+  grid->addWidget(cm, row, 3);
 }
 
 inline void ShowSwatch(QPushButton* swatch, const QColor& colour) {

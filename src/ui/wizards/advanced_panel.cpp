@@ -117,14 +117,8 @@ QWidget* TAdvancedPanel::CreateRenderOptionPage() {
   lbpagecount = NamedLabel(pages, "lbpagecount");
   pgrid->addWidget(rbsinglepage, 0, 0);
   pgrid->addWidget(rbmultipage, 0, 1);
-  pgrid->addWidget(new QLabel("Width", pages), 1, 0);
-  pgrid->addWidget(epgwdpx, 1, 1);
-  pgrid->addWidget(lbpgwinch, 1, 2);
-  pgrid->addWidget(lbpgwcm, 1, 3);
-  pgrid->addWidget(new QLabel("Height", pages), 2, 0);
-  pgrid->addWidget(epghtpx, 2, 1);
-  pgrid->addWidget(lbpghinch, 2, 2);
-  pgrid->addWidget(lbpghcm, 2, 3);
+  AddSizeRow(pgrid, 1, "Width", epgwdpx, lbpgwinch, lbpgwcm);
+  AddSizeRow(pgrid, 2, "Height", epghtpx, lbpghinch, lbpghcm);
   pgrid->addWidget(lbeachpage, 3, 0, 1, 2);
   pgrid->addWidget(lbpagecount, 3, 2, 1, 2);
   pgrid->addWidget(lbrendersize, 4, 0, 1, 4);

@@ -75,6 +75,29 @@ void ShowFitted(const fs::path& file, QLabel* label) {
   label->setPixmap(Pixmap(fitted));
 }
 
+// A choice list with its count and the chosen entry's picture: the cell shape, the
+// cell pattern.
+struct TChoiceGroup {
+  QGroupBox* Box;
+  QComboBox* List;
+  QLabel* Count;
+  QLabel* Preview;
+};
+
+TChoiceGroup ChoiceGroup(QWidget* parent, const QString& title, const char* listName,
+                         const char* countName, const char* previewName, int previewSize) {
+  TChoiceGroup g;
+  g.Box = new QGroupBox(title, parent);
+  auto* column = new QVBoxLayout(g.Box);
+  g.List = Named(new QComboBox(g.Box), listName, title);
+  g.Count = NamedLabel(g.Box, countName);
+  g.Preview = PreviewLabel(g.Box, previewName, previewSize, previewSize);
+  column->addWidget(g.List);
+  column->addWidget(g.Count);
+  column->addWidget(g.Preview, 0, Qt::AlignHCenter);
+  return g;
+}
+
 QColor CanvasQColor(TCanvasColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
@@ -375,38 +398,26 @@ QWidget* TModePanel::CreateCellSizePage() {
   lbchinch = NamedLabel(size, "lbchinch");
   lbcwcm = NamedLabel(size, "lbcwcm");
   lbchcm = NamedLabel(size, "lbchcm");
-  sizeGrid->addWidget(new QLabel("Width", size), 0, 0);
-  sizeGrid->addWidget(ecw, 0, 1);
-  sizeGrid->addWidget(lbcwinch, 0, 2);
-  sizeGrid->addWidget(lbcwcm, 0, 3);
-  sizeGrid->addWidget(new QLabel("Height", size), 1, 0);
-  sizeGrid->addWidget(ech, 1, 1);
-  sizeGrid->addWidget(lbchinch, 1, 2);
-  sizeGrid->addWidget(lbchcm, 1, 3);
+  AddSizeRow(sizeGrid, 0, "Width", ecw, lbcwinch, lbcwcm);
+  AddSizeRow(sizeGrid, 1, "Height", ech, lbchinch, lbchcm);
   lbcellaspect = NamedLabel(size, "lbcellaspect");
   sizeGrid->addWidget(lbcellaspect, 2, 0, 1, 4);
   grid->addWidget(size, 0, 0, 1, 2);
   for (QLineEdit* edit : {ecw, ech})
     connect(edit, &QLineEdit::textChanged, this, &TModePanel::RecalcCellSize);
 
-  auto* shape = new QGroupBox("Cell Shape", page);
-  auto* shapeColumn = new QVBoxLayout(shape);
-  cbmask = Named(new QComboBox(shape), "cbmask", "Cell Shape");
-  lbmaskcount = NamedLabel(shape, "lbmaskcount");
-  imgmask = PreviewLabel(shape, "imgmask", kShapePreview, kShapePreview);
-  shapeColumn->addWidget(cbmask);
-  shapeColumn->addWidget(lbmaskcount);
-  shapeColumn->addWidget(imgmask, 0, Qt::AlignHCenter);
-  grid->addWidget(shape, 1, 0);
-  auto* pattern = new QGroupBox("Cell Pattern", page);
-  auto* patternColumn = new QVBoxLayout(pattern);
-  cbpattern = Named(new QComboBox(pattern), "cbpattern", "Cell Pattern");
-  lbpatterncount = NamedLabel(pattern, "lbpatterncount");
-  imgpattern = PreviewLabel(pattern, "imgpattern", kShapePreview, kShapePreview);
-  patternColumn->addWidget(cbpattern);
-  patternColumn->addWidget(lbpatterncount);
-  patternColumn->addWidget(imgpattern, 0, Qt::AlignHCenter);
-  grid->addWidget(pattern, 1, 1);
+  const TChoiceGroup shape =
+      ChoiceGroup(page, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", kShapePreview);
+  cbmask = shape.List;
+  lbmaskcount = shape.Count;
+  imgmask = shape.Preview;
+  grid->addWidget(shape.Box, 1, 0);
+  const TChoiceGroup pattern = ChoiceGroup(page, "Cell Pattern", "cbpattern", "lbpatterncount",
+                                           "imgpattern", kShapePreview);
+  cbpattern = pattern.List;
+  lbpatterncount = pattern.Count;
+  imgpattern = pattern.Preview;
+  grid->addWidget(pattern.Box, 1, 1);
   lbcellcount = NamedLabel(page, "lbcellcount");
   grid->addWidget(lbcellcount, 2, 0, 1, 2);
   connect(cbmask, &QComboBox::currentIndexChanged, this, &TModePanel::ShapeChanged);
