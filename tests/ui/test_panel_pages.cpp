@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 
 #include "render/mosaic_size.h"
 #include "ui/widgets/scripted_dialogs.h"
+#include "ui/wizards/beginner_options_page.h"
 #include "ui/wizards/master_pages.h"
 #include "ui/wizards/output_page.h"
 #include "ui_fixtures.h"
@@ -141,6 +143,51 @@ TEST(MasterCellOptionsPageTest, StartsAtTheEngineDefaultsAndHandsBackEveryContro
   // Percent sliders read out with "%", the blend sliders as plain numbers.
   EXPECT_EQ(Find<QLabel>(page, "lbmrandom")->text(), "65%");
   EXPECT_EQ(Find<QLabel>(page, "lbbrush")->text(), "255");
+}
+
+// The page starts where a new Beginner project starts, and every control reaches the
+// values it hands back.
+TEST(BeginnerOptionsPageTest, StartsAtTheBeginnerDefaultsAndHandsBackEveryControl) {
+  ui::TScriptedDialogs dialogs;
+  ui::TBeginnerOptionsPage page(dialogs);
+  EXPECT_EQ(page.objectName(), "tsoptions");
+  const TBeginnerControls d;
+  ui::TBeginnerOptionValues v = page.Values();
+  EXPECT_EQ(v.BorderColor, d.BorderColor);
+  EXPECT_EQ(v.BorderSize, d.BorderSize);
+  EXPECT_EQ(v.RandomizeLevel, d.RandomizeLevel);
+  EXPECT_EQ(v.UseAllPhotos, d.UseAllPhotos);
+  EXPECT_EQ(v.CropCell, d.CropCell);
+  EXPECT_EQ(v.MonochromeCell, d.MonochromeCell);
+  EXPECT_EQ(v.EnhancePreset, d.EnhancePreset);
+  EXPECT_EQ(v.AlphaPreset, d.AlphaPreset);
+
+  QSignalSpy presets(&page, &ui::TBeginnerOptionsPage::presetChosen);
+  Find<QRadioButton>(page, "rbenhance2")->click();
+  Find<QRadioButton>(page, "rbalpha3")->click();
+  EXPECT_EQ(presets.count(), 2);
+  Find<QSlider>(page, "tbrandom")->setValue(70);
+  EXPECT_EQ(Find<QLabel>(page, "lbrandom")->text(), "70");
+  Find<QCheckBox>(page, "cbmonocell")->setChecked(true);
+  Find<QCheckBox>(page, "cbcropcell")->setChecked(false);
+  page.ShowBorderSize(4);
+  // The swatch asks through "cldlg"; a cancelled dialog keeps the colour.
+  dialogs.Colours = {QColor(10, 20, 30)};
+  Find<QPushButton>(page, "shbordercolor")->click();
+  Find<QPushButton>(page, "shbordercolor")->click();
+  v = page.Values();
+  EXPECT_EQ(v.EnhancePreset, 2);
+  EXPECT_EQ(v.AlphaPreset, 3);
+  EXPECT_EQ(v.RandomizeLevel, 70);
+  EXPECT_TRUE(v.MonochromeCell);
+  EXPECT_FALSE(v.CropCell);
+  EXPECT_EQ(v.BorderSize, 4);
+  EXPECT_EQ(v.BorderColor, TCanvasColor(10 | 20 << 8 | 30 << 16));
+  EXPECT_EQ(Find<QSpinBox>(page, "ebordersize")->accessibleName(), "Border Size (Pixels) :");
+
+  // A stored border beyond the box's range is shown at its end.
+  page.ShowBorderSize(kMaxBorderSize + 5);
+  EXPECT_EQ(page.Values().BorderSize, kMaxBorderSize);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/widgets/controls.h"
+#include "ui/wizards/cell_look_controls.h"
 #include "ui/wizards/output_page.h"
 
 namespace tessaro::ui {
@@ -40,7 +41,8 @@ QWidget* TAdvancedPanel::CreateRenderOptionPage() {
   // The box takes a typed negative value so that it can be stored as 0 and shown so.
   ebs = Spin(cells, "ebs", "Border Size (Pixels) :", -kMaxBorderSize, kMaxBorderSize, 0);
   form->addRow("Border Size (Pixels) :", ebs);
-  form->addRow("Cell Border Color", CreateBorderSwatch(cells));
+  border_ = new TBorderColourButton(dialogs_, cells);
+  form->addRow("Cell Border Color", border_);
   rbpurecolor = Named(new QRadioButton("Pure Color Canva (use cell corder color)", cells),
                       "rbpurecolor", "Pure Color Canva (use cell corder color)");
   rbmainbg = Named(new QRadioButton("MainImage as BackGround", cells), "rbmainbg",
@@ -74,7 +76,8 @@ QWidget* TAdvancedPanel::CreateRenderOptionPage() {
   rform->addRow("Max Shape Difference", eshapediff);
   rform->addRow("Max Color Difference - (RGB Average)", EcolordiffAvg);
   rform->addRow("Max Color Difference  (Highest Channel)", EcolordiffSingle);
-  rform->addRow("Randomize Level      Low <- -> High", CreateRandomSlider(repeat));
+  random_ = new TRandomLevelRow(repeat);
+  rform->addRow("Randomize Level      Low <- -> High", random_);
   grid->addWidget(repeat, 0, 1);
 
   auto* curves = new QGroupBox("Curves and Maps", page);
@@ -192,7 +195,7 @@ TAdvancedControls TAdvancedPanel::Controls() const {
   c.MainImageFile = mainImageFile_;
   c.MonochromeMain = cbmonomain->isChecked();
   c.BorderSize = ebs->value();
-  c.BorderColor = QColorCanvas(borderColour_);
+  c.BorderColor = QColorCanvas(border_->Colour());
   c.MainImageAsBackground = rbmainbg->isChecked();
   c.CropCell = cbcropcell->isChecked();
   c.MonochromeCell = cbmonocell->isChecked();
@@ -205,7 +208,7 @@ TAdvancedControls TAdvancedPanel::Controls() const {
   c.ShapeDiff = eshapediff->value();
   c.ColorDiffAverage = EcolordiffAvg->value();
   c.ColorDiffSingle = EcolordiffSingle->value();
-  c.RandomizeLevel = tbrandom->value();
+  c.RandomizeLevel = random_->Value();
   c.TilePreviewOnly = output_->Values().TilePreviewOnly;
   c.Pattern = {cbmask->currentIndex(), cbpattern->currentIndex(), cbmask->count() > 0,
                cbpattern->count() > 0};

@@ -9,7 +9,9 @@ class QSpinBox;
 
 namespace tessaro::ui {
 
+class TBorderColourButton;
 class TCurvePointEditor;
+class TRandomLevelRow;
 
 class TAdvancedPanel final : public TModePanel {
   Q_OBJECT
@@ -42,6 +44,8 @@ class TAdvancedPanel final : public TModePanel {
   bool shapesFilled_ = false;
   TCurvePointEditor* curveEditor_ = nullptr;
 
+  TBorderColourButton* border_;
+  TRandomLevelRow* random_;
   QSpinBox* ebs;
   QRadioButton *rbpurecolor, *rbmainbg;
   QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip, *cblimitrepeat, *cbsmartrepeat;

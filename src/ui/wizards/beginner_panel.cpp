@@ -19,6 +19,7 @@
 #include "render/curve_editor.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/controls.h"
+#include "ui/wizards/beginner_options_page.h"
 #include "ui/wizards/output_page.h"
 
 namespace tessaro::ui {
@@ -28,53 +29,10 @@ TBeginnerPanel::TBeginnerPanel(TAppState& state, IDialogs& dialogs, TJobRunner& 
     : TModePanel(state, dialogs, jobs, TWizardMode::Beginner, parent) {
   setObjectName("fbeginner");
   setWindowTitle("Tessaro - Beginner Mode");
-  BuildPages("Cell Photos", CreateOptionsPage(), "Options");
-}
-
-QWidget* TBeginnerPanel::CreateOptionsPage() {
-  auto* page = Named(new QWidget, "tsoptions");
-  auto* grid = new QGridLayout(page);
-  auto* form = new QFormLayout;
-  form->addRow("Cell Border Color", CreateBorderSwatch(page));
-  ebordersize = Named(new QSpinBox(page), "ebordersize", "Border Size (Pixels) :");
-  ebordersize->setRange(0, kMaxBorderSize);
-  ebordersize->setMaximumWidth(80);
-  form->addRow("Border Size (Pixels) :", ebordersize);
-  form->addRow("Randomize Level      Low <- -> High", CreateRandomSlider(page));
-  cbuseall = Check(page, "cbuseall", "Use All Photos", false);
-  cbcropcell = Check(page, "cbcropcell", "Crop Cell Image", true);
-  cbmonocell = Check(page, "cbmonocell", "Monochrome Cell Image", false);
-  form->addRow(cbuseall);
-  form->addRow(cbcropcell);
-  form->addRow(cbmonocell);
-  grid->addLayout(form, 0, 0, 1, 2);
-
-  auto presetGroup = [&](const char* title, const char* const* captions, int count, int selected,
-                         const char* prefix, QButtonGroup*& group, QLabel*& preview,
-                         const char* previewName, int column) {
-    auto* box = new QGroupBox(title, page);
-    auto* layout = new QGridLayout(box);
-    group = new QButtonGroup(box);
-    for (int i = 0; i < count; ++i) {
-      const QString name = QStringLiteral("%1%2").arg(prefix).arg(i);
-      auto* b = new QRadioButton(captions[i], box);
-      b->setObjectName(name);
-      b->setAccessibleName(captions[i]);
-      b->setChecked(i == selected);
-      group->addButton(b, i);
-      layout->addWidget(b, i, 0);
-    }
-    preview = PreviewLabel(box, previewName, kCurvePreview, kCurvePreview);
-    layout->addWidget(preview, 0, 1, count, 1, Qt::AlignTop);
-    grid->addWidget(box, 1, column);
-    connect(group, &QButtonGroup::idClicked, this, &TBeginnerPanel::ApplyPresetPreviews);
-  };
-  presetGroup("Main Image Alpha Blend", kAlphaPresetCaptions, 4, kDefaultAlphaPreset, "rbalpha",
-              rgalpha, imgalpha, "imgalpha", 0);
-  presetGroup("Cell Image Color Enhance", kEnhancePresetCaptions, 6, kDefaultEnhancePreset,
-              "rbenhance", rgenhance, imgenhance, "imgenhance", 1);
-  grid->setRowStretch(2, 1);
-  return page;
+  options_ = new TBeginnerOptionsPage(dialogs);
+  connect(options_, &TBeginnerOptionsPage::presetChosen, this,
+          &TBeginnerPanel::ApplyPresetPreviews);
+  BuildPages("Cell Photos", options_, "Options");
 }
 
 void TBeginnerPanel::OpenFromChooser() {
@@ -92,14 +50,15 @@ TBeginnerControls TBeginnerPanel::Controls() const {
   TBeginnerControls c;
   c.MainImageFile = mainImageFile_;
   c.MonochromeMain = cbmonomain->isChecked();
-  c.MonochromeCell = cbmonocell->isChecked();
-  c.CropCell = cbcropcell->isChecked();
-  c.UseAllPhotos = cbuseall->isChecked();
-  c.BorderSize = ebordersize->value();
-  c.BorderColor = QColorCanvas(borderColour_);
-  c.RandomizeLevel = tbrandom->value();
-  c.EnhancePreset = rgenhance->checkedId();
-  c.AlphaPreset = rgalpha->checkedId();
+  const TBeginnerOptionValues options = options_->Values();
+  c.MonochromeCell = options.MonochromeCell;
+  c.CropCell = options.CropCell;
+  c.UseAllPhotos = options.UseAllPhotos;
+  c.BorderSize = options.BorderSize;
+  c.BorderColor = options.BorderColor;
+  c.RandomizeLevel = options.RandomizeLevel;
+  c.EnhancePreset = options.EnhancePreset;
+  c.AlphaPreset = options.AlphaPreset;
   c.TilePreviewOnly = output_->Values().TilePreviewOnly;
   c.Pattern = {cbmask->currentIndex(), cbpattern->currentIndex(), cbmask->count() > 0,
                cbpattern->count() > 0};
@@ -112,26 +71,27 @@ TCollectResult TBeginnerPanel::CollectInto(TtsProject07& project) const {
 }
 
 void TBeginnerPanel::ShowCollected(const TCollectResult& r) {
-  ebordersize->setValue(r.BorderBox);
+  options_->ShowBorderSize(r.BorderBox);
   if (r.Size.Status == TSizeStatus::Done) lbmosaicsize->setText(Q(r.Size.SizeLabel));
   ApplyPresetPreviews();
 }
 
 void TBeginnerPanel::ApplyPresetPreviews() {
-  if (ApplyEnhancePreset(state_.AppDir, rgenhance->checkedId(), wizard_)) {
+  const TBeginnerOptionValues options = options_->Values();
+  if (ApplyEnhancePreset(state_.AppDir, options.EnhancePreset, wizard_)) {
     TBitmap32 chart;
     const TCurvePoints points = wizard_.EnhanceCurvePoints;
     DrawCurvePreview(points, ckEnhance, kCurvePreview, chart);
-    imgenhance->setPixmap(Pixmap(chart));
+    options_->ShowEnhanceCurve(chart);
   }
-  if (ApplyAlphaPreset(state_.AppDir, rgalpha->checkedId(), wizard_)) {
+  if (ApplyAlphaPreset(state_.AppDir, options.AlphaPreset, wizard_)) {
     TBitmap32 chart;
     const TCurvePoints points = wizard_.AlphaCurvePoints;
     DrawCurvePreview(points, ckAlpha, kCurvePreview, chart);
-    imgalpha->setPixmap(Pixmap(chart));
+    options_->ShowAlphaCurve(chart);
   }
 }
 
-bool TBeginnerPanel::GreyCellPictures() const { return cbmonocell->isChecked(); }
+bool TBeginnerPanel::GreyCellPictures() const { return options_->Values().MonochromeCell; }
 
 }  // namespace tessaro::ui

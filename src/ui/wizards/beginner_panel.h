@@ -4,10 +4,10 @@
 
 #include "ui/wizards/mode_panel.h"
 
-class QButtonGroup;
-class QSpinBox;
 
 namespace tessaro::ui {
+
+class TBeginnerOptionsPage;
 
 class TBeginnerPanel final : public TModePanel {
   Q_OBJECT
@@ -26,14 +26,10 @@ class TBeginnerPanel final : public TModePanel {
   bool GreyCellPictures() const override;
 
  private:
-  QWidget* CreateOptionsPage();
   void ApplyPresetPreviews();
   TBeginnerControls Controls() const;
 
-  QSpinBox* ebordersize;
-  QCheckBox *cbuseall, *cbcropcell, *cbmonocell;
-  QButtonGroup *rgenhance, *rgalpha;
-  QLabel *imgenhance, *imgalpha;
+  TBeginnerOptionsPage* options_;
 };
 
 }  // namespace tessaro::ui

@@ -159,29 +159,6 @@ int TModePanel::FillShapeList() {
   return count;
 }
 
-QPushButton* TModePanel::CreateBorderSwatch(QWidget* page) {
-  shbordercolor = Button(page, "shbordercolor", "Cell Border Color");
-  shbordercolor->setText(QString());
-  shbordercolor->setFixedSize(48, 20);
-  ShowSwatch(shbordercolor, borderColour_);
-  connect(shbordercolor, &QPushButton::clicked, this, &TModePanel::PickBorderColour);
-  return shbordercolor;
-}
-
-QHBoxLayout* TModePanel::CreateRandomSlider(QWidget* page) {
-  auto* random = new QHBoxLayout;
-  tbrandom = Named(new QSlider(Qt::Horizontal, page), "tbrandom",
-                   "Randomize Level      Low <- -> High");
-  tbrandom->setRange(1, 100);
-  tbrandom->setValue(10);
-  lbrandom = NamedLabel(page, "lbrandom", "10");
-  connect(tbrandom, &QSlider::valueChanged, lbrandom,
-          [this](int v) { lbrandom->setText(QString::number(v)); });
-  random->addWidget(tbrandom);
-  random->addWidget(lbrandom);
-  return random;
-}
-
 QWidget* TModePanel::CreateMainImagePage() {
   auto* page = Named(new QWidget, "tsmainimage");
   auto* grid = new QGridLayout(page);
@@ -784,13 +761,6 @@ void TModePanel::ShowInfo(const TPictureInfo& info) {
     }
     label->setPixmap(Pixmap(*bitmap).scaled(label->size(), Qt::IgnoreAspectRatio,
                                             Qt::FastTransformation));
-  }
-}
-
-void TModePanel::PickBorderColour() {
-  if (const std::optional<QColor> c = dialogs_.Colour(this, "cldlg", borderColour_)) {
-    borderColour_ = *c;
-    ShowSwatch(shbordercolor, borderColour_);
   }
 }
 

@@ -65,7 +65,6 @@ class TModePanel : public QDialog {
   virtual void RecalcMosaicSize();
   void RecalcCellSize();
   void ShowSummary();
-  void PickBorderColour();
   void AddFiles();
   void AddFolder();
   void DeleteSelected();
@@ -97,8 +96,6 @@ class TModePanel : public QDialog {
   QWidget* CreateOutputPage();
   // Steps 2 and 3 of OpenModePanel and the first shape; returns the shape count.
   int FillShapeList();
-  QPushButton* CreateBorderSwatch(QWidget* page);
-  QHBoxLayout* CreateRandomSlider(QWidget* page);
   // The panel's CollectAll* of the engine, into project; and what the panel shows of
   // its result.
   virtual TCollectResult CollectInto(TtsProject07& project) const = 0;
@@ -132,7 +129,6 @@ class TModePanel : public QDialog {
   std::vector<std::string> ownPictures_;
   TFileListGrid libraryGrid_;
   TBitmap32 mainPreview_;
-  QColor borderColour_ = Qt::white;
 
   QTabWidget* pages_;
   // Main Image
@@ -161,10 +157,6 @@ class TModePanel : public QDialog {
   QLabel *lbcwinch, *lbchinch, *lbcwcm, *lbchcm, *lbcellaspect, *lbcellcount;
   QComboBox *cbmask, *cbpattern;
   QLabel *lbmaskcount, *lbpatterncount, *imgmask, *imgpattern;
-  // The options page's shared controls
-  QPushButton* shbordercolor = nullptr;
-  QSlider* tbrandom = nullptr;
-  QLabel* lbrandom = nullptr;
   TOutputPage* output_ = nullptr;
 
  private:
