@@ -14,6 +14,7 @@
 
 #include "render/mosaic_size.h"
 #include "ui/widgets/scripted_dialogs.h"
+#include "ui/wizards/advanced_options_page.h"
 #include "ui/wizards/beginner_options_page.h"
 #include "ui/wizards/master_pages.h"
 #include "ui/wizards/output_page.h"
@@ -188,6 +189,81 @@ TEST(BeginnerOptionsPageTest, StartsAtTheBeginnerDefaultsAndHandsBackEveryContro
   // A stored border beyond the box's range is shown at its end.
   page.ShowBorderSize(kMaxBorderSize + 5);
   EXPECT_EQ(page.Values().BorderSize, kMaxBorderSize);
+}
+
+TEST(AdvancedOptionsPageTest, StartsAtTheAdvancedDefaultsAndHandsBackEveryControl) {
+  ui::TScriptedDialogs dialogs;
+  ui::TAdvancedOptionsPage page(dialogs);
+  EXPECT_EQ(page.objectName(), "tsrenderoption");
+  const TAdvancedControls d;
+  ui::TAdvancedOptionValues v = page.Values();
+  EXPECT_EQ(v.BorderSize, d.BorderSize);
+  EXPECT_EQ(v.BorderColor, d.BorderColor);
+  EXPECT_EQ(v.MainImageAsBackground, d.MainImageAsBackground);
+  EXPECT_EQ(v.CropCell, d.CropCell);
+  EXPECT_EQ(v.MonochromeCell, d.MonochromeCell);
+  EXPECT_EQ(v.RepeatRadius, d.RepeatRadius);
+  EXPECT_EQ(v.LimitRepeat, d.LimitRepeat);
+  EXPECT_EQ(v.MaxRepeatTimes, d.MaxRepeatTimes);
+  EXPECT_EQ(v.MinRepeatTimes, d.MinRepeatTimes);
+  EXPECT_EQ(v.ShapeDiff, d.ShapeDiff);
+  EXPECT_EQ(v.ColorDiffAverage, d.ColorDiffAverage);
+  EXPECT_EQ(v.ColorDiffSingle, d.ColorDiffSingle);
+  EXPECT_EQ(v.RandomizeLevel, d.RandomizeLevel);
+  EXPECT_FALSE(v.Multipage);
+  EXPECT_EQ(v.PageWidthText, std::to_string(kDefaultPageBox));
+
+  // Each control reaches its value.
+  Find<QRadioButton>(page, "rbmainbg")->setChecked(true);
+  Find<QCheckBox>(page, "cbhflip")->setChecked(true);
+  Find<QCheckBox>(page, "cbsmartrepeat")->setChecked(true);
+  Find<QSpinBox>(page, "EcolordiffSingle")->setValue(99);
+  Find<QSpinBox>(page, "ebs")->setValue(-3);  // a typed negative border is taken
+  Find<QLineEdit>(page, "epghtpx")->setText("800");
+  v = page.Values();
+  EXPECT_TRUE(v.MainImageAsBackground);
+  EXPECT_TRUE(v.AllowHorizontalFlip);
+  EXPECT_FALSE(v.AllowVerticalFlip);
+  EXPECT_TRUE(v.SmartMaxRepeat);
+  EXPECT_EQ(v.ColorDiffSingle, 99);
+  EXPECT_EQ(v.BorderSize, -3);
+  EXPECT_EQ(v.PageHeightText, "800");
+  page.ShowBorderSize(0);
+  EXPECT_EQ(page.Values().BorderSize, 0);
+}
+
+TEST(AdvancedOptionsPageTest, TellsThePanelAboutPagesAndCurvesAndShowsTheSize) {
+  ui::TScriptedDialogs dialogs;
+  ui::TAdvancedOptionsPage page(dialogs);
+  QSignalSpy layout(&page, &ui::TAdvancedOptionsPage::pageLayoutChanged);
+  Find<QRadioButton>(page, "rbmultipage")->setChecked(true);
+  EXPECT_TRUE(page.Values().Multipage);
+  EXPECT_GE(layout.count(), 1);
+
+  // The curve buttons wait for an editor; then each asks for its own curve.
+  auto* enhance = Find<QPushButton>(page, "btenhance");
+  auto* alpha = Find<QPushButton>(page, "btalpha");
+  EXPECT_FALSE(enhance->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(page, "btpriomap")->isEnabled());
+  page.EnableCurveButtons();
+  QSignalSpy curves(&page, &ui::TAdvancedOptionsPage::curveEditRequested);
+  enhance->click();
+  alpha->click();
+  ASSERT_EQ(curves.count(), 2);
+  EXPECT_EQ(curves[0][0].value<TCurveKind>(), ckEnhance);
+  EXPECT_EQ(curves[1][0].value<TCurveKind>(), ckAlpha);
+
+  TMosaicSizeResult r;
+  r.SizeLabel = "2112 x 1584 Pixels   = 12MB";
+  r.PageCount = "Page Count = 3 x 2 = 6";
+  r.HugeFile = true;
+  page.ShowSizeResult(r);
+  EXPECT_EQ(Find<QLabel>(page, "lbrendersize")->text(), "2112 x 1584 Pixels   = 12MB");
+  EXPECT_EQ(Find<QLabel>(page, "lbpagecount")->text(), "Page Count = 3 x 2 = 6");
+  EXPECT_FALSE(Find<QLabel>(page, "lbhugefile")->isHidden());
+  r.HugeFile = false;
+  page.ShowSizeResult(r);
+  EXPECT_TRUE(Find<QLabel>(page, "lbhugefile")->isHidden());
 }
 
 }  // namespace

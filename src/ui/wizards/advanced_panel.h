@@ -9,9 +9,8 @@ class QSpinBox;
 
 namespace tessaro::ui {
 
-class TBorderColourButton;
+class TAdvancedOptionsPage;
 class TCurvePointEditor;
-class TRandomLevelRow;
 
 class TAdvancedPanel final : public TModePanel {
   Q_OBJECT
@@ -35,7 +34,6 @@ class TAdvancedPanel final : public TModePanel {
   bool GreyCellPictures() const override;
 
  private:
-  QWidget* CreateRenderOptionPage();
   void ShowDefaultCurvePreviews();
   TAdvancedControls Controls() const;
 
@@ -44,19 +42,7 @@ class TAdvancedPanel final : public TModePanel {
   bool shapesFilled_ = false;
   TCurvePointEditor* curveEditor_ = nullptr;
 
-  TBorderColourButton* border_;
-  TRandomLevelRow* random_;
-  QSpinBox* ebs;
-  QRadioButton *rbpurecolor, *rbmainbg;
-  QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip, *cblimitrepeat, *cbsmartrepeat;
-  QSpinBox *seCellRadius, *ecellrepeattimeMax, *ecellrepeattimeMin;
-  QSpinBox *eshapediff, *EcolordiffAvg, *EcolordiffSingle;
-  QPushButton *btpriomap, *btdivmap, *btenhance, *btalpha;
-  QLabel *imgenhance, *imgalpha;
-  QRadioButton *rbsinglepage, *rbmultipage;
-  QLineEdit *epgwdpx, *epghtpx;
-  QLabel *lbrendersize, *lbhugefile, *lbeachpage, *lbpgwinch, *lbpghinch, *lbpgwcm, *lbpghcm,
-      *lbpagecount;
+  TAdvancedOptionsPage* options_;
 };
 
 }  // namespace tessaro::ui
