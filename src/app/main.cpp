@@ -5,13 +5,16 @@
 
 #include <cstdio>
 
+#include "core/private_runtime_dir.h"
 #include "library/app_state.h"
-#include "ui/about.h"
-#include "ui/desktop.h"
-#include "ui/dialogs.h"
-#include "ui/workspace/Unit1.h"
+#include "ui/desktop/desktop.h"
+#include "ui/widgets/about.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/workspace/main_window.h"
 
 int main(int argc, char** argv) {
+  // As tessaro-cli: a runtime folder of its own when the session has none.
+  const tessaro::TPrivateRuntimeDir runtimeDir("tessaro");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessaro");
   QApplication::setWindowIcon(tessaro::ui::TessaroIcon());
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
 
   tessaro::ui::TQtDialogs dialogs;
   tessaro::ui::TDesktop desktop(dialogs, tessaro::ExecutableDir());
-  desktop.Form1().show();
-  if (args.size() == 2) desktop.Form1().OpenProjectFromArgument(args[1]);
+  desktop.MainWindow().show();
+  if (args.size() == 2) desktop.MainWindow().OpenProjectFromArgument(args[1]);
   return QApplication::exec();
 }

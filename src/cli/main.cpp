@@ -14,6 +14,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/commands.h"
+#include "core/private_runtime_dir.h"
 #include "core/project_field_names.h"
 
 using namespace tessaro::cli;
@@ -48,31 +49,6 @@ struct TDispatch {
   int operator()(const TDemoCommand& c) const { return RunDemo(c); }
 };
 
-// Qt wants a private runtime folder (XDG_RUNTIME_DIR) and warns on every run when the
-// session has none, as under cron, ssh or a container. Then the program makes its own,
-// readable only by the user as Qt requires, for its lifetime.
-class TPrivateRuntimeDir {
- public:
-  TPrivateRuntimeDir() {
-    const char* set = std::getenv("XDG_RUNTIME_DIR");
-    if (set && *set) return;
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "tessaro-cli-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) return;  // then Qt picks its default and says so
-    dir_ = pattern;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-  }
-  ~TPrivateRuntimeDir() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  TPrivateRuntimeDir(const TPrivateRuntimeDir&) = delete;
-  TPrivateRuntimeDir& operator=(const TPrivateRuntimeDir&) = delete;
-
- private:
-  std::filesystem::path dir_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +56,7 @@ int main(int argc, char** argv) {
   // The front end owns the application object (text on the plans needs its fonts). A
   // headless program: always the offscreen platform, whatever DISPLAY says; Qt sees
   // only the program name, never the command's arguments.
-  const TPrivateRuntimeDir runtimeDir;
+  const tessaro::TPrivateRuntimeDir runtimeDir("tessaro-cli");
   int qtArgc = 3;
   char platformOption[] = "-platform";
   char platform[] = "offscreen";

@@ -1,12 +1,12 @@
 #include "ui_fixtures.h"
 
-#include "ui/RenderMonitor.h"
-#include "ui/workspace/Unit1.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/workspace/main_window.h"
 
 namespace tessaro::ui_testing {
 
 QImage GrabView(ui::TDesktop& desktop) {
-  QWidget* view = desktop.Form1().findChild<QWidget*>("dd1");
+  QWidget* view = desktop.MainWindow().findChild<QWidget*>("dd1");
   return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 

@@ -18,8 +18,8 @@
 #include "support/noise_picture.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
-#include "ui/RenderMonitor.h"
-#include "ui/workspace/Unit1.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/workspace/main_window.h"
 #include "ui_fixtures.h"
 
 namespace tessaro {
@@ -101,13 +101,13 @@ TEST(CliProject, LoadAtStage4096RunsTheJobLikeTheCli) {
   ASSERT_GT(expected.size(), 8);
 
   ui::TScriptedDialogs dialogs;
-  ui::TDesktop desktop(dialogs, InstallDir());
+  ui::TDesktop desktop(dialogs, InstallDir(), ui::TJobStart::AtOnce);
   desktop.State().Rng.Seed(1);
-  desktop.Form1().show();
+  desktop.MainWindow().show();
   dialogs.Files["opdlg"] = {QString::fromStdString((b / "project.TS8").string())};
-  desktop.Form1().LoadProjectCommand();
+  desktop.MainWindow().LoadProjectCommand();
   ASSERT_TRUE(ui_testing::WaitForJobs(desktop, 120000));
-  ASSERT_TRUE(desktop.Monitor().LastResult().Finished) << desktop.Monitor().LastResult().Error;
+  ASSERT_TRUE(desktop.Jobs().LastResult().Finished) << desktop.Jobs().LastResult().Error;
 
   const QStringList log =
       desktop.Monitor().findChild<QPlainTextEdit*>("rendermemo")->toPlainText().split('\n');

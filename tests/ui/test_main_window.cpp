@@ -28,10 +28,10 @@
 #include "core/project_folders.h"
 #include "render/project_api.h"
 #include "render/support_job_fixture.h"
-#include "ui/RenderMonitor.h"
-#include "ui/workspace/TSoverview.h"
-#include "ui/workspace/Unit1.h"
-#include "ui/workspace/Uresize.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/workspace/overview_window.h"
+#include "ui/workspace/main_window.h"
+#include "ui/workspace/scale_zoom_dialog.h"
 #include "ui_fixtures.h"
 
 namespace tessaro {
@@ -49,14 +49,14 @@ class DesktopTest : public ::testing::Test {
  protected:
   explicit DesktopTest(const TJobGeometry& geometry = {}) : fixture_(geometry) {}
   void SetUp() override {
-    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir);
+    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);
     desktop_->State().Rng.Seed(1);
   }
   void TearDown() override {
     ui_testing::WaitForJobs(*desktop_);
     desktop_.reset();
   }
-  ui::TForm1& Form() { return desktop_->Form1(); }
+  ui::TMainWindow& Form() { return desktop_->MainWindow(); }
   TAppState& State() { return desktop_->State(); }
   QAction* Act(const char* name) { return Find<QAction>(Form(), name); }
   // The main window shown at its size, the view's pixels known.
@@ -74,7 +74,7 @@ class DesktopTest : public ::testing::Test {
   void LoadAndRender() {
     dialogs_.Files["opdlg"] = {QString::fromStdString((fixture_.Folder / "project.TS8").string())};
     Form().LoadProjectCommand();
-    ASSERT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume) << dialogs_.Messages.join("\n").toStdString();
+    ASSERT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume) << dialogs_.Messages.join("\n").toStdString();
     ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
   }
   QStringList Log() {
@@ -90,7 +90,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_FALSE(Form().isVisible());
   EXPECT_FALSE(desktop_->Monitor().isVisible());
   EXPECT_FALSE(desktop_->Overview().isVisible());
-  EXPECT_FALSE(desktop_->Resize().isVisible());
+  EXPECT_FALSE(desktop_->ScaleZoom().isVisible());
   EXPECT_EQ(Form().windowTitle(), "Tessaro");
   EXPECT_EQ(State().AppDir, fixture_.AppDir);
   EXPECT_EQ(State().ToolMode, ui::kCellInfo);
@@ -100,7 +100,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_EQ(desktop_->Overview().windowTitle(), "OverView");
   EXPECT_EQ(desktop_->Overview().size(), QSize(315, 323));
   EXPECT_TRUE(desktop_->Overview().windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(desktop_->Resize().windowTitle(), "Scale Zooming");
+  EXPECT_EQ(desktop_->ScaleZoom().windowTitle(), "Scale Zooming");
 
   // Toolbar: captions in order; the commands of later tools present and disabled.
   const std::vector<std::pair<const char*, const char*>> buttons = {
@@ -152,12 +152,6 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   auto* blink = Find<QTimer>(Form(), "interfacetimer");
   EXPECT_EQ(blink->interval(), 200);
   EXPECT_TRUE(blink->isActive());
-  auto* timer1 = Find<QTimer>(desktop_->Monitor(), "Timer1");
-  EXPECT_EQ(timer1->interval(), 1000);
-  EXPECT_TRUE(timer1->isActive());
-  // The first tick without a request switches it off.
-  QTest::qWait(1150);
-  EXPECT_FALSE(timer1->isActive());
 
   // Monitor controls.
   for (const char* name : {"Label1", "Label2", "lbjob", "lbinfo"}) Find<QLabel>(desktop_->Monitor(), name);
@@ -326,7 +320,7 @@ TEST_F(DesktopTest, LoadChecksTheVersionOpenProjectDoesNot) {
   dialogs_.Files["opdlg"] = {file};
   Form().LoadProjectCommand();
   EXPECT_EQ(dialogs_.Messages, QStringList({"Error|This is not a Tessaro project"}));
-  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::None);
+  EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
   EXPECT_TRUE(State().CurrentProject.Projectpath.empty());
   EXPECT_EQ(dialogs_.DialogDirectories.value(0),
             "opdlg|" + QString::fromStdString(GetProjectsRootDir()) + "/|Tessaro8 Project file (*.ts8 *.TS8)");
@@ -335,7 +329,7 @@ TEST_F(DesktopTest, LoadChecksTheVersionOpenProjectDoesNot) {
   dialogs_.Files["opdlg"] = {file};
   Form().OpenProjectCommand();
   EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
-  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+  EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume);
   EXPECT_EQ(State().CurrentProject.Projectpath, fixture_.Folder.string());
   EXPECT_TRUE(dialogs_.DialogDirectories.value(1).startsWith(
       "opdlg|" + QString::fromStdString((fixture_.AppDir / "projects").string()) + "|"));
@@ -345,12 +339,12 @@ TEST_F(DesktopTest, LoadAndOpenProjectAcceptAProjectWithoutIni) {
   fixture_.NewProjectState();
   DropProjectIni(fixture_);
   const QString file = QString::fromStdString((fixture_.Folder / "project.TS8").string());
-  for (auto command : {&ui::TForm1::LoadProjectCommand, &ui::TForm1::OpenProjectCommand}) {
+  for (auto command : {&ui::TMainWindow::LoadProjectCommand, &ui::TMainWindow::OpenProjectCommand}) {
     State().CurrentProject.Projectpath.clear();
     dialogs_.Files["opdlg"] = {file};
     (Form().*command)();
     EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
-    EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+    EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume);
     EXPECT_EQ(State().CurrentProject.Projectpath, fixture_.Folder.string());
     EXPECT_EQ(State().CurrentProject.MainimageFilename, (fixture_.Folder / "mainimage").string());
   }
@@ -360,8 +354,8 @@ TEST_F(DesktopTest, LoadRunsTheJobInTheMonitorAndShowsThePage) {
   fixture_.NewProjectState();
   ShowForm();
   LoadAndRender();
-  const ui::Tfrendermonitor& monitor = desktop_->Monitor();
-  EXPECT_TRUE(monitor.LastResult().Finished) << monitor.LastResult().Error;
+  const ui::TJobRunner& jobs = desktop_->Jobs();
+  EXPECT_TRUE(jobs.LastResult().Finished) << jobs.LastResult().Error;
   const QStringList log = Log();
   ASSERT_GE(log.size(), 6);
   EXPECT_EQ(log.mid(0, 6), QStringList({"Processing Project: Test-2024-3-7-14-5-9",
@@ -404,7 +398,7 @@ TEST_F(DesktopTest, AFailingStepIsShownInTheMonitor) {
   fixture_.NewProjectState();
   fixture_.Block("LibInfo.cls");
   LoadAndRender();
-  EXPECT_FALSE(desktop_->Monitor().LastResult().Finished);
+  EXPECT_FALSE(desktop_->Jobs().LastResult().Finished);
   const QStringList log = Log();
   EXPECT_TRUE(log.last().startsWith("Step failed: image Lib: ")) << log.last().toStdString();
   EXPECT_TRUE(Find<QPushButton>(desktop_->Monitor(), "btclose")->isVisible());
@@ -492,31 +486,31 @@ class ScaleZoomTest : public DesktopTest {
     Act("acZoom")->trigger();
   }
   QString Text(const char* name) {
-    QWidget* w = Find<QWidget>(desktop_->Resize(), name);
+    QWidget* w = Find<QWidget>(desktop_->ScaleZoom(), name);
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
     return qobject_cast<QLineEdit*>(w)->text();
   }
   void Type(const char* name, const QString& text) {
-    auto* edit = Find<QLineEdit>(desktop_->Resize(), name);
+    auto* edit = Find<QLineEdit>(desktop_->ScaleZoom(), name);
     edit->setText(text);
   }
 };
 
 TEST_F(ScaleZoomTest, RecalculatesSizeAndPageCount) {
-  EXPECT_TRUE(desktop_->Resize().isVisible());
+  EXPECT_TRUE(desktop_->ScaleZoom().isVisible());
   EXPECT_EQ(Text("eres"), "100");
   EXPECT_EQ(Text("lbsize1"), "Width:1000Height:800");
   EXPECT_EQ(Text("Label12"), "1 x 1");
 
   Type("eres", "200");
-  Find<QPushButton>(desktop_->Resize(), "btcalc1")->click();
+  Find<QPushButton>(desktop_->ScaleZoom(), "btcalc1")->click();
   EXPECT_EQ(Text("lneww"), "2000");
   EXPECT_EQ(Text("lnewh"), "1600");
   EXPECT_EQ(Text("Label12"), "2 x 2");
   EXPECT_TRUE(dialogs_.Messages.isEmpty());
 
   Type("eres", "350");
-  QTest::keyClick(Find<QLineEdit>(desktop_->Resize(), "eres"), Qt::Key_Return);
+  QTest::keyClick(Find<QLineEdit>(desktop_->ScaleZoom(), "eres"), Qt::Key_Return);
   EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|The highest resolution is 300 dpi"}));
   EXPECT_EQ(Text("eres"), "300");
   EXPECT_EQ(Text("lneww"), "3000");
@@ -527,18 +521,18 @@ TEST_F(ScaleZoomTest, RecalculatesSizeAndPageCount) {
 TEST_F(ScaleZoomTest, RefusesAZeroPageAndTextThatIsNoNumber) {
   Type("eres", "200");
   Type("epgw", "0");
-  Find<QPushButton>(desktop_->Resize(), "btcalc2")->click();
+  Find<QPushButton>(desktop_->ScaleZoom(), "btcalc2")->click();
   ASSERT_EQ(dialogs_.Messages.size(), 1);
   EXPECT_TRUE(dialogs_.Messages[0].startsWith("Caution|The page width and height must be"));
   EXPECT_EQ(Text("Label12"), "1 x 1");  // unchanged
-  Find<QPushButton>(desktop_->Resize(), "btapply")->click();
+  Find<QPushButton>(desktop_->ScaleZoom(), "btapply")->click();
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 1000);
 
   Type("epgw", "1024");
   Type("eres", "2x0");
-  Find<QPushButton>(desktop_->Resize(), "btcalc1")->click();
+  Find<QPushButton>(desktop_->ScaleZoom(), "btcalc1")->click();
   EXPECT_EQ(dialogs_.Messages.last(), "Error|'2x0' is not a valid integer value");
-  Find<QPushButton>(desktop_->Resize(), "btapply")->click();
+  Find<QPushButton>(desktop_->ScaleZoom(), "btapply")->click();
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 1000);
 }
 
@@ -548,14 +542,14 @@ class RenderedDesktopTest : public DesktopTest {
     DesktopTest::SetUp();
     fixture_.NewProjectState();
     LoadAndRender();
-    ASSERT_TRUE(desktop_->Monitor().LastResult().Finished);
+    ASSERT_TRUE(desktop_->Jobs().LastResult().Finished);
   }
 };
 
 TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   const int dpi = State().CurrentProject.OutputDPI;
   Act("acZoom")->trigger();
-  auto* resize = &desktop_->Resize();
+  auto* resize = &desktop_->ScaleZoom();
   Find<QLineEdit>(*resize, "eres")->setText(QString::number(2 * dpi));
   Find<QLineEdit>(*resize, "epgw")->setText("64");
   Find<QLineEdit>(*resize, "epgh")->setText("48");
@@ -565,9 +559,9 @@ TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   EXPECT_FALSE(fixture_.Has("output_x0y0.bmp"));  // Apply draws nothing
 
   Find<QPushButton>(*resize, "btredraw")->click();
-  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::RedrawAll);
+  EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::RedrawAll);
   ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
-  EXPECT_TRUE(desktop_->Monitor().LastResult().Finished) << desktop_->Monitor().LastResult().Error;
+  EXPECT_TRUE(desktop_->Jobs().LastResult().Finished) << desktop_->Jobs().LastResult().Error;
   for (const char* name : {"output_x0y0.bmp", "output_x0y1.bmp", "output_x1y0.bmp", "output_x1y1.bmp"}) {
     const TBitmap32 page = render_testing::ReadPicture(fixture_.File(name));
     EXPECT_EQ(page.Width(), 64) << name;
@@ -600,8 +594,8 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
   Act("acZoom")->trigger();
   bool checked = false;
   int jobsFinished = 0;
-  QObject::connect(&desktop_->Monitor(), &ui::Tfrendermonitor::jobFinished, [&] { ++jobsFinished; });
-  QObject::connect(&desktop_->Monitor(), &ui::Tfrendermonitor::stepChanged, [&](const QString& step) {
+  QObject::connect(&desktop_->Jobs(), &ui::TJobRunner::jobFinished, [&] { ++jobsFinished; });
+  QObject::connect(&desktop_->Monitor(), &ui::TRenderMonitor::stepChanged, [&](const QString& step) {
     if (checked || step != "Pattern") return;
     checked = true;
     EXPECT_TRUE(State().EngineBusy);
@@ -609,25 +603,25 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
     EXPECT_FALSE(Act("mnOpenProject")->isEnabled());
     EXPECT_FALSE(Act("acNew")->isEnabled());
     for (const char* name : {"btapply", "btredraw", "btdrawpage"})
-      EXPECT_FALSE(Find<QPushButton>(desktop_->Resize(), name)->isEnabled()) << name;
+      EXPECT_FALSE(Find<QPushButton>(desktop_->ScaleZoom(), name)->isEnabled()) << name;
     dialogs_.Messages.clear();
     dialogs_.DialogDirectories.clear();
     Form().LoadProjectCommand();
     Form().OpenProjectCommand();
-    desktop_->Resize().Apply();
-    desktop_->Resize().RedrawAllPages();
-    desktop_->Resize().DrawSinglePage();
+    desktop_->ScaleZoom().Apply();
+    desktop_->ScaleZoom().RedrawAllPages();
+    desktop_->ScaleZoom().DrawSinglePage();
     EXPECT_EQ(dialogs_.Messages.size(), 5);
     for (const QString& m : dialogs_.Messages) EXPECT_TRUE(m.contains("A render job is running")) << m.toStdString();
     EXPECT_TRUE(dialogs_.DialogDirectories.isEmpty());  // no dialog was opened
-    desktop_->Monitor().RequestJob(ui::TJobKind::RedrawAll);  // a second job
+    desktop_->Jobs().RequestJob(ui::TJobKind::RedrawAll);  // a second job
   });
   LoadAndRender();
   EXPECT_TRUE(checked);
   EXPECT_EQ(jobsFinished, 2);
-  EXPECT_TRUE(desktop_->Monitor().LastResult().Finished);
+  EXPECT_TRUE(desktop_->Jobs().LastResult().Finished);
   EXPECT_TRUE(Act("acLoad")->isEnabled());
-  EXPECT_TRUE(Find<QPushButton>(desktop_->Resize(), "btapply")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(desktop_->ScaleZoom(), "btapply")->isEnabled());
 }
 
 // Closing the main window during a job ends the job at its next message pump; the
@@ -635,13 +629,13 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
 TEST_F(DesktopTest, ClosingDuringAJobLeavesTheProjectResumable) {
   fixture_.NewProjectState();
   ShowForm();
-  QObject::connect(&desktop_->Monitor(), &ui::Tfrendermonitor::stepChanged, [&](const QString& step) {
+  QObject::connect(&desktop_->Monitor(), &ui::TRenderMonitor::stepChanged, [&](const QString& step) {
     if (step == "Rendering") Form().close();
   });
   LoadAndRender();
   EXPECT_TRUE(Form().ClosingFlag());
   EXPECT_FALSE(Form().isVisible());
-  const TRenderJobResult& result = desktop_->Monitor().LastResult();
+  const TRenderJobResult& result = desktop_->Jobs().LastResult();
   EXPECT_FALSE(result.Finished);
   EXPECT_EQ(result.FailedStep, "Rendering");
   EXPECT_EQ(fixture_.StageOnDisk(), kStagePatternApplied);

@@ -29,13 +29,13 @@
 #include "library/TsPhotoLib.h"
 #include "library/app_state.h"
 #include "render/support_job_fixture.h"
-#include "ui/RenderMonitor.h"
-#include "ui/tools/UPointEditor.h"
-#include "ui/wizards/Ubeginner.h"
-#include "ui/wizards/Uintermediate.h"
-#include "ui/wizards/Umaster.h"
-#include "ui/wizards/uselectnew.h"
-#include "ui/workspace/Unit1.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/tools/curve_point_editor.h"
+#include "ui/wizards/beginner_panel.h"
+#include "ui/wizards/advanced_panel.h"
+#include "ui/wizards/master_panel.h"
+#include "ui/wizards/mode_chooser.h"
+#include "ui/workspace/main_window.h"
 #include "ui_fixtures.h"
 
 namespace tessaro {
@@ -73,22 +73,22 @@ class WizardTest : public ::testing::Test {
                  {(fixture_.Temp.path() / "gone.jpg").string(), p[2]}, 2);
     projects_ = fixture_.Temp.path() / "mosaics";
     fs::create_directories(projects_);
-    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir);
+    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);
     desktop_->State().Rng.Seed(1);
   }
   void TearDown() override {
     ui_testing::WaitForJobs(*desktop_);
     desktop_.reset();
   }
-  ui::Tfbeginner& Panel() { return desktop_->Beginner(); }
+  ui::TBeginnerPanel& Panel() { return desktop_->Beginner(); }
   // "New", then the Beginner button of the chooser.
   void OpenBeginner() { OpenPanel("btbeginner", Panel()); }
   void OpenPanel(const char* button, QWidget& panel) {
-    desktop_->Form1().findChild<QAction*>("acNew")->trigger();
-    ASSERT_TRUE(desktop_->SelectNew().isVisible());
-    QTest::mouseClick(Find<QToolButton>(desktop_->SelectNew(), button), Qt::LeftButton);
+    desktop_->MainWindow().findChild<QAction*>("acNew")->trigger();
+    ASSERT_TRUE(desktop_->ModeChooser().isVisible());
+    QTest::mouseClick(Find<QToolButton>(desktop_->ModeChooser(), button), Qt::LeftButton);
     ASSERT_TRUE(panel.isVisible());
-    EXPECT_FALSE(desktop_->SelectNew().isVisible());
+    EXPECT_FALSE(desktop_->ModeChooser().isVisible());
   }
   void Type(const char* name, const QString& text) { Type(Panel(), name, text); }
   void Type(QWidget& panel, const char* name, const QString& text) {
@@ -124,9 +124,9 @@ class WizardTest : public ::testing::Test {
   fs::path CreateAndRender(ui::TModePanel& panel) {
     QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
     EXPECT_FALSE(panel.isVisible());
-    EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::Resume);
+    EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume);
     EXPECT_TRUE(ui_testing::WaitForJobs(*desktop_));
-    const TRenderJobResult& job = desktop_->Monitor().LastResult();
+    const TRenderJobResult& job = desktop_->Jobs().LastResult();
     EXPECT_TRUE(job.Finished) << job.Error;
     const std::vector<fs::path> folders = ProjectFolders();
     EXPECT_EQ(folders.size(), 1u);
@@ -158,7 +158,7 @@ class WizardTest : public ::testing::Test {
 QString MemoLines(const std::string& text) { return QString::fromStdString(text).replace("\r\n", "\n"); }
 
 TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
-  ui::Tfselectnew& chooser = desktop_->SelectNew();
+  ui::TModeChooser& chooser = desktop_->ModeChooser();
   EXPECT_EQ(chooser.windowTitle(), "Choose a mode you wish to use");
   const std::vector<std::pair<const char*, const char*>> labels = {
       {"lbbeginner", "Beginner Photomosaic"}, {"lbadvanced", "Advanced Photomosaic"},
@@ -204,7 +204,7 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
   EXPECT_EQ(dialogs_.Opened, QStringList({QString::fromStdString((fixture_.AppDir / "ts8help.pdf").string())}));
 
   // "New" and "New Project" show it; a disabled mode opens nothing.
-  desktop_->Form1().findChild<QAction*>("mnNewProject")->trigger();
+  desktop_->MainWindow().findChild<QAction*>("mnNewProject")->trigger();
   EXPECT_TRUE(chooser.isVisible());
   chooser.OpenModePanel(ui::TChooserMode::TileMosaic);
   EXPECT_TRUE(chooser.isVisible());
@@ -456,12 +456,37 @@ TEST_F(WizardTest, CreateIsRefusedWithoutPicturesOrMainImage) {
   EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|Load a main image first."}));
   EXPECT_TRUE(ProjectFolders().empty());
   EXPECT_TRUE(Panel().isVisible());
-  EXPECT_EQ(desktop_->Monitor().JobRequested(), ui::TJobKind::None);
+  EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
+}
+
+// Opening the brief shows what creation would collect, worked out on a copy: the
+// working project changes only when "Create Photo Mosaic" collects it.
+TEST_F(WizardTest, TheBriefLeavesTheWorkingProjectAsItWas) {
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);
+  const TtsProject07 before = Panel().WizardProject();
+  ASSERT_NE(before.RandomizeLevel, 30);  // the slider FillPanel moved is not collected yet
+  ASSERT_NE(before.CropCell, 0);
+  auto* pages = Find<QTabWidget>(Panel(), "PageControl1");
+  auto* memo = Find<QPlainTextEdit>(Panel(), "memobrief");
+  pages->setCurrentIndex(pages->count() - 1);
+  const QString brief = memo->toPlainText();
+  EXPECT_TRUE(brief.contains("  Cell Size: 16 x 16 pixels")) << brief.toStdString();
+  EXPECT_EQ(Panel().WizardProject().RandomizeLevel, before.RandomizeLevel);
+  EXPECT_EQ(Panel().WizardProject().CropCell, before.CropCell);
+
+  Panel().CollectAll();
+  EXPECT_EQ(Panel().WizardProject().RandomizeLevel, 30);
+  EXPECT_EQ(Panel().WizardProject().CropCell, 0);
+  // The brief of the collected project is the one the copy gave.
+  pages->setCurrentIndex(0);
+  pages->setCurrentIndex(pages->count() - 1);
+  EXPECT_EQ(memo->toPlainText(), brief);
 }
 
 TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
-  desktop_->Form1().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
+  desktop_->MainWindow().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));
   OpenBeginner();
   FillPanel(Panel(), 1, 21, 0);  // "Custom Size (up to 40" x 40" )", 72 PPI
   EXPECT_EQ(Find<QLabel>(Panel(), "lbmainsize")->text(), "64 x 48");
@@ -507,7 +532,7 @@ TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
 }
 
 TEST_F(WizardTest, AdvancedPanelLabelsAndItsOnceOnlyShapeList) {
-  ui::Tfinter& panel = desktop_->Advanced();
+  ui::TAdvancedPanel& panel = desktop_->Advanced();
   OpenPanel("btadvanced", panel);
   EXPECT_EQ(panel.windowTitle(), "Tessaro - Advanced Mode control panel");
   auto* pages = Find<QTabWidget>(panel, "PageControl1");
@@ -553,10 +578,10 @@ TEST_F(WizardTest, CurveEditorEditsAndAppliesIntoTheAdvancedPanel) {
   const TCurvePoints diagonal = {{{0, 0}, {64, 64}, {128, 128}, {192, 192}, {255, 255}}};
   fs::create_directories(CurveFolder(fixture_.AppDir));
   WriteCurveFile(DefaultCurveFile(fixture_.AppDir, ckEnhance), diagonal);
-  ui::Tfinter& panel = desktop_->Advanced();
+  ui::TAdvancedPanel& panel = desktop_->Advanced();
   OpenPanel("btadvanced", panel);
   QTest::mouseClick(Find<QPushButton>(panel, "btenhance"), Qt::LeftButton);
-  ui::Tfpedit& editor = desktop_->PointEditor();
+  ui::TCurvePointEditor& editor = desktop_->CurveEditor();
   ASSERT_TRUE(editor.isVisible());
   EXPECT_EQ(editor.windowTitle(), "Point Editor");
   EXPECT_EQ(Find<QLabel>(editor, "Label1")->text(), "Color Enhance Points Setup");
@@ -590,9 +615,9 @@ TEST_F(WizardTest, CurveEditorEditsAndAppliesIntoTheAdvancedPanel) {
 }
 
 TEST_F(WizardTest, AdvancedMosaicFromThePanelToTheView) {
-  desktop_->Form1().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
-  ui::Tfinter& panel = desktop_->Advanced();
+  desktop_->MainWindow().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));
+  ui::TAdvancedPanel& panel = desktop_->Advanced();
   OpenPanel("btadvanced", panel);
   FillPanel(panel, 2, 22, 1);  // Gamma, which lists a missing file; "Custom Size ", 72 PPI
   Find<QSpinBox>(panel, "ebs")->setValue(2);
@@ -629,9 +654,9 @@ TEST_F(WizardTest, AdvancedMosaicFromThePanelToTheView) {
 }
 
 TEST_F(WizardTest, MasterMosaicFromTheShownLibrary) {
-  desktop_->Form1().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->Form1()));
-  ui::Tfmaster& panel = desktop_->Master();
+  desktop_->MainWindow().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));
+  ui::TMasterPanel& panel = desktop_->Master();
   OpenPanel("btmaster", panel);
   EXPECT_EQ(panel.windowTitle(), "Master");
   auto* pages = Find<QTabWidget>(panel, "PageControl1");

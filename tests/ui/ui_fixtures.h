@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "image/bitmap32.h"
-#include "ui/desktop.h"
-#include "ui/dialogs.h"
-#include "ui/scripted_dialogs.h"
+#include "ui/desktop/desktop.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/scripted_dialogs.h"
 
 namespace tessaro::ui_testing {
 

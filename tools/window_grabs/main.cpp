@@ -30,17 +30,17 @@
 #include "library/app_state.h"
 #include "library/TsPhotoLib.h"
 #include "render/project_api.h"
-#include "ui/RenderMonitor.h"
-#include "ui/desktop.h"
-#include "ui/scripted_dialogs.h"
-#include "ui/tools/UPointEditor.h"
-#include "ui/wizards/Ubeginner.h"
-#include "ui/wizards/Uintermediate.h"
-#include "ui/wizards/Umaster.h"
-#include "ui/wizards/uselectnew.h"
-#include "ui/workspace/TSoverview.h"
-#include "ui/workspace/Unit1.h"
-#include "ui/workspace/Uresize.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/desktop/desktop.h"
+#include "ui/widgets/scripted_dialogs.h"
+#include "ui/tools/curve_point_editor.h"
+#include "ui/wizards/beginner_panel.h"
+#include "ui/wizards/advanced_panel.h"
+#include "ui/wizards/master_panel.h"
+#include "ui/wizards/mode_chooser.h"
+#include "ui/workspace/overview_window.h"
+#include "ui/workspace/main_window.h"
+#include "ui/workspace/scale_zoom_dialog.h"
 
 namespace fs = std::filesystem;
 using namespace tessaro;
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
   fs::create_directories(output);
 
   ui::TScriptedDialogs dialogs;
-  ui::TDesktop desktop(dialogs, appDir);
+  ui::TDesktop desktop(dialogs, appDir, ui::TJobStart::AtOnce);
   TAppState& state = desktop.State();
   state.Rng.Seed(1);
   InitPhotoLibs(state);
-  desktop.Form1().show();
+  desktop.MainWindow().show();
 
   // The demo project, as `tessaro-cli demo` makes it.
   std::vector<std::string> names, paths;
@@ -138,28 +138,28 @@ int main(int argc, char** argv) {
     grabbedRunning = true;
     ok = Save(desktop.Monitor(), output, "window-monitor-running.png") && ok;
   });
-  desktop.Monitor().RequestJob(ui::TJobKind::Resume);
+  desktop.Jobs().RequestJob(ui::TJobKind::Resume);
   if (!ui::WaitForJobs(desktop, 600000)) return Fail("the job did not end");
-  if (!desktop.Monitor().LastResult().Finished)
-    return Fail("the job failed: " + desktop.Monitor().LastResult().Error);
+  if (!desktop.Jobs().LastResult().Finished)
+    return Fail("the job failed: " + desktop.Jobs().LastResult().Error);
   ok = grabbedRunning && ok;
 
   ok = Save(desktop.Monitor(), output, "window-monitor-done.png") && ok;
   desktop.Monitor().hide();
-  ok = Save(desktop.Form1(), output, "window-main.png") && ok;
+  ok = Save(desktop.MainWindow(), output, "window-main.png") && ok;
   ok = Save(desktop.Overview(), output, "window-overview.png") && ok;
   desktop.Overview().hide();
-  desktop.Form1().ZoomCommand();
-  desktop.Resize().findChild<QLineEdit*>("eres")->setText("200");
-  desktop.Resize().findChild<QPushButton*>("btcalc1")->click();
-  ok = Save(desktop.Resize(), output, "window-scale-zooming.png") && ok;
-  desktop.Resize().hide();
+  desktop.MainWindow().ZoomCommand();
+  desktop.ScaleZoom().findChild<QLineEdit*>("eres")->setText("200");
+  desktop.ScaleZoom().findChild<QPushButton*>("btcalc1")->click();
+  ok = Save(desktop.ScaleZoom(), output, "window-scale-zooming.png") && ok;
+  desktop.ScaleZoom().hide();
 
   // New: the chooser, then the Beginner panel filled as a first-time user would.
-  desktop.Form1().ShowModeChooser();
-  ok = Save(desktop.SelectNew(), output, "window-chooser.png") && ok;
-  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Beginner);
-  ui::Tfbeginner& beginner = desktop.Beginner();
+  desktop.MainWindow().ShowModeChooser();
+  ok = Save(desktop.ModeChooser(), output, "window-chooser.png") && ok;
+  desktop.ModeChooser().OpenModePanel(ui::TChooserMode::Beginner);
+  ui::TBeginnerPanel& beginner = desktop.Beginner();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
   beginner.LoadMainImage();
   if (auto* libs = beginner.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
@@ -181,9 +181,9 @@ int main(int argc, char** argv) {
   savePages(beginner, "beginner");
   beginner.hide();
 
-  desktop.Form1().ShowModeChooser();
-  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Advanced);
-  ui::Tfinter& advanced = desktop.Advanced();
+  desktop.MainWindow().ShowModeChooser();
+  desktop.ModeChooser().OpenModePanel(ui::TChooserMode::Advanced);
+  ui::TAdvancedPanel& advanced = desktop.Advanced();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
   advanced.LoadMainImage();
   if (auto* libs = advanced.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
@@ -192,14 +192,14 @@ int main(int argc, char** argv) {
   }
   ShowFirstLibraryPicture(advanced, false);
   savePages(advanced, "advanced");
-  desktop.PointEditor().OpenCurveEditor(ckEnhance);
-  ok = Save(desktop.PointEditor(), output, "window-point-editor.png") && ok;
-  desktop.PointEditor().hide();
+  desktop.CurveEditor().OpenCurveEditor(ckEnhance);
+  ok = Save(desktop.CurveEditor(), output, "window-point-editor.png") && ok;
+  desktop.CurveEditor().hide();
   advanced.hide();
 
-  desktop.Form1().ShowModeChooser();
-  desktop.SelectNew().OpenModePanel(ui::TChooserMode::Master);
-  ui::Tfmaster& master = desktop.Master();
+  desktop.MainWindow().ShowModeChooser();
+  desktop.ModeChooser().OpenModePanel(ui::TChooserMode::Master);
+  ui::TMasterPanel& master = desktop.Master();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
   master.LoadMainImage();
   if (auto* libs = master.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0)

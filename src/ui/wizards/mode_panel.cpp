@@ -38,10 +38,12 @@
 #include "library/app_state.h"
 #include "render/curve_editor.h"
 #include "render/mosaic_size.h"
+#include "render/panel_project.h"
 #include "render/project_api.h"
-#include "ui/RenderMonitor.h"
-#include "ui/dialogs.h"
-#include "ui/wizards/panel_widgets.h"
+#include "ui/widgets/job_runner.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/controls.h"
+#include "ui/wizards/output_page.h"
 
 namespace tessaro::ui {
 
@@ -73,16 +75,39 @@ void ShowFitted(const fs::path& file, QLabel* label) {
   label->setPixmap(Pixmap(fitted));
 }
 
+// A choice list with its count and the chosen entry's picture: the cell shape, the
+// cell pattern.
+struct TChoiceGroup {
+  QGroupBox* Box;
+  QComboBox* List;
+  QLabel* Count;
+  QLabel* Preview;
+};
+
+TChoiceGroup ChoiceGroup(QWidget* parent, const QString& title, const char* listName,
+                         const char* countName, const char* previewName, int previewSize) {
+  TChoiceGroup g;
+  g.Box = new QGroupBox(title, parent);
+  auto* column = new QVBoxLayout(g.Box);
+  g.List = Named(new QComboBox(g.Box), listName, title);
+  g.Count = NamedLabel(g.Box, countName);
+  g.Preview = PreviewLabel(g.Box, previewName, previewSize, previewSize);
+  column->addWidget(g.List);
+  column->addWidget(g.Count);
+  column->addWidget(g.Preview, 0, Qt::AlignHCenter);
+  return g;
+}
+
 QColor CanvasQColor(TCanvasColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 }  // namespace
 
-TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor,
+TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
                        TWizardMode mode, QWidget* parent)
     : QDialog(parent),
       state_(state),
       dialogs_(dialogs),
-      monitor_(monitor),
+      jobs_(jobs),
       mode_(mode),
       sizePanel_(mode == TWizardMode::Beginner ? TSizePanel::Beginner : TSizePanel::Advanced) {}
 
@@ -98,11 +123,11 @@ void TModePanel::BuildPages(const QString& photosCaption, QWidget* optionsPage,
 
 void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pages) {
   auto* column = new QVBoxLayout(this);
-  PageControl1 = Named(new QTabWidget(this), "PageControl1");
-  for (const auto& [page, caption] : pages) PageControl1->addTab(page, caption);
-  column->addWidget(PageControl1);
-  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == PageControl1->count() - 1) ShowSummary();
+  pages_ = Named(new QTabWidget(this), "PageControl1");
+  for (const auto& [page, caption] : pages) pages_->addTab(page, caption);
+  column->addWidget(pages_);
+  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (page == pages_->count() - 1) ShowSummary();
   });
 
   // The libraries, once, as the program starts.
@@ -119,7 +144,7 @@ void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pag
 }
 
 int TModePanel::FillShapeList() {
-  edprojectdir->setText(Q(GetProjectsRootDir()) + "/");
+  output_->SetProjectDir(Q(GetProjectsRootDir()) + "/");
   const int count = ReadMaskCount(state_);
   lbmaskcount->setText(Q(ShapeCountLabel(count)));
   {
@@ -132,29 +157,6 @@ int TModePanel::FillShapeList() {
     ShapeChanged();
   }
   return count;
-}
-
-QPushButton* TModePanel::CreateBorderSwatch(QWidget* page) {
-  shbordercolor = Button(page, "shbordercolor", "Cell Border Color");
-  shbordercolor->setText(QString());
-  shbordercolor->setFixedSize(48, 20);
-  ShowSwatch(shbordercolor, borderColour_);
-  connect(shbordercolor, &QPushButton::clicked, this, &TModePanel::PickBorderColour);
-  return shbordercolor;
-}
-
-QHBoxLayout* TModePanel::CreateRandomSlider(QWidget* page) {
-  auto* random = new QHBoxLayout;
-  tbrandom = Named(new QSlider(Qt::Horizontal, page), "tbrandom",
-                   "Randomize Level      Low <- -> High");
-  tbrandom->setRange(1, 100);
-  tbrandom->setValue(10);
-  lbrandom = NamedLabel(page, "lbrandom", "10");
-  connect(tbrandom, &QSlider::valueChanged, lbrandom,
-          [this](int v) { lbrandom->setText(QString::number(v)); });
-  random->addWidget(tbrandom);
-  random->addWidget(lbrandom);
-  return random;
 }
 
 QWidget* TModePanel::CreateMainImagePage() {
@@ -373,38 +375,26 @@ QWidget* TModePanel::CreateCellSizePage() {
   lbchinch = NamedLabel(size, "lbchinch");
   lbcwcm = NamedLabel(size, "lbcwcm");
   lbchcm = NamedLabel(size, "lbchcm");
-  sizeGrid->addWidget(new QLabel("Width", size), 0, 0);
-  sizeGrid->addWidget(ecw, 0, 1);
-  sizeGrid->addWidget(lbcwinch, 0, 2);
-  sizeGrid->addWidget(lbcwcm, 0, 3);
-  sizeGrid->addWidget(new QLabel("Height", size), 1, 0);
-  sizeGrid->addWidget(ech, 1, 1);
-  sizeGrid->addWidget(lbchinch, 1, 2);
-  sizeGrid->addWidget(lbchcm, 1, 3);
+  AddSizeRow(sizeGrid, 0, "Width", ecw, lbcwinch, lbcwcm);
+  AddSizeRow(sizeGrid, 1, "Height", ech, lbchinch, lbchcm);
   lbcellaspect = NamedLabel(size, "lbcellaspect");
   sizeGrid->addWidget(lbcellaspect, 2, 0, 1, 4);
   grid->addWidget(size, 0, 0, 1, 2);
   for (QLineEdit* edit : {ecw, ech})
     connect(edit, &QLineEdit::textChanged, this, &TModePanel::RecalcCellSize);
 
-  auto* shape = new QGroupBox("Cell Shape", page);
-  auto* shapeColumn = new QVBoxLayout(shape);
-  cbmask = Named(new QComboBox(shape), "cbmask", "Cell Shape");
-  lbmaskcount = NamedLabel(shape, "lbmaskcount");
-  imgmask = PreviewLabel(shape, "imgmask", kShapePreview, kShapePreview);
-  shapeColumn->addWidget(cbmask);
-  shapeColumn->addWidget(lbmaskcount);
-  shapeColumn->addWidget(imgmask, 0, Qt::AlignHCenter);
-  grid->addWidget(shape, 1, 0);
-  auto* pattern = new QGroupBox("Cell Pattern", page);
-  auto* patternColumn = new QVBoxLayout(pattern);
-  cbpattern = Named(new QComboBox(pattern), "cbpattern", "Cell Pattern");
-  lbpatterncount = NamedLabel(pattern, "lbpatterncount");
-  imgpattern = PreviewLabel(pattern, "imgpattern", kShapePreview, kShapePreview);
-  patternColumn->addWidget(cbpattern);
-  patternColumn->addWidget(lbpatterncount);
-  patternColumn->addWidget(imgpattern, 0, Qt::AlignHCenter);
-  grid->addWidget(pattern, 1, 1);
+  const TChoiceGroup shape =
+      ChoiceGroup(page, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", kShapePreview);
+  cbmask = shape.List;
+  lbmaskcount = shape.Count;
+  imgmask = shape.Preview;
+  grid->addWidget(shape.Box, 1, 0);
+  const TChoiceGroup pattern = ChoiceGroup(page, "Cell Pattern", "cbpattern", "lbpatterncount",
+                                           "imgpattern", kShapePreview);
+  cbpattern = pattern.List;
+  lbpatterncount = pattern.Count;
+  imgpattern = pattern.Preview;
+  grid->addWidget(pattern.Box, 1, 1);
   lbcellcount = NamedLabel(page, "lbcellcount");
   grid->addWidget(lbcellcount, 2, 0, 1, 2);
   connect(cbmask, &QComboBox::currentIndexChanged, this, &TModePanel::ShapeChanged);
@@ -413,35 +403,9 @@ QWidget* TModePanel::CreateCellSizePage() {
 }
 
 QWidget* TModePanel::CreateOutputPage() {
-  auto* page = Named(new QWidget, "tsoutput");
-  auto* column = new QVBoxLayout(page);
-  auto* dir = new QHBoxLayout;
-  edprojectdir = Named(new QLineEdit(page), "edprojectdir", "Project Directory");
-  QPushButton* browse = Button(page, "btbrowse", "Browse Directory");
-  connect(browse, &QPushButton::clicked, this, &TModePanel::BrowseProjectDir);
-  dir->addWidget(new QLabel("Project Directory", page));
-  dir->addWidget(edprojectdir, 1);
-  dir->addWidget(browse);
-  column->addLayout(dir);
-  auto* flags = new QHBoxLayout;
-  cbsafemode = Check(page, "cbsafemode", "SafeMode Rendering", false);
-  cbfastmode = Check(page, "cbfastmode", "FastMode Rendering", false);
-  cbtilepreview = Check(page, "cbtilepreview", "Tile Preview only", false);
-  flags->addWidget(cbsafemode);
-  flags->addWidget(cbfastmode);
-  flags->addWidget(cbtilepreview);
-  flags->addStretch(1);
-  column->addLayout(flags);
-  auto* brief = new QGroupBox("Project Brief", page);
-  auto* briefColumn = new QVBoxLayout(brief);
-  memobrief = Named(new QPlainTextEdit(brief), "memobrief", "Project Brief");
-  memobrief->setReadOnly(true);
-  briefColumn->addWidget(memobrief);
-  column->addWidget(brief, 1);
-  btcreate = Button(page, "btcreate", "Create Photo Mosaic");
-  connect(btcreate, &QPushButton::clicked, this, &TModePanel::CreateProject);
-  column->addWidget(btcreate, 0, Qt::AlignRight);
-  return page;
+  output_ = new TOutputPage(dialogs_, mode_ != TWizardMode::Master);
+  connect(output_, &TOutputPage::createClicked, this, &TModePanel::CreateProject);
+  return output_;
 }
 
 bool TModePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -609,22 +573,34 @@ void TModePanel::RecalcMosaicSize() {
   RecalcCellSize();
 }
 
-void TModePanel::RecalcCellSize() {
+bool TModePanel::ApplyCellSize(TtsProject07& project, TCellSizeResult* shown) const {
   TCellSizeInput in;
   in.Panel = sizePanel_;
   in.CellWidthText = S(ecw->text());
   in.CellHeightText = S(ech->text());
-  in.Current = SizeFieldsOf(wizard_);
-  in.Pattern = wizard_.PatternGroup > 0 ? &pattern_ : nullptr;
+  in.Current = SizeFieldsOf(project);
+  in.Pattern = project.PatternGroup > 0 ? &pattern_ : nullptr;
   const TCellSizeResult r = tessaro::RecalcCellSize(in);
-  if (r.Status != TSizeStatus::Done) return;
-  ApplySizeFields(r.Fields, wizard_);
+  if (r.Status != TSizeStatus::Done) return false;
+  ApplySizeFields(r.Fields, project);
+  if (shown) *shown = r;
+  return true;
+}
+
+void TModePanel::RecalcCellSize() {
+  TCellSizeResult r;
+  if (!ApplyCellSize(wizard_, &r)) return;
   lbcwinch->setText(Q(r.Labels.WidthInch));
   lbchinch->setText(Q(r.Labels.HeightInch));
   lbcwcm->setText(Q(r.Labels.WidthCm));
   lbchcm->setText(Q(r.Labels.HeightCm));
   lbcellaspect->setText(Q(r.Labels.Aspect));
   lbcellcount->setText(Q(r.Labels.CellCount));
+}
+
+void TModePanel::CollectAll() {
+  ShowCollected(CollectInto(wizard_));
+  RecalcCellSize();
 }
 
 std::vector<std::string> TModePanel::TickedLibraryPaths() const {
@@ -788,29 +764,23 @@ void TModePanel::ShowInfo(const TPictureInfo& info) {
   }
 }
 
-void TModePanel::PickBorderColour() {
-  if (const std::optional<QColor> c = dialogs_.Colour(this, "cldlg", borderColour_)) {
-    borderColour_ = *c;
-    ShowSwatch(shbordercolor, borderColour_);
-  }
-}
+QString TModePanel::MosaicSizeLine() const { return lbmosaicsize->text(); }
 
-void TModePanel::BrowseProjectDir() {
-  const QString folder = dialogs_.Folder(this, "flddir", edprojectdir->text());
-  if (!folder.isEmpty()) edprojectdir->setText(Q(ProjectDirBoxText(S(folder))));
-}
-
+// The brief shows what "Create Photo Mosaic" would collect, on a copy: opening the
+// tab changes nothing in the working project.
 void TModePanel::ShowSummary() {
-  CollectAll();
+  TtsProject07 collected = wizard_;
+  CollectInto(collected);
+  ApplyCellSize(collected);
   TSummaryInput in;
   in.Mode = mode_;
   in.MainImageName = S(lbmainname->text());
-  in.MosaicSize = S(lbmosaicsize->text());
+  in.MosaicSize = S(MosaicSizeLine());
   in.CellWidth = S(ecw->text());
   in.CellHeight = S(ech->text());
   in.ShapeName = S(cbmask->currentText());
   in.PatternName = S(cbpattern->currentText());
-  in.CellCount = wizard_.PatternGroup > 0 ? CountPatternCells(wizard_, pattern_) : 0;
+  in.CellCount = collected.PatternGroup > 0 ? CountPatternCells(collected, pattern_) : 0;
   in.SelectedPhotoTotal = SelectedTotal();
   for (int i = 0; i < cblibrary->count(); ++i)
     if (cblibrary->item(i)->checkState() == Qt::Checked)
@@ -818,50 +788,35 @@ void TModePanel::ShowSummary() {
   in.OwnPictureCount = std::int64_t(ownPictures_.size());
   QStringList lines;
   for (const std::string& line : ProjectSummaryLines(in)) lines << Q(line);
-  memobrief->setPlainText(lines.join('\n'));
+  output_->ShowBrief(lines);
 }
 
 bool TModePanel::CreateProject() {
-  if (state_.EngineBusy || monitor_.JobRunning()) {
-    dialogs_.Message(this, "A render job is running. Wait until it has ended.", Lang(9864234));
-    return false;
-  }
+  if (jobs_.RefuseWhileRunning(dialogs_, this)) return false;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
+  // The only writer of the working project before creation; the checks and the
+  // creation are the engine's.
   CollectAll();
-  if (const std::optional<TMessage> refusal =
-          PictureTestMessage(mode_, SelectedTotal(), cbtilepreview->isChecked())) {
-    dialogs_.Message(this, Q(refusal->Text), Q(refusal->Caption));
+  const TOutputValues output = output_->Values();
+  TPanelProjectInput in;
+  in.Mode = mode_;
+  in.MainImageFile = mainImageFile_;
+  in.SelectedPhotoTotal = SelectedTotal();
+  in.TilePreviewOnly = output.TilePreviewOnly;
+  in.Controls.ProjectDirBox = output.ProjectDirBox;
+  for (const std::string& path : TickedLibraryPaths()) in.Controls.TickedLibraries.emplace_back(path);
+  in.Controls.OwnPictures = ownPictures_;
+  in.Controls.SafeMode = output.SafeMode;
+  in.Controls.FastMode = output.FastMode;
+  FillCreateControls(in.Controls);
+  const TPanelProjectResult created = CreatePanelProject(state_, wizard_, in, local);
+  if (!created.Created) {
+    dialogs_.Message(this, Q(created.Refusal->Text), Q(created.Refusal->Caption));
     return false;
   }
-  // Without a main image there is nothing to make a mosaic of: refused rather than
-  // starting a job on whatever project this panel held before.
-  if (mainImageFile_.empty()) {
-    dialogs_.Message(this, "Load a main image first.", Lang(9864234));
-    return false;
-  }
-  wizard_.OrgMainimageFilename = mainImageFile_;
-  TCreateControls c;
-  c.ProjectDirBox = S(edprojectdir->text());
-  for (const std::string& path : TickedLibraryPaths()) c.TickedLibraries.emplace_back(path);
-  c.OwnPictures = ownPictures_;
-  c.SafeMode = cbsafemode->isChecked();
-  c.FastMode = cbfastmode->isChecked();
-  FillCreateControls(c);
-  try {
-    const TNewProjectRequest request =
-        PanelCreateRequest(mode_, c, state_, wizard_);
-    const TNewProjectResult result = CreateNewProject(state_, wizard_, request, local);
-    if (!result.Created) {
-      dialogs_.Message(this, Q(result.Error), Lang(9864234));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    dialogs_.Message(this, Q(e.what()), Lang(766554));
-    return false;
-  }
-  monitor_.RequestJob(TJobKind::Resume);
+  jobs_.RequestJob(TJobKind::Resume);
   close();
   return true;
 }

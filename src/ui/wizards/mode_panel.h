@@ -37,7 +37,8 @@ struct TAppState;
 namespace tessaro::ui {
 
 class IDialogs;
-class Tfrendermonitor;
+class TJobRunner;
+class TOutputPage;
 
 class TModePanel : public QDialog {
   Q_OBJECT
@@ -45,8 +46,10 @@ class TModePanel : public QDialog {
  public:
   // OpenModePanel's steps for this panel.
   virtual void OpenFromChooser() = 0;
-  // Writes every control into the working project (the hidden "updateall").
-  virtual void CollectAll() = 0;
+  // Writes every control into the working project (the hidden "updateall") and shows
+  // what the engine made of them. The one writer of the working project before
+  // "Create Photo Mosaic".
+  void CollectAll();
 
   void LoadMainImage();
   // LoadMainImage for a chosen (or dropped) file; an empty or missing one changes
@@ -62,8 +65,6 @@ class TModePanel : public QDialog {
   virtual void RecalcMosaicSize();
   void RecalcCellSize();
   void ShowSummary();
-  void PickBorderColour();
-  void BrowseProjectDir();
   void AddFiles();
   void AddFolder();
   void DeleteSelected();
@@ -82,7 +83,7 @@ class TModePanel : public QDialog {
   const TtsProject07& WizardProject() const { return wizard_; }
 
  protected:
-  TModePanel(TAppState& state, IDialogs& dialogs, Tfrendermonitor& monitor, TWizardMode mode,
+  TModePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, TWizardMode mode,
              QWidget* parent);
   // The pages in order, the panel's own options page fifth; then the library list.
   void BuildPages(const QString& photosCaption, QWidget* optionsPage,
@@ -95,13 +96,19 @@ class TModePanel : public QDialog {
   QWidget* CreateOutputPage();
   // Steps 2 and 3 of OpenModePanel and the first shape; returns the shape count.
   int FillShapeList();
-  QPushButton* CreateBorderSwatch(QWidget* page);
-  QHBoxLayout* CreateRandomSlider(QWidget* page);
+  // The panel's CollectAll* of the engine, into project; and what the panel shows of
+  // its result.
+  virtual TCollectResult CollectInto(TtsProject07& project) const = 0;
+  virtual void ShowCollected(const TCollectResult&) {}
+  // The cell size boxes into project's size fields; false when they cannot be used.
+  bool ApplyCellSize(TtsProject07& project, TCellSizeResult* shown = nullptr) const;
   // The panel's additions to the size calculator's input and what it shows of the
   // result, and to the creation request.
   virtual void FillSizeInput(TMosaicSizeInput&) const {}
   virtual void ShowSizeResult(const TMosaicSizeResult&) {}
   virtual void FillCreateControls(TCreateControls&) const {}
+  // The size line of the brief.
+  virtual QString MosaicSizeLine() const;
   // Whether cell pictures are greyed, which the picture information follows.
   virtual bool GreyCellPictures() const { return false; }
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,7 +119,7 @@ class TModePanel : public QDialog {
 
   TAppState& state_;
   IDialogs& dialogs_;
-  Tfrendermonitor& monitor_;
+  TJobRunner& jobs_;
   const TWizardMode mode_;
   const TSizePanel sizePanel_;
   TtsProject07 wizard_;
@@ -122,9 +129,8 @@ class TModePanel : public QDialog {
   std::vector<std::string> ownPictures_;
   TFileListGrid libraryGrid_;
   TBitmap32 mainPreview_;
-  QColor borderColour_ = Qt::white;
 
-  QTabWidget* PageControl1;
+  QTabWidget* pages_;
   // Main Image
   QPushButton* btloadmain;
   QLabel* imgmain;
@@ -145,21 +151,13 @@ class TModePanel : public QDialog {
   QComboBox *cbpsi, *cbppi, *cbinchmm, *cbmainuse;
   QLineEdit *epwi, *ephi;
   QRadioButton *rblandscape, *rbportrait;
-  QLabel *lbmosaicsize, *imgpage;
+  QLabel *lbmosaicsize = nullptr, *imgpage = nullptr;
   // Cell Size
   QLineEdit *ecw, *ech;
   QLabel *lbcwinch, *lbchinch, *lbcwcm, *lbchcm, *lbcellaspect, *lbcellcount;
   QComboBox *cbmask, *cbpattern;
   QLabel *lbmaskcount, *lbpatterncount, *imgmask, *imgpattern;
-  // The options page's shared controls
-  QPushButton* shbordercolor = nullptr;
-  QSlider* tbrandom = nullptr;
-  QLabel* lbrandom = nullptr;
-  // Output
-  QLineEdit* edprojectdir;
-  QCheckBox *cbsafemode, *cbfastmode, *cbtilepreview;
-  QPlainTextEdit* memobrief;
-  QPushButton* btcreate;
+  TOutputPage* output_ = nullptr;
 
  private:
   QWidget* CreateMosaicSizePage();

@@ -1,0 +1,41 @@
+#include "render/panel_project.h"
+
+#include <exception>
+
+#include "core/ulang.h"
+#include "library/app_state.h"
+#include "render/project_api.h"
+
+namespace tessaro {
+
+TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected,
+                                       const TPanelProjectInput& in, const std::tm& localTime) {
+  TPanelProjectResult result;
+  if (std::optional<TMessage> refusal =
+          PictureTestMessage(in.Mode, in.SelectedPhotoTotal, in.TilePreviewOnly)) {
+    result.Refusal = std::move(refusal);
+    return result;
+  }
+  // Without a main image there is nothing to make a mosaic of: refused rather than
+  // starting a job on whatever project the panel held before.
+  if (in.MainImageFile.empty()) {
+    result.Refusal = TMessage{"Load a main image first.", LangText(9864234)};
+    return result;
+  }
+  collected.OrgMainimageFilename = in.MainImageFile;
+  try {
+    const TNewProjectRequest request = PanelCreateRequest(in.Mode, in.Controls, state, collected);
+    const TNewProjectResult created = CreateNewProject(state, collected, request, localTime);
+    if (!created.Created) {
+      result.Refusal = TMessage{created.Error, LangText(9864234)};
+      return result;
+    }
+  } catch (const std::exception& e) {
+    result.Refusal = TMessage{e.what(), LangText(766554)};
+    return result;
+  }
+  result.Created = true;
+  return result;
+}
+
+}  // namespace tessaro

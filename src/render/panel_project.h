@@ -1,0 +1,36 @@
+// "Create Photo Mosaic" of a mode panel, as one engine call: the project the panel's
+// CollectAll has written goes through the checks in the program's order (pictures,
+// then the main image, then what CreateNewProject checks: the folder and the
+// geometry) and is created. A refusal comes back as the message the panel shows.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "render/wizard_panels.h"
+
+namespace tessaro {
+
+struct TAppState;
+
+struct TPanelProjectInput {
+  TWizardMode Mode = TWizardMode::Beginner;
+  TCreateControls Controls;
+  std::string MainImageFile;           // as chosen in the panel; empty: none yet
+  std::int64_t SelectedPhotoTotal = 0;  // libraries ticked plus own pictures
+  bool TilePreviewOnly = false;         // "Tile Preview only"
+};
+
+struct TPanelProjectResult {
+  bool Created = false;
+  std::optional<TMessage> Refusal;  // when not created: what to tell the user
+};
+
+// collected: the panel's working project after CollectAll; it becomes the project's
+// record when created. Nothing is written on disk when refused.
+TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected,
+                                       const TPanelProjectInput& in, const std::tm& localTime);
+
+}  // namespace tessaro

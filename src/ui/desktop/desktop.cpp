@@ -1,0 +1,62 @@
+#include "ui/desktop/desktop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "library/app_state.h"
+#include "ui/tools/curve_point_editor.h"
+#include "ui/wizards/advanced_panel.h"
+#include "ui/wizards/beginner_panel.h"
+#include "ui/wizards/master_panel.h"
+#include "ui/wizards/mode_chooser.h"
+#include "ui/workspace/main_window.h"
+#include "ui/workspace/overview_window.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/workspace/scale_zoom_dialog.h"
+
+namespace tessaro::ui {
+
+TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobStart start)
+    : state_(std::make_unique<TAppState>()),
+      jobs_(std::make_unique<TJobRunner>(*state_, start)) {
+  mainWindow_ = std::make_unique<TMainWindow>(*state_, dialogs, *jobs_, appDir);
+  QWidget* owner = mainWindow_.get();
+  monitor_ = new TRenderMonitor(*state_, dialogs, owner);
+  jobs_->SetProgress(monitor_);
+  overview_ = new TOverviewWindow(*state_, dialogs, owner);
+  scaleZoom_ = new TScaleZoomDialog(*state_, dialogs, *jobs_, owner);
+  mainWindow_->ConnectWindows(monitor_, overview_, scaleZoom_);
+  modeChooser_ = new TModeChooser(owner);
+  beginner_ = new TBeginnerPanel(*state_, dialogs, *jobs_, owner);
+  advanced_ = new TAdvancedPanel(*state_, dialogs, *jobs_, owner);
+  master_ = new TMasterPanel(*state_, dialogs, *jobs_, owner);
+  curveEditor_ = new TCurvePointEditor(*state_, dialogs, owner);
+  advanced_->ConnectCurveEditor(curveEditor_);
+  modeChooser_->SetPanelOpener(TChooserMode::Master, [this] { master_->OpenFromChooser(); });
+  modeChooser_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
+  modeChooser_->SetPanelOpener(TChooserMode::Advanced, [this] { advanced_->OpenFromChooser(); });
+  QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
+                   &TMainWindow::HelpCommand);
+  mainWindow_->ConnectModeChooser(modeChooser_);
+}
+
+// The windows go first: a window still open must not outlive the runner it asks.
+TDesktop::~TDesktop() {
+  jobs_->SetProgress(nullptr);
+  mainWindow_.reset();
+}
+
+bool WaitForJobs(TDesktop& desktop, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (desktop.Jobs().JobRequested() != TJobKind::None || desktop.Jobs().JobRunning()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,89 @@
+#include "ui/widgets/dialogs.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace tessaro::ui {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+namespace {
+
+// Extension matching is case-insensitive, as users of the original platform expect.
+QFileDialog* FileDialog(QWidget* parent, const QString& name, const QString& directory,
+                        const QString& filter) {
+  auto* dialog = new QFileDialog(parent, QString(), directory, filter);
+  dialog->setObjectName(name);
+  return dialog;
+}
+
+QString Run(QFileDialog* dialog) {
+  QString chosen;
+  if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+    chosen = dialog->selectedFiles().first();
+  delete dialog;
+  return chosen;
+}
+
+}  // namespace
+
+QString TQtDialogs::OpenFile(QWidget* parent, const QString& name, const QString& directory,
+                             const QString& filter) {
+  QFileDialog* dialog = FileDialog(parent, name, directory, filter);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  return Run(dialog);
+}
+
+QStringList TQtDialogs::OpenFiles(QWidget* parent, const QString& name, const QString& directory,
+                                  const QString& filter) {
+  QFileDialog* dialog = FileDialog(parent, name, directory, filter);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList chosen;
+  if (dialog->exec() == QDialog::Accepted) chosen = dialog->selectedFiles();
+  delete dialog;
+  return chosen;
+}
+
+QString TQtDialogs::SaveFile(QWidget* parent, const QString& name, const QString& directory,
+                             const QString& filter) {
+  QFileDialog* dialog = FileDialog(parent, name, directory, filter);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  return Run(dialog);  // no default suffix: the name is used as typed
+}
+
+QString TQtDialogs::Folder(QWidget* parent, const QString& name, const QString& directory) {
+  QFileDialog* dialog = FileDialog(parent, name, directory, QString());
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  return Run(dialog);
+}
+
+std::optional<QColor> TQtDialogs::Colour(QWidget* parent, const QString& name,
+                                         const QColor& initial) {
+  QColorDialog dialog(initial, parent);
+  dialog.setObjectName(name);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedColor();
+}
+
+bool TQtDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
+  return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TQtDialogs::Message(QWidget* parent, const QString& text, const QString& caption) {
+  QMessageBox::information(parent, caption, text);
+}
+
+void TQtDialogs::OpenWithDesktop(const QString& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace tessaro::ui

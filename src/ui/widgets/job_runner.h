@@ -1,0 +1,106 @@
+// The render jobs of the desktop program: one queue of one request, one job at a time,
+// and the one answer to "is a job running?" that every window asks before it changes
+// the project, its cells or OutputBitmap.
+//
+// A request (RequestJob) starts on the next tick of Timer1; the tick hands the job to
+// the user-interface thread as one queued call, which runs the whole job there. The
+// job keeps the windows alive through ProcessMessages. What a job reports goes to the
+// progress display given (the render monitor), through the runner, which ends a job
+// the program abandons at its next message pump.
+#pragma once
+
+#include <QObject>
+
+#include <string>
+
+#include "core/job_progress.h"
+#include "render/ootsrender.h"
+
+class QTimer;
+class QWidget;
+
+namespace tessaro {
+struct TAppState;
+}
+
+namespace tessaro::ui {
+
+class IDialogs;
+
+// What a requested job does: resume the current project from its StageFlags (after
+// Load, Open Project, a new project) or draw all its pages again (scale zooming).
+enum class TJobKind { None, Resume, RedrawAll };
+
+// When a request starts: on the program's one-second tick, or on the next turn of the
+// event loop. AtOnce is for runs nobody watches (the tests, the window grabs): the
+// job's pauses that let a person read the monitor are skipped there as well.
+enum class TJobStart { NextTick, AtOnce };
+
+class TJobRunner final : public QObject, private IJobProgress {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTickMs = 1000;
+
+  explicit TJobRunner(TAppState& state, TJobStart start = TJobStart::NextTick,
+                      QObject* parent = nullptr);
+
+  // Where the jobs report; until set, a job reports nowhere.
+  void SetProgress(IJobProgress* progress) { progress_ = progress; }
+
+  // A request made while a job runs waits for it; a second request replaces the first.
+  void RequestJob(TJobKind kind);
+  TJobKind JobRequested() const { return requested_; }
+  // A job of this runner, or an engine call that holds the engine.
+  bool JobRunning() const;
+  // When a job runs: says so in a message over parent and is true.
+  bool RefuseWhileRunning(IDialogs& dialogs, QWidget* parent) const;
+  // How the last job ended (a refusal before the start has FailedStep "Start").
+  const TRenderJobResult& LastResult() const { return lastResult_; }
+
+  // "draw a single page from all pages": draws page (col, row) now. False when it was
+  // refused or failed (the reason is in the log).
+  bool DrawSinglePage(int col, int row);
+
+  // The program is closing during a job: the job ends at its next message pump with
+  // the files of its last finished step on disk, so the project resumes from there.
+  void AbandonJob() { abandoning_ = true; }
+
+ signals:
+  void jobRunningChanged(bool running);
+  void jobFinished();
+
+ private:
+  void Tick();
+  void RunJob(TJobKind kind);
+  void SetRunning(bool running);
+  void ShowRefusal(const std::string& error);
+
+  // IJobProgress: forwarded to the progress display.
+  void SetStep(const std::string& text) override;
+  void SetDetail(const std::string& text) override;
+  void SetPercent(int percent) override;
+  void Log(const std::string& line) override;
+  void ProcessMessages() override;
+  bool Ask(const std::string& text, const std::string& caption) override;
+  void Message(const std::string& text, const std::string& caption) override;
+  void RefreshView() override;
+  void SetScrollRanges(int width, int height) override;
+  void RefillCellPenList() override;
+  void ShowOverview() override;
+  void OpenFolder(const std::string& folder) override;
+  void BeginJob() override;
+  void ShowDone() override;
+  void Pause(int milliseconds) override;
+
+  TAppState& state_;
+  const TJobStart start_;
+  IJobProgress* progress_ = nullptr;
+  TJobKind requested_ = TJobKind::None;
+  bool running_ = false;
+  bool abandoning_ = false;
+  TRenderJobResult lastResult_;
+  QTimer* Timer1;
+};
+
+}  // namespace tessaro::ui

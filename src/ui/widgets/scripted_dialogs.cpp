@@ -1,0 +1,57 @@
+#include "ui/widgets/scripted_dialogs.h"
+
+namespace tessaro::ui {
+
+QString TScriptedDialogs::Next(const QString& name) {
+  std::deque<QString>& queue = Files[name];
+  if (queue.empty()) return QString();
+  QString next = queue.front();
+  queue.pop_front();
+  return next;
+}
+
+QString TScriptedDialogs::OpenFile(QWidget*, const QString& name, const QString& directory,
+                                   const QString& filter) {
+  DialogDirectories << name + "|" + directory + "|" + filter;
+  return Next(name);
+}
+
+QStringList TScriptedDialogs::OpenFiles(QWidget*, const QString& name, const QString& directory,
+                                        const QString& filter) {
+  DialogDirectories << name + "|" + directory + "|" + filter;
+  QStringList chosen;
+  for (QString next = Next(name); !next.isEmpty(); next = Next(name)) chosen << next;
+  return chosen;
+}
+
+QString TScriptedDialogs::SaveFile(QWidget*, const QString& name, const QString& directory,
+                                   const QString& filter) {
+  DialogDirectories << name + "|" + directory + "|" + filter;
+  return Next(name);
+}
+
+QString TScriptedDialogs::Folder(QWidget*, const QString& name, const QString& directory) {
+  DialogDirectories << name + "|" + directory + "|";
+  return Next(name);
+}
+
+std::optional<QColor> TScriptedDialogs::Colour(QWidget*, const QString&, const QColor&) {
+  if (Colours.empty()) return std::nullopt;
+  QColor c = Colours.front();
+  Colours.pop_front();
+  return c;
+}
+
+bool TScriptedDialogs::AskYesNo(QWidget*, const QString& text, const QString& caption) {
+  Questions << caption + "|" + text;
+  const auto it = Answers.find(text);
+  return it != Answers.end() && it->second;
+}
+
+void TScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption) {
+  Messages << caption + "|" + text;
+}
+
+void TScriptedDialogs::OpenWithDesktop(const QString& path) { Opened << path; }
+
+}  // namespace tessaro::ui

@@ -1,0 +1,47 @@
+// Dialogs answered from a script rather than by a person: the tests drive every
+// command through it, and the build's window pictures are made with it.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+// Answers each dialog from a queue kept under the dialog's name (an empty queue is
+// Cancel) and each question from a table by its text (unlisted: No); records every
+// message, question and desktop hand-off.
+class TScriptedDialogs final : public IDialogs {
+ public:
+  QString OpenFile(QWidget*, const QString& name, const QString& directory,
+                   const QString& filter) override;
+  // Every file queued under the name, chosen at once.
+  QStringList OpenFiles(QWidget*, const QString& name, const QString& directory,
+                        const QString& filter) override;
+  QString SaveFile(QWidget*, const QString& name, const QString& directory,
+                   const QString& filter) override;
+  QString Folder(QWidget*, const QString& name, const QString& directory) override;
+  std::optional<QColor> Colour(QWidget*, const QString& name, const QColor& initial) override;
+  bool AskYesNo(QWidget*, const QString& text, const QString& caption) override;
+  void Message(QWidget*, const QString& text, const QString& caption) override;
+  void OpenWithDesktop(const QString& path) override;
+
+  std::map<QString, std::deque<QString>> Files;  // dialog name -> chosen files
+  std::deque<QColor> Colours;
+  std::map<QString, bool> Answers;  // question text -> answer
+  QStringList Messages;             // "caption|text"
+  QStringList Questions;            // "caption|text"
+  QStringList Opened;               // paths handed to the desktop
+  QStringList DialogDirectories;    // "name|directory|filter" of every file dialog
+
+ private:
+  QString Next(const QString& name);
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,82 @@
+// The Advanced panel's "Render Option" page: the cells (border, background, cropping,
+// flips), repeat and match limits, the curve buttons with their previews, and the
+// output pages. It shows values and hands them back; the panel runs the size
+// calculator and the curve editor.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+#include "core/curve_file.h"
+#include "image/bitmap32.h"
+#include "render/mosaic_size.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace tessaro::ui {
+
+class IDialogs;
+class TBorderColourButton;
+class TRandomLevelRow;
+
+struct TAdvancedOptionValues {
+  int BorderSize = 0;
+  TCanvasColor BorderColor = 0;
+  bool MainImageAsBackground = false;
+  bool CropCell = true;
+  bool MonochromeCell = false;
+  bool AllowHorizontalFlip = false, AllowVerticalFlip = false;
+  int RepeatRadius = 1;
+  bool LimitRepeat = false;
+  int MaxRepeatTimes = 20, MinRepeatTimes = 1;
+  bool SmartMaxRepeat = false;
+  int ShapeDiff = 15;
+  int ColorDiffAverage = 20, ColorDiffSingle = 30;
+  int RandomizeLevel = 10;
+  bool Multipage = false;
+  std::string PageWidthText, PageHeightText;
+};
+
+class TAdvancedOptionsPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent = nullptr);
+
+  TAdvancedOptionValues Values() const;
+  // The border as the project stores it (a negative size is kept as 0).
+  void ShowBorderSize(int stored);
+  // The curve buttons work once a curve editor is there to open.
+  void EnableCurveButtons();
+  void ShowCurve(TCurveKind kind, const TBitmap32& chart);
+  // The render size, the huge-file warning and the page figures.
+  void ShowSizeResult(const TMosaicSizeResult& r);
+
+ signals:
+  // Single or multiple pages, or a page size, changed.
+  void pageLayoutChanged();
+  void curveEditRequested(TCurveKind kind);
+
+ private:
+  TBorderColourButton* border_;
+  TRandomLevelRow* random_;
+  QSpinBox* ebs;
+  QRadioButton *rbpurecolor, *rbmainbg;
+  QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip, *cblimitrepeat, *cbsmartrepeat;
+  QSpinBox *seCellRadius, *ecellrepeattimeMax, *ecellrepeattimeMin;
+  QSpinBox *eshapediff, *EcolordiffAvg, *EcolordiffSingle;
+  QPushButton *btpriomap, *btdivmap, *btenhance, *btalpha;
+  QLabel *imgenhance, *imgalpha;
+  QRadioButton *rbsinglepage, *rbmultipage;
+  QLineEdit *epgwdpx, *epghtpx;
+  QLabel *lbrendersize, *lbhugefile, *lbeachpage, *lbpgwinch, *lbpghinch, *lbpgwcm, *lbpghcm,
+      *lbpagecount;
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,48 @@
+// The Advanced panel: the shared pages of a mode panel with the "Render Option" page
+// (every render parameter, the page layout, the curve previews) and the Advanced
+// CollectAll with its fixed values.
+#pragma once
+
+#include "ui/wizards/mode_panel.h"
+
+class QSpinBox;
+
+namespace tessaro::ui {
+
+class TAdvancedOptionsPage;
+class TCurvePointEditor;
+
+class TAdvancedPanel final : public TModePanel {
+  Q_OBJECT
+
+ public:
+  TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+          QWidget* parent = nullptr);
+
+  // The shape list and project folder box only the first time in a run; the curve
+  // previews from the default curve files every time; the first page.
+  void OpenFromChooser() override;
+  // The curve point editor its two curve buttons open; "Apply" there comes back here.
+  void ConnectCurveEditor(TCurvePointEditor* editor);
+
+ protected:
+  TCollectResult CollectInto(TtsProject07& project) const override;
+  void ShowCollected(const TCollectResult& r) override;
+  void FillSizeInput(TMosaicSizeInput& in) const override;
+  void ShowSizeResult(const TMosaicSizeResult& r) override;
+  void FillCreateControls(TCreateControls& c) const override;
+  bool GreyCellPictures() const override;
+
+ private:
+  void ShowDefaultCurvePreviews();
+  TAdvancedControls Controls() const;
+
+  void CurveApplied(TCurveKind kind, const TCurvePoints& points);
+
+  bool shapesFilled_ = false;
+  TCurvePointEditor* curveEditor_ = nullptr;
+
+  TAdvancedOptionsPage* options_;
+};
+
+}  // namespace tessaro::ui

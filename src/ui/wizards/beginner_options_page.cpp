@@ -1,0 +1,95 @@
+#include "ui/wizards/beginner_options_page.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "render/wizard_panels.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/form_rows.h"
+#include "ui/wizards/cell_look_controls.h"
+
+namespace tessaro::ui {
+
+namespace {
+
+// A group of preset buttons prefixN (N from 0) with the chosen curve's preview beside.
+QGroupBox* PresetGroup(QWidget* page, const char* title, const char* const* captions, int count,
+                       int selected, const char* prefix, const char* previewName,
+                       QButtonGroup*& group, QLabel*& preview) {
+  auto* box = new QGroupBox(title, page);
+  auto* layout = new QGridLayout(box);
+  group = new QButtonGroup(box);
+  for (int i = 0; i < count; ++i) {
+    auto* b = Named(new QRadioButton(captions[i], box),
+                    QStringLiteral("%1%2").arg(prefix).arg(i).toUtf8().constData(), captions[i]);
+    b->setChecked(i == selected);
+    group->addButton(b, i);
+    layout->addWidget(b, i, 0);
+  }
+  preview = PreviewLabel(box, previewName, kCurvePreview, kCurvePreview);
+  layout->addWidget(preview, 0, 1, count, 1, Qt::AlignTop);
+  return box;
+}
+
+}  // namespace
+
+TBeginnerOptionsPage::TBeginnerOptionsPage(IDialogs& dialogs, QWidget* parent) : QWidget(parent) {
+  setObjectName("tsoptions");
+  auto* grid = new QGridLayout(this);
+  auto* form = new QFormLayout;
+  border_ = new TBorderColourButton(dialogs, this);
+  form->addRow("Cell Border Color", border_);
+  ebordersize = AddRow(form, "Border Size (Pixels) :", Named(new QSpinBox(this), "ebordersize"));
+  ebordersize->setRange(0, kMaxBorderSize);
+  ebordersize->setMaximumWidth(80);
+  random_ = new TRandomLevelRow(this);
+  AddRow(form, "Randomize Level      Low <- -> High", random_);
+  cbuseall = Check(this, "cbuseall", "Use All Photos", false);
+  cbcropcell = Check(this, "cbcropcell", "Crop Cell Image", true);
+  cbmonocell = Check(this, "cbmonocell", "Monochrome Cell Image", false);
+  form->addRow(cbuseall);
+  form->addRow(cbcropcell);
+  form->addRow(cbmonocell);
+  grid->addLayout(form, 0, 0, 1, 2);
+  grid->addWidget(PresetGroup(this, "Main Image Alpha Blend", kAlphaPresetCaptions, 4,
+                              kDefaultAlphaPreset, "rbalpha", "imgalpha", rgalpha, imgalpha),
+                  1, 0);
+  grid->addWidget(PresetGroup(this, "Cell Image Color Enhance", kEnhancePresetCaptions, 6,
+                              kDefaultEnhancePreset, "rbenhance", "imgenhance", rgenhance,
+                              imgenhance),
+                  1, 1);
+  grid->setRowStretch(2, 1);
+  for (QButtonGroup* group : {rgalpha, rgenhance})
+    connect(group, &QButtonGroup::idClicked, this, &TBeginnerOptionsPage::presetChosen);
+}
+
+TBeginnerOptionValues TBeginnerOptionsPage::Values() const {
+  TBeginnerOptionValues v;
+  v.BorderColor = QColorCanvas(border_->Colour());
+  v.BorderSize = ebordersize->value();
+  v.RandomizeLevel = random_->Value();
+  v.UseAllPhotos = cbuseall->isChecked();
+  v.CropCell = cbcropcell->isChecked();
+  v.MonochromeCell = cbmonocell->isChecked();
+  v.EnhancePreset = rgenhance->checkedId();
+  v.AlphaPreset = rgalpha->checkedId();
+  return v;
+}
+
+void TBeginnerOptionsPage::ShowBorderSize(int stored) { ebordersize->setValue(stored); }
+
+void TBeginnerOptionsPage::ShowEnhanceCurve(const TBitmap32& chart) {
+  imgenhance->setPixmap(Pixmap(chart));
+}
+
+void TBeginnerOptionsPage::ShowAlphaCurve(const TBitmap32& chart) {
+  imgalpha->setPixmap(Pixmap(chart));
+}
+
+}  // namespace tessaro::ui

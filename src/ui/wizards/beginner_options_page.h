@@ -1,0 +1,58 @@
+// The Beginner panel's "Options" page: border, randomness, "Use All Photos", cropping,
+// greyed cells and the two preset curves with their previews. It shows values and
+// hands them back; the panel reads the presets' curve files through the engine.
+#pragma once
+
+#include <QWidget>
+
+#include "core/curve_file.h"
+#include "image/bitmap32.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+
+namespace tessaro::ui {
+
+class IDialogs;
+class TBorderColourButton;
+class TRandomLevelRow;
+
+struct TBeginnerOptionValues {
+  TCanvasColor BorderColor = 0;
+  int BorderSize = 0;
+  int RandomizeLevel = 10;
+  bool UseAllPhotos = false;
+  bool CropCell = true;
+  bool MonochromeCell = false;
+  int EnhancePreset = 0;
+  int AlphaPreset = 0;
+};
+
+class TBeginnerOptionsPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TBeginnerOptionsPage(IDialogs& dialogs, QWidget* parent = nullptr);
+
+  TBeginnerOptionValues Values() const;
+  // The border as the project stores it (a negative size is kept as 0).
+  void ShowBorderSize(int stored);
+  void ShowEnhanceCurve(const TBitmap32& chart);
+  void ShowAlphaCurve(const TBitmap32& chart);
+
+ signals:
+  // A preset button was clicked: its curve is to be read and shown.
+  void presetChosen();
+
+ private:
+  TBorderColourButton* border_;
+  TRandomLevelRow* random_;
+  QSpinBox* ebordersize;
+  QCheckBox *cbuseall, *cbcropcell, *cbmonocell;
+  QButtonGroup *rgenhance, *rgalpha;
+  QLabel *imgenhance, *imgalpha;
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,55 @@
+// The Master panel's own pages: the cell count (cells times cell size, instead of a
+// paper size) and the cell options. Each shows values and hands back the engine's
+// plain input struct; the panel does the arithmetic through the engine.
+#pragma once
+
+#include <QWidget>
+
+#include "render/mosaic_size.h"
+#include "render/wizard_panels.h"
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+class QSpinBox;
+
+namespace tessaro::ui {
+
+class TMasterCellCountPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMasterCellCountPage(QWidget* parent = nullptr);
+
+  // The five boxes as the size calculator takes them (without the main image).
+  TMasterSizeInput Values() const;
+  // The calculator's result: sizes in pixels, inches and cm, the aspects, the size line.
+  void ShowResult(const TMasterSizeResult& r);
+  // The size line as shown ("W x H Pixels"), for the brief.
+  QString SizeLine() const;
+
+ signals:
+  void valuesChanged();
+
+ private:
+  QSpinBox *eddpi, *edcw, *edch, *edhcc, *edvcc;
+  QLabel *lbwinch, *lbhinch, *lbwcm, *lbhcm, *lbwpx, *lbhpx, *lbmosaicaspect, *lbmainimageaspect;
+  QLabel* lbmosaicsize;
+};
+
+class TMasterCellOptionsPage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TMasterCellOptionsPage(QWidget* parent = nullptr);
+
+  TMasterControls Values() const;
+
+ private:
+  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor;
+  QSpinBox *seminrepeat, *semaxrepeat, *seradius;
+  QSlider *tbmrandom, *tbenhance, *tbalpha, *tbbrush;
+  QLabel *lbmrandom, *lbenhance, *lbalpha, *lbbrush;
+};
+
+}  // namespace tessaro::ui

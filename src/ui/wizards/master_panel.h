@@ -1,0 +1,40 @@
+// The Master panel: cell counts times cell sizes instead of paper sizes, the library
+// shown in the grid as the picture list, and the "Cell Options" page; the working
+// project accumulates (nothing is reset to defaults).
+#pragma once
+
+#include "ui/wizards/mode_panel.h"
+
+
+namespace tessaro::ui {
+
+class TMasterCellCountPage;
+class TMasterCellOptionsPage;
+
+class TMasterPanel final : public TModePanel {
+  Q_OBJECT
+
+ public:
+  TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+           QWidget* parent = nullptr);
+
+  void OpenFromChooser() override;
+  // eddpiChange: the five spin boxes into the project's size.
+  void RecalcMosaicSize() override;
+
+ protected:
+  TCollectResult CollectInto(TtsProject07& project) const override;
+  void ShowCollected(const TCollectResult& r) override;
+  void FillCreateControls(TCreateControls& c) const override;
+  QString MosaicSizeLine() const override;
+
+ private:
+  TMasterSizeInput SizeInput() const;
+  QWidget* CreatePaperPage();
+  QWidget* CreateRenderOptionsPage();
+
+  TMasterCellCountPage* cellCount_;
+  TMasterCellOptionsPage* cellOptions_;
+};
+
+}  // namespace tessaro::ui

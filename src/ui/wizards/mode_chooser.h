@@ -1,0 +1,47 @@
+// The mode chooser: one picture button per working mode, a description box that the
+// hovered mode's lines replace, and "Help". A click opens that mode's panel through
+// the opener the program registered for it; a mode without one (its panel not built
+// yet) keeps its button disabled.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QStatusBar;
+class QToolButton;
+
+namespace tessaro::ui {
+
+enum class TChooserMode : int { Beginner = 0, Advanced, Master, TileMosaic };
+
+class TModeChooser final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TModeChooser(QWidget* parent = nullptr);
+
+  // The panel a mode button opens: OpenModePanel's steps run in the panel's opener.
+  void SetPanelOpener(TChooserMode mode, std::function<void()> opener);
+  // OpenModePanel: the panel prepared and shown, the chooser closed.
+  void OpenModePanel(TChooserMode mode);
+  // The lines the description box shows while the mouse is over a mode's button.
+  static QString ModeDescription(TChooserMode mode);
+
+ signals:
+  void helpRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::array<QToolButton*, 4> buttons_{};
+  std::array<std::function<void()>, 4> openers_;
+  QPlainTextEdit* description_;
+  QStatusBar* statusBar_;
+};
+
+}  // namespace tessaro::ui

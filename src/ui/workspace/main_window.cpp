@@ -1,0 +1,572 @@
+#include "ui/workspace/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <exception>
+
+#include "library/app_state.h"
+#include "core/project_files.h"
+#include "core/project_folders.h"
+#include "core/ulang.h"
+#include "render/project_api.h"
+#include "render/workspace_view.h"
+#include "ui/widgets/about.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/job_runner.h"
+#include "ui/workspace/mosaic_view.h"
+#include "ui/workspace/overview_window.h"
+#include "ui/workspace/render_monitor.h"
+#include "ui/workspace/scale_zoom_dialog.h"
+
+namespace tessaro::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kClientWidth = 886, kClientHeight = 640;
+constexpr int kToolbarHeight = 73, kButtonSize = 57;
+constexpr int kStatusWidths[5] = {200, 200, 150, 150, 50};
+const QString kProjectFilter = QStringLiteral("Tessaro8 Project file (*.ts8 *.TS8)");
+const QString kBitmapFilter = QStringLiteral("Bitmaps (*.bmp *.BMP)");
+
+QString Lang(int id) { return Q(LangText(id)); }
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+}  // namespace
+
+TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+                         const fs::path& appDir)
+    : state_(state), dialogs_(dialogs), jobs_(jobs) {
+  setObjectName("Form1");
+  // Create handler: caption, then the program-wide start-up.
+  setWindowTitle("Tessaro");
+  InitializeAppState(state_, appDir);
+  connect(&jobs_, &TJobRunner::jobRunningChanged, this, &TMainWindow::UpdateActions);
+  connect(&jobs_, &TJobRunner::jobFinished, this, &TMainWindow::ShowPageCaption);
+
+  CreateActions();
+  CreateMenus();
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(CreateToolbar());
+  CreateView();
+  column->addWidget(panelback, 1);
+  setCentralWidget(client);
+  CreateStatusBar();
+
+  interfacetimer = new QTimer(this);
+  interfacetimer->setObjectName("interfacetimer");
+  interfacetimer->setInterval(200);
+  connect(interfacetimer, &QTimer::timeout, this, &TMainWindow::BlinkView);
+  interfacetimer->start();
+
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  UpdateActions();
+}
+
+TMainWindow::~TMainWindow() = default;
+
+QAction* TMainWindow::Action(const char* name, const QString& text, const char* themeIcon,
+                        int fallbackIcon) {
+  auto* action = new QAction(text, this);
+  action->setObjectName(name);
+  if (themeIcon)
+    action->setIcon(QIcon::fromTheme(
+        themeIcon, style()->standardIcon(QStyle::StandardPixmap(fallbackIcon))));
+  return action;
+}
+
+void TMainWindow::CreateActions() {
+  // Toolbar commands.
+  acNew = Action("acNew", "New", "document-new", QStyle::SP_FileIcon);
+  acLoad = Action("acLoad", "Load", "document-open", QStyle::SP_DialogOpenButton);
+  acSave = Action("acSave", "Save", "document-save", QStyle::SP_DialogSaveButton);
+  acSaveBmp = Action("acSaveBmp", "Save .bmp", "document-save-as", QStyle::SP_DriveHDIcon);
+  acOverview = Action("acOverview", "Overview", "zoom-fit-best", QStyle::SP_DesktopIcon);
+  acShowFiles = Action("acShowFiles", "Show Files", "folder-open", QStyle::SP_DirOpenIcon);
+  acCellInfo = Action("acCellInfo", "Cell Info", "dialog-information",
+                      QStyle::SP_MessageBoxInformation);
+  acChange = Action("acChange", "Change", "view-refresh", QStyle::SP_BrowserReload);
+  acPickCell = Action("acPickCell", "Pick Cell", "edit-find", QStyle::SP_FileDialogContentsView);
+  acCellPen = Action("acCellPen", "Cell pen", "document-edit", QStyle::SP_FileDialogDetailedView);
+  acToolBox = Action("acToolBox", "ToolBox", "applications-utilities", QStyle::SP_ComputerIcon);
+  acHelp = Action("acHelp", "Help Info", "help-contents", QStyle::SP_DialogHelpButton);
+  acZoom = Action("acZoom", "Zoom", "zoom-in", QStyle::SP_TitleBarMaxButton);
+  acMovie = Action("acMovie", "Movie", "media-playback-start", QStyle::SP_MediaPlay);
+  acTilePlan = Action("acTilePlan", "Tile Plan", "x-office-spreadsheet",
+                      QStyle::SP_FileDialogListView);
+
+  toolGroup_ = new QActionGroup(this);
+  toolGroup_->setExclusive(true);
+  for (QAction* a : {acCellInfo, acChange, acPickCell, acCellPen}) {
+    a->setCheckable(true);
+    toolGroup_->addAction(a);
+  }
+  acCellInfo->setChecked(true);
+
+  // Menu items.
+  mnNewProject = Action("mnNewProject", "New Project", nullptr, 0);
+  mnOpenProject = Action("mnOpenProject", "Open Project", nullptr, 0);
+  mnSaveProject = Action("mnSaveProject", "Save Project", nullptr, 0);
+  mnSavePictureAs = Action("mnSavePictureAs", "Save Picture As", nullptr, 0);
+  mnExit = Action("mnExit", "Exit", nullptr, 0);
+  mnOverview = Action("mnOverview", "Overview", nullptr, 0);
+  mnCellPicker = Action("mnCellPicker", "Cell Picker", nullptr, 0);
+  mnChangeFast = Action("mnChangeFast", "Change Cell - Fast Mode", nullptr, 0);
+  mnChangeNormal = Action("mnChangeNormal", "Change Cell - Normal Mode", nullptr, 0);
+  mnImageTools = Action("mnImageTools", "Image Preprocess Tools", nullptr, 0);
+  mnHelp = Action("mnHelp", "Tessaro Help", nullptr, 0);
+  mnToolHelp = Action("mnToolHelp", "Image Preprocess Tools Help", nullptr, 0);
+  mnAbout = Action("mnAbout", "About", nullptr, 0);
+
+  mnNewProject->setShortcut(QKeySequence::New);
+  mnOpenProject->setShortcut(QKeySequence::Open);
+  mnSaveProject->setShortcut(QKeySequence::Save);
+  mnHelp->setShortcut(QKeySequence::HelpContents);
+  mnExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  connect(acNew, &QAction::triggered, this, &TMainWindow::ShowModeChooser);
+  connect(acLoad, &QAction::triggered, this, &TMainWindow::LoadProjectCommand);
+  connect(acSave, &QAction::triggered, this, &TMainWindow::SaveCommand);
+  connect(acSaveBmp, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
+  connect(acOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
+  connect(acShowFiles, &QAction::triggered, this, &TMainWindow::ShowFilesCommand);
+  connect(acToolBox, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
+  connect(acHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
+  connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
+  connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
+  connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
+  connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
+  connect(acCellPen, &QAction::triggered, this, [this] { SelectTool(kCellPen); });
+
+  // The menu's twins of toolbar commands act through the toolbar's action.
+  connect(mnNewProject, &QAction::triggered, acNew, &QAction::trigger);
+  connect(mnOpenProject, &QAction::triggered, this, &TMainWindow::OpenProjectCommand);
+  connect(mnSaveProject, &QAction::triggered, this, &TMainWindow::SaveProjectCommand);
+  connect(mnSavePictureAs, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
+  connect(mnExit, &QAction::triggered, this, &QWidget::close);
+  connect(mnOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
+  connect(mnCellPicker, &QAction::triggered, acCellInfo, &QAction::trigger);
+  connect(mnChangeFast, &QAction::triggered, acChange, &QAction::trigger);
+  connect(mnChangeNormal, &QAction::triggered, acPickCell, &QAction::trigger);
+  connect(mnImageTools, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
+  connect(mnHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
+  connect(mnToolHelp, &QAction::triggered, this, &TMainWindow::ToolHelpCommand);
+  connect(mnAbout, &QAction::triggered, this, &TMainWindow::AboutCommand);
+}
+
+void TMainWindow::CreateMenus() {
+  QMenu* projects = menuBar()->addMenu("Mosaic Projects    ");
+  projects->setObjectName("mnProjects");
+  projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs});
+  projects->addSeparator();
+  projects->addAction(mnExit);
+  QMenu* tools = menuBar()->addMenu("Tools      ");
+  tools->setObjectName("mnTools");
+  tools->addActions({mnOverview, mnCellPicker, mnChangeFast, mnChangeNormal, mnImageTools});
+  QMenu* help = menuBar()->addMenu("Help");
+  help->setObjectName("mnHelpMenu");
+  help->addActions({mnHelp, mnToolHelp, mnAbout});
+}
+
+QWidget* TMainWindow::CreateToolbar() {
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedHeight(kToolbarHeight);
+  auto* row = new QHBoxLayout(Panel1);
+  row->setContentsMargins(4, 6, 4, 6);
+  row->setSpacing(0);
+  // Captions such as "Show Files" fit a 57-pixel button only in a small font.
+  QFont captionFont = Panel1->font();
+  captionFont.setPixelSize(10);
+  auto button = [&](const char* name, QAction* action) {
+    auto* b = new QToolButton(Panel1);
+    b->setObjectName(name);
+    b->setDefaultAction(action);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);  // flat
+    b->setFixedSize(kButtonSize, kButtonSize);
+    b->setIconSize(QSize(24, 24));
+    b->setAccessibleName(action->text());
+    b->setFont(captionFont);
+    row->addWidget(b);
+  };
+  auto separator = [&] {
+    auto* line = new QFrame(Panel1);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    row->addSpacing(2);
+    row->addWidget(line);
+    row->addSpacing(2);
+  };
+  button("btnew", acNew);
+  button("btload", acLoad);
+  button("btsave", acSave);
+  button("btsavebmp", acSaveBmp);
+  separator();
+  button("btoverview", acOverview);
+  button("btshowfiles", acShowFiles);
+  separator();
+  button("btseltile", acCellInfo);
+  button("btfastcg", acChange);
+  button("btcgtile", acPickCell);
+  button("btcellpen", acCellPen);
+  separator();
+  button("bttoolbox", acToolBox);
+  button("bthelp", acHelp);
+  button("btzoom", acZoom);
+  button("btmovie", acMovie);
+  button("bttileplan", acTilePlan);
+  row->addStretch(1);
+  return Panel1;
+}
+
+void TMainWindow::CreateView() {
+  panelback = new QWidget(this);
+  panelback->setObjectName("panelback");
+  auto* grid = new QGridLayout(panelback);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  Workpanel = new QWidget(panelback);
+  Workpanel->setObjectName("Workpanel");
+  Workpanel->installEventFilter(this);
+  view_ = new TMosaicView(state_, *this, Workpanel);
+  view_->setObjectName("dd1");
+  MMHScroll = new QScrollBar(Qt::Horizontal, panelback);
+  MMHScroll->setObjectName("MMHScroll");
+  MMVScroll = new QScrollBar(Qt::Vertical, panelback);
+  MMVScroll->setObjectName("MMVScroll");
+  for (QScrollBar* bar : {MMHScroll, MMVScroll}) {
+    bar->setRange(0, 0);
+    bar->setSingleStep(20);
+  }
+  grid->addWidget(Workpanel, 0, 0);
+  grid->addWidget(MMVScroll, 0, 1);
+  grid->addWidget(MMHScroll, 1, 0);
+
+  connect(MMHScroll, &QScrollBar::valueChanged, this, [this](int value) {
+    state_.ViewOriginX = ClampViewOrigin(value, ViewPixels().width(), state_.OutputBitmap.Width());
+    RefreshView();
+  });
+  connect(MMVScroll, &QScrollBar::valueChanged, this, [this](int value) {
+    state_.ViewOriginY =
+        ClampViewOrigin(value, ViewPixels().height(), state_.OutputBitmap.Height());
+    RefreshView();
+  });
+}
+
+void TMainWindow::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("STbar");
+  bar->setSizeGripEnabled(false);
+  for (int i = 0; i < 5; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QString("STbarPanel%1").arg(i));
+    panel->setFixedWidth(kStatusWidths[i]);
+    panel->setFrameShape(QFrame::StyledPanel);
+    bar->addWidget(panel);
+    statusPanels_[std::size_t(i)] = panel;
+  }
+}
+
+void TMainWindow::ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize) {
+  monitor_ = monitor;
+  overview_ = overview;
+  resize_ = resize;
+  connect(monitor_, &TRenderMonitor::refreshViewRequested, this, &TMainWindow::RefreshView);
+  connect(monitor_, &TRenderMonitor::scrollRangesRequested, this, &TMainWindow::SetScrollRanges);
+  connect(monitor_, &TRenderMonitor::overviewRequested, this, &TMainWindow::OverviewCommand);
+  UpdateActions();
+}
+
+void TMainWindow::ConnectModeChooser(QWidget* chooser) {
+  chooser_ = chooser;
+  UpdateActions();
+}
+
+bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
+
+void TMainWindow::UpdateActions() {
+  const bool idle = !JobRunning();
+  // The cell tools, the movie maker and the tile plan arrive with their own windows;
+  // until then their commands are shown and disabled.
+  for (QAction* a : {acChange, acPickCell, acCellPen, mnChangeFast,
+                     mnChangeNormal, acMovie, acTilePlan})
+    a->setEnabled(false);
+  acCellInfo->setEnabled(true);
+  mnCellPicker->setEnabled(true);
+  acLoad->setEnabled(idle);
+  acNew->setEnabled(idle && chooser_);
+  mnNewProject->setEnabled(idle && chooser_);
+  mnOpenProject->setEnabled(idle);
+  if (resize_) resize_->UpdateActions(idle);
+}
+
+bool TMainWindow::RefuseDuringJob() { return jobs_.RefuseWhileRunning(dialogs_, this); }
+
+QSize TMainWindow::ViewPixels() const {
+  const qreal dpr = Workpanel->devicePixelRatioF();
+  return QSize(int(Workpanel->width() * dpr), int(Workpanel->height() * dpr));
+}
+
+void TMainWindow::RefreshView() {
+  const QSize view = ViewPixels();
+  if (!UpdateViewCache(state_, view.width(), view.height())) return;
+  view_->update();
+  if (overview_ && overview_->isVisible()) overview_->DrawOverview();
+}
+
+void TMainWindow::BlinkView() { view_->update(); }
+
+void TMainWindow::SetScrollRanges(int width, int height) {
+  const QSignalBlocker h(MMHScroll), v(MMVScroll);
+  MMHScroll->setRange(0, width);
+  MMVScroll->setRange(0, height);
+  MMHScroll->setValue(0);
+  MMVScroll->setValue(0);
+  MMHScroll->setPageStep(std::max(1, ViewPixels().width()));
+  MMVScroll->setPageStep(std::max(1, ViewPixels().height()));
+}
+
+void TMainWindow::ScrollTo(int x, int y) {
+  const QSize view = ViewPixels();
+  state_.ViewOriginX = ClampViewOrigin(x, view.width(), state_.OutputBitmap.Width());
+  state_.ViewOriginY = ClampViewOrigin(y, view.height(), state_.OutputBitmap.Height());
+  const QSignalBlocker h(MMHScroll), v(MMVScroll);
+  MMHScroll->setValue(state_.ViewOriginX);
+  MMVScroll->setValue(state_.ViewOriginY);
+  RefreshView();
+}
+
+void TMainWindow::ShowPageCaption() {
+  const TtsProject07& p = state_.CurrentProject;
+  QString caption = "Tessaro";
+  if (!state_.OutputBitmap.Empty() && !p.Projectpath.empty()) {
+    const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
+    caption += " - " + Q(p.Projectname) + " - " +
+               Q(PageFileName(grid, state_.OutputPageCol, state_.OutputPageRow));
+    if (grid.PageCount() > 1)
+      caption += QString(" (page column %1, row %2 of %3 x %4)")
+                     .arg(state_.OutputPageCol)
+                     .arg(state_.OutputPageRow)
+                     .arg(grid.Columns)
+                     .arg(grid.Rows);
+  }
+  setWindowTitle(caption);
+}
+
+void TMainWindow::RequestResume() {
+  jobs_.RequestJob(TJobKind::Resume);
+}
+
+void TMainWindow::ShowModeChooser() {
+  if (RefuseDuringJob() || !chooser_) return;
+  chooser_->show();
+  chooser_->raise();
+}
+
+void TMainWindow::LoadProjectCommand() {
+  if (RefuseDuringJob()) return;
+  const QString file =
+      dialogs_.OpenFile(this, "opdlg", Q(GetProjectsRootDir()) + "/", kProjectFilter);
+  if (!file.isEmpty()) {
+    if (!IsAcceptedProjectVersion(ReadProjectVersion(S(file)))) {
+      dialogs_.Message(this, Lang(8827), Lang(766554));
+    } else {
+      try {
+        OpenProjectFile(state_, S(file));
+        RequestResume();
+      } catch (const std::exception& e) {
+        dialogs_.Message(this, Q(e.what()), Lang(766554));
+      }
+    }
+  }
+  RefreshView();
+}
+
+void TMainWindow::OpenProjectCommand() {
+  if (RefuseDuringJob()) return;
+  const QString file = dialogs_.OpenFile(this, "opdlg", Q((state_.AppDir / "projects").string()),
+                                         kProjectFilter);
+  if (!file.isEmpty()) OpenProjectFromArgument(file);
+  RefreshView();
+}
+
+void TMainWindow::OpenProjectFromArgument(const QString& file) {
+  if (RefuseDuringJob()) return;
+  try {
+    OpenProjectFile(state_, S(file), TVersionCheck::Skipped);
+    RequestResume();
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));
+  }
+}
+
+void TMainWindow::SaveCommand() {
+  if (!IsDirectory(state_.CurrentProject.Projectpath)) return;
+  if (!dialogs_.AskYesNo(this, Lang(766334), Lang(90000))) return;
+  SaveProjectCommand();
+}
+
+void TMainWindow::SaveProjectCommand() {
+  try {
+    SaveProject(state_.CurrentProject);
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, "The project cannot be saved: " + Q(e.what()), "Error");
+  }
+}
+
+void TMainWindow::SaveBitmapCommand() {
+  const QString file = dialogs_.SaveFile(this, "svbmp", QString(), kBitmapFilter);
+  if (file.isEmpty()) return;
+  if (state_.OutputBitmap.Empty()) {
+    dialogs_.Message(this, "There is no picture to save yet.", "Caution");
+    return;
+  }
+  try {
+    state_.OutputBitmap.SaveToFileWithDPI(S(file), state_.CurrentProject.OutputDPI);
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, file + " cannot be written: " + Q(e.what()), "Error");
+  }
+}
+
+void TMainWindow::OverviewCommand() {
+  if (!overview_) return;
+  overview_->show();
+  overview_->raise();
+  overview_->DrawOverview();
+}
+
+void TMainWindow::ShowFilesCommand() {
+  const std::string& folder = state_.CurrentProject.Projectpath;
+  if (IsDirectory(folder)) dialogs_.OpenWithDesktop(Q(folder));
+}
+
+void TMainWindow::ToolBoxCommand() {
+  const fs::path toolkit = state_.AppDir / "toolkit";
+  if (IsDirectory(toolkit.string())) dialogs_.OpenWithDesktop(Q(toolkit.string()));
+}
+
+void TMainWindow::HelpCommand() {
+  const fs::path manual = state_.AppDir / "ts8help.pdf";
+  std::error_code ec;
+  if (fs::is_regular_file(manual, ec))
+    dialogs_.OpenWithDesktop(Q(manual.string()));
+  else
+    dialogs_.Message(this, "ts8help.pdf " + Lang(654422), Lang(9864234));
+}
+
+void TMainWindow::ToolHelpCommand() {
+  const fs::path help = state_.AppDir / "toolhelp.txt";
+  std::error_code ec;
+  if (fs::is_regular_file(help, ec))
+    dialogs_.OpenWithDesktop(Q(help.string()));
+  else
+    dialogs_.Message(this, "Toolhelp.txt " + Lang(654422), Lang(9864234));
+}
+
+void TMainWindow::AboutCommand() { dialogs_.Message(this, AboutText(), "About Tessaro"); }
+
+void TMainWindow::ZoomCommand() {
+  if (resize_) resize_->OpenFor(state_.CurrentProject.OutputDPI);
+}
+
+void TMainWindow::SelectTool(int toolMode) {
+  state_.ToolMode = toolMode;
+  acCellInfo->setChecked(toolMode == kCellInfo);
+  acChange->setChecked(toolMode == kFastChange);
+  acPickCell->setChecked(toolMode == kPickCell);
+  acCellPen->setChecked(toolMode == kCellPen);
+}
+
+void TMainWindow::ViewMouseDown(QPoint position, Qt::MouseButton button) {
+  dragStart_ = TPoint{position.x(), position.y()};
+  dragStartOrigin_ = TPoint{state_.ViewOriginX, state_.ViewOriginY};
+  if (button == Qt::RightButton) rightDragActive_ = true;
+}
+
+void TMainWindow::ViewMouseMove(QPoint position, Qt::MouseButtons buttons) {
+  const auto tool = tools_.find(state_.ToolMode);
+  if (tool != tools_.end() && tool->second) tool->second->MouseMove(position, buttons);
+}
+
+void TMainWindow::ViewMouseUp(QPoint position, Qt::MouseButton button) {
+  if (button == Qt::RightButton) {
+    // The view does not follow the held button; it jumps at release.
+    rightDragActive_ = false;
+    const QSize view = ViewPixels();
+    const TPoint origin = DragScrollOrigin(dragStart_, dragStartOrigin_,
+                                           TPoint{position.x(), position.y()}, view.width(),
+                                           view.height(), state_.OutputBitmap.Width(),
+                                           state_.OutputBitmap.Height());
+    ScrollTo(origin.X, origin.Y);
+    return;
+  }
+  RefreshView();
+  const auto tool = tools_.find(state_.ToolMode);
+  if (tool != tools_.end() && tool->second) tool->second->MouseUp(position, button);
+  RefreshView();
+}
+
+void TMainWindow::ViewWheel(int steps, bool horizontal) {
+  const int distance = steps * MMVScroll->singleStep() * QApplication::wheelScrollLines();
+  if (horizontal)
+    ScrollTo(state_.ViewOriginX - distance, state_.ViewOriginY);
+  else
+    ScrollTo(state_.ViewOriginX, state_.ViewOriginY - distance);
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  GetProjectsRootDir();
+  QMainWindow::showEvent(event);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  // Nothing is saved and nothing is asked. A running job ends at its next message
+  // pump; what its last finished step saved stays on disk, so the project resumes.
+  closing_ = true;
+  interfacetimer->stop();
+  if (jobs_.JobRunning()) jobs_.AbandonJob();
+  event->accept();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != this) w->hide();
+  QCoreApplication::quit();
+}
+
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Workpanel && event->type() == QEvent::Resize) {
+    view_->setGeometry(Workpanel->rect());
+    if (!closing_) RefreshView();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace tessaro::ui

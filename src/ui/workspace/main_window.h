@@ -1,0 +1,144 @@
+// The main window: toolbar and menus that start every function, the mosaic view over
+// OutputBitmap with its scroll bars and blinking cell frames, and the status bar.
+//
+// All commands are QActions built in one place (CreateActions); the menus and the
+// toolbar buttons show the same actions, and every enable rule is in UpdateActions.
+// The view, the overview and scale zooming compute nothing themselves: the engine's
+// workspace_view and scale_zoom functions do, the windows show the result.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <filesystem>
+#include <map>
+
+#include "image/bitmap32.h"
+#include "ui/widgets/view_tool.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QScrollBar;
+class QTimer;
+class QToolButton;
+
+namespace tessaro {
+struct TAppState;
+}
+
+namespace tessaro::ui {
+
+class IDialogs;
+class TRenderMonitor;
+class TOverviewWindow;
+class TScaleZoomDialog;
+class TJobRunner;
+
+class TMosaicView;
+
+class TMainWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Runs the create handler: the global start-up of the program state, with appDir as
+  // the install folder.
+  TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+              const std::filesystem::path& appDir);
+  ~TMainWindow() override;
+
+  // The windows created after this one.
+  void ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize);
+  // The mode chooser that "New" shows.
+  void ConnectModeChooser(QWidget* chooser);
+
+  // Registers the tool that a ToolMode value's mouse actions go to.
+  void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
+
+  void RefreshView();
+  void BlinkView();
+  // Scroll bars: minimum 0, maximum width or height, position 0 (the job's InitCanvas).
+  void SetScrollRanges(int width, int height);
+
+  // The commands, as the toolbar and menus run them.
+  void ShowModeChooser();
+  void LoadProjectCommand();
+  void OpenProjectCommand();
+  void SaveCommand();
+  void SaveProjectCommand();
+  void SaveBitmapCommand();
+  void OverviewCommand();
+  void ShowFilesCommand();
+  void ToolBoxCommand();
+  void HelpCommand();
+  void ToolHelpCommand();
+  void AboutCommand();
+  void ZoomCommand();
+
+  // Opens a project file given on the command line, as "Open Project" does.
+  void OpenProjectFromArgument(const QString& file);
+
+  // The view's mouse handling (positions in view pixels).
+  void ViewMouseDown(QPoint position, Qt::MouseButton button);
+  void ViewMouseMove(QPoint position, Qt::MouseButtons buttons);
+  void ViewMouseUp(QPoint position, Qt::MouseButton button);
+  void ViewWheel(int steps, bool horizontal);
+
+  bool ClosingFlag() const { return closing_; }
+  // The view's size in device pixels: one bitmap pixel per device pixel.
+  QSize ViewPixels() const;
+  void UpdateActions();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  QWidget* CreateToolbar();
+  void CreateView();
+  void CreateStatusBar();
+  QAction* Action(const char* name, const QString& text, const char* themeIcon,
+                  int fallbackIcon);
+  void SelectTool(int toolMode);
+  bool RefuseDuringJob();
+  bool JobRunning() const;
+  void ScrollTo(int x, int y);
+  void ShowPageCaption();
+  void RequestResume();
+
+  TAppState& state_;
+  IDialogs& dialogs_;
+  TJobRunner& jobs_;
+  TRenderMonitor* monitor_ = nullptr;
+  TOverviewWindow* overview_ = nullptr;
+  TScaleZoomDialog* resize_ = nullptr;
+  QWidget* chooser_ = nullptr;
+  std::map<int, IViewTool*> tools_;
+
+  // Right-button drag-scroll.
+  TPoint dragStart_, dragStartOrigin_;
+  bool rightDragActive_ = false;
+  bool closing_ = false;
+
+  QAction *acNew, *acLoad, *acSave, *acSaveBmp, *acOverview, *acShowFiles;
+  QAction *acCellInfo, *acChange, *acPickCell, *acCellPen;
+  QAction *acToolBox, *acHelp, *acZoom, *acMovie, *acTilePlan;
+  QAction *mnNewProject, *mnOpenProject, *mnSaveProject, *mnSavePictureAs, *mnExit;
+  QAction *mnOverview, *mnCellPicker, *mnChangeFast, *mnChangeNormal, *mnImageTools;
+  QAction *mnHelp, *mnToolHelp, *mnAbout;
+  QActionGroup* toolGroup_;
+
+  QWidget* Panel1;
+  QWidget* panelback;
+  QScrollBar* MMHScroll;
+  QScrollBar* MMVScroll;
+  QWidget* Workpanel;
+  TMosaicView* view_;  // dd1
+  std::array<QLabel*, 5> statusPanels_{};
+  QTimer* interfacetimer;
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,81 @@
+#include "ui/workspace/mosaic_view.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QWheelEvent>
+
+#include <vector>
+
+#include "library/app_state.h"
+#include "render/workspace_view.h"
+#include "ui/widgets/bitmap_view.h"
+#include "ui/workspace/main_window.h"
+
+namespace tessaro::ui {
+
+TMosaicView::TMosaicView(TAppState& state, TMainWindow& form, QWidget* parent)
+    : QWidget(parent), state_(state), form_(form) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setAccessibleName("Mosaic view");
+}
+
+QPoint TMosaicView::DevicePosition(const QPointF& p) const {
+  const qreal dpr = devicePixelRatioF();
+  return QPoint(int(p.x() * dpr), int(p.y() * dpr));
+}
+
+void TMosaicView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  const TBitmap32& cache = state_.ViewCache;
+  if (!cache.Empty()) {
+    // One bitmap pixel per device pixel; the alpha byte is not a transparency here.
+    QImage image = BitmapView(cache);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), image);
+  }
+  const std::vector<TCellFrame> frames =
+      CellFrames(state_.CurrentProject, state_.ViewOriginX, state_.ViewOriginY,
+                 QApplication::activeWindow() == &form_);
+  if (frames.empty()) return;
+  const bool solid = BlinkFrameSolid(QDateTime::currentMSecsSinceEpoch());
+  const qreal scale = 1.0 / devicePixelRatioF();
+  painter.scale(scale, scale);
+  painter.setBrush(Qt::NoBrush);
+  for (const TCellFrame& f : frames) {
+    QPen pen(f.Kind == TCellFrameKind::Selected ? QColor(0, 255, 0) : QColor(255, 255, 0));
+    pen.setWidth(1);
+    pen.setCosmetic(true);
+    pen.setStyle(solid ? Qt::SolidLine : Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(f.Bounds.Left, f.Bounds.Top, f.Bounds.Width() - 1, f.Bounds.Height() - 1);
+  }
+}
+
+void TMosaicView::mousePressEvent(QMouseEvent* event) {
+  form_.ViewMouseDown(DevicePosition(event->position()), event->button());
+}
+
+void TMosaicView::mouseMoveEvent(QMouseEvent* event) {
+  form_.ViewMouseMove(DevicePosition(event->position()), event->buttons());
+}
+
+void TMosaicView::mouseReleaseEvent(QMouseEvent* event) {
+  form_.ViewMouseUp(DevicePosition(event->position()), event->button());
+}
+
+void TMosaicView::wheelEvent(QWheelEvent* event) {
+  const QPoint delta = event->angleDelta();
+  const bool shift = event->modifiers() & Qt::ShiftModifier;
+  // Shift turns the vertical wheel horizontal; a horizontal wheel scrolls across.
+  const int vertical = delta.y() / 120, horizontal = delta.x() / 120;
+  if (vertical != 0) form_.ViewWheel(vertical, shift);
+  if (horizontal != 0 && !shift) form_.ViewWheel(horizontal, true);
+  event->accept();
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,105 @@
+#include "ui/workspace/overview_window.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "library/app_state.h"
+#include "render/workspace_view.h"
+#include "ui/widgets/bitmap_view.h"
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+// Shows the overview picture at its top-left corner, one picture pixel per device pixel.
+class TOverviewImage final : public QWidget {
+ public:
+  TOverviewImage(const TBitmap32& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+
+  QSize DevicePixels() const {
+    const qreal dpr = devicePixelRatioF();
+    return QSize(int(width() * dpr), int(height() * dpr));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (picture_.Empty()) return;
+    QImage image = BitmapView(picture_);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), image);
+  }
+
+ private:
+  const TBitmap32& picture_;
+};
+
+TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state), dialogs_(dialogs) {
+  setObjectName("foverview");
+  setWindowTitle("OverView");
+  resize(315, 323);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* top = new QWidget(this);
+  top->setObjectName("Panel1");
+  auto* row = new QHBoxLayout(top);
+  row->setContentsMargins(6, 4, 6, 4);
+  cbindicator = new QCheckBox("Indicator", top);
+  cbindicator->setObjectName("cbindicator");
+  cbindicator->setChecked(true);
+  btcolor = new QPushButton("change indicator color", top);
+  btcolor->setObjectName("btcolor");
+  row->addWidget(cbindicator);
+  row->addStretch(1);
+  row->addWidget(btcolor);
+  column->addWidget(top);
+  image_ = new TOverviewImage(picture_, this);
+  image_->setObjectName("Image1");
+  image_->setAccessibleName("Overview");
+  column->addWidget(image_, 1);
+
+  connect(cbindicator, &QCheckBox::clicked, this, &TOverviewWindow::DrawOverview);
+  connect(btcolor, &QPushButton::clicked, this, &TOverviewWindow::ChangeIndicatorColour);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TOverviewWindow::DrawOverview() {
+  const QSize client = image_->DevicePixels();
+  const TBitmap32& page = state_.OutputBitmap;
+  const TOverviewLayout layout =
+      OverviewLayoutOf(client.width(), client.height(), page.Width(), page.Height(),
+                       state_.VisibleRect);
+  const QColor c = indicatorColour_;
+  DrawOverviewPicture(page, layout, cbindicator->isChecked(),
+                      Color32(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())),
+                      picture_);
+  image_->update();
+}
+
+void TOverviewWindow::ChangeIndicatorColour() {
+  const std::optional<QColor> chosen = dialogs_.Colour(this, "cldlg", indicatorColour_);
+  if (!chosen) return;
+  indicatorColour_ = *chosen;
+  DrawOverview();
+}
+
+void TOverviewWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  DrawOverview();
+}
+
+void TOverviewWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  DrawOverview();
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,117 @@
+#include "ui/workspace/render_monitor.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "library/app_state.h"
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+namespace {
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(x, y, w, 17);
+  return label;
+}
+
+}  // namespace
+
+TRenderMonitor::TRenderMonitor(TAppState& state, IDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint),
+      state_(state),
+      dialogs_(dialogs) {
+  setObjectName("frendermonitor");
+  setWindowTitle("Render Progress Monitor");
+  setFixedSize(396, 364);
+
+  projectCount_ = NewLabel(this, "Label1", "Finished Mosaic Projects   1 of  1", 12, 10, 372);
+  stepCaption_ = NewLabel(this, "Label2", "Current Step: ", 12, 34, 90);
+  lbjob = NewLabel(this, "lbjob", QString(), 104, 34, 280);
+  lbinfo = NewLabel(this, "lbinfo", QString(), 12, 56, 372);
+  QFont bold = lbjob->font();
+  bold.setBold(true);
+  lbjob->setFont(bold);
+
+  pbar = new QProgressBar(this);
+  pbar->setObjectName("pbar");
+  pbar->setRange(0, 100);
+  pbar->setValue(0);
+  pbar->setGeometry(12, 80, 372, 20);
+  pbar->setAccessibleName("Progress");
+
+  rendermemo = new QPlainTextEdit(this);
+  rendermemo->setObjectName("rendermemo");
+  rendermemo->setReadOnly(true);
+  rendermemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  rendermemo->setGeometry(12, 110, 372, 206);
+  rendermemo->setAccessibleName("Job log");
+
+  RenderCellImgList = new QListWidget(this);
+  RenderCellImgList->setObjectName("RenderCellImgList");
+  RenderCellImgList->hide();
+  memostat = new QPlainTextEdit(this);
+  memostat->setObjectName("memostat");
+  memostat->hide();
+
+  btclose = new QPushButton("Done", this);
+  btclose->setObjectName("btclose");
+  btclose->setGeometry(296, 326, 88, 28);
+  btclose->hide();
+  connect(btclose, &QPushButton::clicked, this, &QDialog::hide);
+
+}
+
+void TRenderMonitor::SetStep(const std::string& text) {
+  lbjob->setText(Q(text));
+  emit stepChanged(lbjob->text());
+}
+
+void TRenderMonitor::SetDetail(const std::string& text) { lbinfo->setText(Q(text)); }
+
+void TRenderMonitor::SetPercent(int percent) { pbar->setValue(percent); }
+
+void TRenderMonitor::Log(const std::string& line) { rendermemo->appendPlainText(Q(line)); }
+
+void TRenderMonitor::ProcessMessages() { QCoreApplication::processEvents(); }
+
+bool TRenderMonitor::Ask(const std::string& text, const std::string& caption) {
+  return dialogs_.AskYesNo(this, Q(text), Q(caption));
+}
+
+void TRenderMonitor::Message(const std::string& text, const std::string& caption) {
+  dialogs_.Message(this, Q(text), Q(caption));
+}
+
+void TRenderMonitor::RefreshView() { emit refreshViewRequested(); }
+
+void TRenderMonitor::SetScrollRanges(int width, int height) {
+  emit scrollRangesRequested(width, height);
+}
+
+void TRenderMonitor::ShowOverview() { emit overviewRequested(); }
+
+void TRenderMonitor::OpenFolder(const std::string& folder) {
+  dialogs_.OpenWithDesktop(Q(folder));
+}
+
+void TRenderMonitor::BeginJob() {
+  RenderCellImgList->clear();
+  for (const std::string& file : state_.RenderCellImgList) RenderCellImgList->addItem(Q(file));
+  show();
+  raise();
+  btclose->hide();
+  rendermemo->clear();
+  pbar->setValue(0);
+}
+
+void TRenderMonitor::ShowDone() { btclose->show(); }
+
+}  // namespace tessaro::ui

@@ -1,0 +1,66 @@
+// Scale zooming: shows what a new resolution and page size give (RecalculateScaleZoom)
+// and applies it to the project (ApplyScaleZoom); the redraw buttons hand the drawing
+// to the job runner.
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+
+#include "render/scale_zoom.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tessaro {
+struct TAppState;
+}
+
+namespace tessaro::ui {
+
+class IDialogs;
+class TJobRunner;
+
+class TScaleZoomDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
+           QWidget* parent = nullptr);
+
+  // The Zoom command: eres := resolution, show, recalculate.
+  void OpenFor(int resolution);
+  // Shows the new size and page count; empty (after a message) when the edits cannot
+  // be used.
+  std::optional<TScaleZoom> Recalculate();
+  void Apply();
+  void RedrawAllPages();
+  void DrawSinglePage();
+  // Apply and the redraws change the project or OutputBitmap: off while a job runs.
+  void UpdateActions(bool idle);
+
+ private:
+  std::optional<int> WholeNumber(const QLineEdit* edit);
+  std::optional<TScaleZoomRequest> Request();
+  bool RefuseDuringJob();
+
+  TAppState& state_;
+  IDialogs& dialogs_;
+  TJobRunner& jobs_;
+
+  QLabel* lbsize1;
+  QLineEdit* eres;
+  QLabel* lneww;
+  QLabel* lnewh;
+  QLineEdit* epgw;
+  QLineEdit* epgh;
+  QLabel* pageCount_;
+  QLineEdit* epgx;
+  QLineEdit* epgy;
+  QPushButton* btapply;
+  QPushButton* btredraw;
+  QPushButton* btdrawpage;
+};
+
+}  // namespace tessaro::ui

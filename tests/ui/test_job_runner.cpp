@@ -1,0 +1,65 @@
+// The job runner alone, without a window: its tick, the one busy rule every window
+// asks, and a job that runs with no progress display attached.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "library/app_state.h"
+#include "ui/widgets/job_runner.h"
+#include "ui/widgets/scripted_dialogs.h"
+
+namespace tessaro {
+namespace {
+
+using ui::TJobKind;
+using ui::TJobRunner;
+using ui::TJobStart;
+
+TEST(JobRunnerTest, TheProgramsTickIsOneSecondAndStopsWithoutARequest) {
+  TAppState state;
+  TJobRunner jobs(state);
+  auto* timer1 = jobs.findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer1, nullptr);
+  EXPECT_EQ(timer1->interval(), 1000);
+  EXPECT_TRUE(timer1->isActive());
+  // The first tick without a request switches it off.
+  QTest::qWait(1150);
+  EXPECT_FALSE(timer1->isActive());
+}
+
+TEST(JobRunnerTest, EveryWindowGetsTheSameAnswerWhileTheEngineIsBusy) {
+  TAppState state;
+  TJobRunner jobs(state, TJobStart::AtOnce);
+  ui::TScriptedDialogs dialogs;
+  EXPECT_FALSE(jobs.JobRunning());
+  EXPECT_FALSE(jobs.RefuseWhileRunning(dialogs, nullptr));
+  EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+  state.EngineBusy = true;  // an engine call outside the runner holds the engine
+  EXPECT_TRUE(jobs.JobRunning());
+  EXPECT_TRUE(jobs.RefuseWhileRunning(dialogs, nullptr));
+  EXPECT_EQ(dialogs.Messages,
+            QStringList({"Caution|A render job is running. Wait until it has ended."}));
+}
+
+// Without a project there is nothing to resume: the job is refused before it starts,
+// reported as such, and the runner is free again; with no display nothing is shown.
+TEST(JobRunnerTest, ARefusedJobWithoutADisplayEndsAsRefused) {
+  TAppState state;
+  TJobRunner jobs(state, TJobStart::AtOnce);
+  int finished = 0;
+  QObject::connect(&jobs, &TJobRunner::jobFinished, [&] { ++finished; });
+  jobs.RequestJob(TJobKind::Resume);
+  EXPECT_EQ(jobs.JobRequested(), TJobKind::Resume);
+  for (int i = 0; i < 50 && finished == 0; ++i) QTest::qWait(10);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(jobs.JobRequested(), TJobKind::None);
+  EXPECT_FALSE(jobs.JobRunning());
+  EXPECT_FALSE(jobs.LastResult().Finished);
+  EXPECT_EQ(jobs.LastResult().FailedStep, "Start");
+  EXPECT_FALSE(jobs.LastResult().Error.empty());
+}
+
+}  // namespace
+}  // namespace tessaro
