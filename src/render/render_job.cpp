@@ -1,11 +1,13 @@
 // The render job's driver: prepares the canvas and the pattern, runs the steps the
 // project's StageFlags still lack, writes the statistics and asks the closing
 // question. A step that raises ends the job there.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/job_progress.h"
 #include "core/project_files.h"
@@ -18,6 +20,7 @@
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/repeat_capacity.h"
 #include "render/reports.h"
 
 namespace tessaro {
@@ -161,25 +164,50 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
 }
 
 // Cells the assignment left without a picture are drawn empty: a mosaic with such
-// cells says so rather than passing for a finished one.
+// cells says so, and why, rather than passing for a finished one.
 void ReportCellsWithoutPicture(const TAppState& state, IJobProgress& progress,
                                TRenderJobResult& result) {
   const TtsProject07& p = state.CurrentProject;
-  const std::int32_t pictures = state.Library.LibImageCount;
-  std::int64_t cells = 0, empty = 0;
+  const std::int32_t pictures = std::max<std::int32_t>(state.Library.LibImageCount, 0);
+  std::vector<std::int64_t> usage(std::size_t(pictures), 0);
+  std::int64_t cells = 0, empty = 0, emptyOutsideLevels = 0;
   for (int l = 1; l <= kLayerCount; ++l) {
     const TTSLayer& layer = p.Layers[std::size_t(l)];
     if (!layer.Active) continue;
     for (const TMosaicCell& c : layer.Cells) {
       ++cells;
-      if (c.Assigned != 1 || c.PictureIndex < 0 || c.PictureIndex >= pictures) ++empty;
+      if (c.Assigned != 1 || c.PictureIndex < 0 || c.PictureIndex >= pictures) {
+        ++empty;
+        if (c.PriorityLevel < 1 || c.PriorityLevel > 9) ++emptyOutsideLevels;
+      } else {
+        ++usage[std::size_t(c.PictureIndex)];
+      }
     }
   }
   result.Cells = cells;
   result.CellsWithoutPicture = empty;
-  if (empty > 0)
-    progress.Log(std::to_string(empty) + " of " + std::to_string(cells) +
-                 " cells have no picture");
+  result.Pictures = pictures;
+  result.MaxRepeatTimes = p.LimitRepeat ? p.MaxRepeatTimes : 0;
+  result.RepeatRadius = p.RepeatRadius;
+  if (empty == 0) return;
+  // A cell stays empty when no picture passes the repeat rules (the colour thresholds
+  // never drop a cell's best candidate), or when the cell order never visits it.
+  const bool limitUsedUp =
+      p.LimitRepeat && std::all_of(usage.begin(), usage.end(), [&](std::int64_t n) {
+        return n >= std::int64_t(p.MaxRepeatTimes);
+      });
+  if (pictures == 0)
+    result.EmptyCause = TEmptyCellCause::NoPictures;
+  else if (limitUsedUp)
+    result.EmptyCause = TEmptyCellCause::RepeatLimit;
+  else if (emptyOutsideLevels == empty)
+    result.EmptyCause = TEmptyCellCause::PriorityLevel;
+  else if (p.PaletteMatchOnly)
+    result.EmptyCause = TEmptyCellCause::PaletteMatch;
+  else
+    result.EmptyCause = TEmptyCellCause::RepeatRadius;
+  progress.Log(std::to_string(empty) + " of " + std::to_string(cells) +
+               " cells have no picture");
 }
 
 }  // namespace
@@ -249,10 +277,12 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
     return result;
   }
 
+  // The last lines the monitor shows name the empty cells and their cause.
+  if (result.CellsWithoutPicture > 0) progress.Log(EmptyCellsText(result));
   progress.Log("All Job Done");
   progress.ShowDone();
   progress.Pause(1000);
-  if (progress.Ask("Mosaic Created, Open the output directory?", "Done"))
+  if (progress.Ask(JobEndQuestion(result), "Done"))
     progress.OpenFolder(p.Projectpath);
   progress.ShowOverview();
   result.Finished = true;

@@ -181,6 +181,42 @@ TEST(RenderJobNewProject, AutomaticRepeatLimitFollowsCellsPerPicture) {
   }
 }
 
+// A job that leaves cells empty says how many and why in its last log line and its
+// closing question, instead of a plain "Mosaic Created".
+TEST(RenderJobNewProject, EmptyCellsAreNamedWithTheirCauseAtTheEnd) {
+  struct Case {
+    const char* Name;
+    int LimitRepeat, MaxRepeat, Radius;
+    const char* Reason;
+  };
+  // The fixture: 12 cells of 16 x 16 in 4 x 3, five pictures.
+  for (const Case& c :
+       {Case{"repeat limit", 1, 1, 0,
+             "7 of 12 cells have no picture: 5 pictures may each be used once ('Max repeat time' 1)."},
+        Case{"repeat radius", 0, 400, 100,
+             "7 of 12 cells have no picture: 5 pictures are too few for repeat radius 100, inside "
+             "which a picture may not repeat."}}) {
+    SCOPED_TRACE(c.Name);
+    TJobFixture f;
+    auto state = f.NewProjectState();
+    TtsProject07& p = state->CurrentProject;
+    p.AutoRepeatLimit = 0;
+    p.UseAllPhotos = 0;
+    p.LimitRepeat = std::uint8_t(c.LimitRepeat);
+    p.MaxRepeatTimes = c.MaxRepeat;
+    p.RepeatRadius = c.Radius;
+    TJobRecorder rec;
+    const TRenderJobResult result = RunRenderJob(*state, rec);
+    ASSERT_TRUE(result.Finished) << result.Error;
+    EXPECT_EQ(result.CellsWithoutPicture, 7);
+    ASSERT_GE(rec.Logs.size(), 2u);
+    EXPECT_EQ(rec.Logs[rec.Logs.size() - 2], c.Reason);
+    EXPECT_EQ(rec.Logs.back(), "All Job Done");
+    EXPECT_EQ(rec.Questions,
+              Names{std::string("Done|Mosaic created, but ") + c.Reason + " Open the output directory?"});
+  }
+}
+
 TEST(RenderJobNewProject, TilePreviewSkipsLibraryAndAssignment) {
   TJobFixture f;
   auto state = f.NewProjectState();
