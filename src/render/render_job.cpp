@@ -27,45 +27,49 @@ namespace tessaro {
 
 namespace {
 
-constexpr const char* kMissingOutputQuestion = "output.bmp is missing, render again?";
-
 using render_detail::TStepTracker;
 
 void ResumeLibraryAndCells(TAppState& state, TStepTracker& step) {
   render_detail::LoadLibraryAndCells(state, &step);
 }
 
-// Shows the finished page "output.bmp" when it is the project's page. A file that
-// is there but cannot be decoded is as good as missing, and so is one of another size
-// than the page or in a mosaic of several pages: it is left from an earlier layout
-// and showing it would pass an old mosaic off as this one.
-bool ShowFinishedPage(TAppState& state, IJobProgress& progress) {
+// Shows the finished mosaic: "output.bmp" of a one-page mosaic, or page (0, 0) of a
+// mosaic of several pages when every page file is there. Otherwise returns the file
+// that is missing, for the question: a page that cannot be decoded is as good as
+// missing, and so is one of another size than the page (left from an earlier layout:
+// showing it would pass an old mosaic off as this one).
+std::optional<std::string> ShowFinishedPage(TAppState& state, IJobProgress& progress) {
   const TtsProject07& p = state.CurrentProject;
-  const std::filesystem::path file = render_detail::ProjectFile(p, "output.bmp");
+  const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
+  const std::string first = PageFileName(grid, 0, 0);
+  if (grid.PageCount() < 1) return first;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
-  if (PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight).PageCount() != 1) {
-    progress.Log("output.bmp is not a page of this " + std::to_string(p.PageWidth) + " x " +
-                 std::to_string(p.PageHeight) + " page layout");
-    return false;
-  }
+  for (int c = 0; c < grid.Columns; ++c)
+    for (int r = 0; r < grid.Rows; ++r) {
+      const std::string name = PageFileName(grid, c, r);
+      if (!std::filesystem::is_regular_file(render_detail::ProjectFile(p, name), ec)) return name;
+    }
   TBitmap32 page;
-  LoadPicture(page, file);
+  LoadPicture(page, render_detail::ProjectFile(p, first));
   if (page.Empty()) {
-    progress.Log("output.bmp cannot be decoded");
-    return false;
+    progress.Log(first + " cannot be decoded");
+    return first;
   }
   if (page.Width() != p.PageWidth || page.Height() != p.PageHeight) {
-    progress.Log("output.bmp is " + std::to_string(page.Width()) + " x " +
+    progress.Log(first + " is " + std::to_string(page.Width()) + " x " +
                  std::to_string(page.Height()) + ", not a page of " +
                  std::to_string(p.PageWidth) + " x " + std::to_string(p.PageHeight));
-    return false;
+    return first;
   }
   state.OutputBitmap.SwapPixels(page);
   state.OutputPageCol = 0;
   state.OutputPageRow = 0;
   progress.RefreshView();
-  return true;
+  return std::nullopt;
+}
+
+std::string MissingPageQuestion(const std::string& file) {
+  return file + " is missing, render again?";
 }
 
 // True when the four reports of WriteStatistics are all in the project folder.
@@ -120,7 +124,8 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
     case kStageDrawn:
       ResumeLibraryAndCells(state, step);
       step.Enter(kStepLoadOutput);
-      if (!ShowFinishedPage(state, progress) && progress.Ask(kMissingOutputQuestion, "error")) {
+      if (const auto missing = ShowFinishedPage(state, progress);
+          missing && progress.Ask(MissingPageQuestion(*missing), "error")) {
         step.Enter(kStepDrawMosaic);
         DrawAllPages(state, progress);
       }
@@ -143,7 +148,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       p.BuildCurveTables();
       ResumeLibraryAndCells(state, step);
       step.Enter(kStepLoadOutput);
-      if (!ShowFinishedPage(state, progress)) {
+      if (ShowFinishedPage(state, progress)) {
         step.Enter(kStepLoadLayers);
         render_detail::LoadLibraryAndCells(state);
         step.Enter(kStepDrawMosaic);

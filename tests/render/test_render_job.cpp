@@ -379,6 +379,42 @@ TEST(RenderJobResume, MissingOrBrokenOutputPageAsksAndRedrawsOnYes) {
   }
 }
 
+// A mosaic of 2 x 2 pages has no "output.bmp": reopened, it shows page (0, 0) from
+// disk and asks nothing while every page is there, and names the page that is not.
+TEST(RenderJobResume, SeveralPagesShowTheFirstPageAndAskOnlyForAMissingOne) {
+  for (const char* removed : {"", "output_x1y1.bmp"}) {
+    SCOPED_TRACE(removed);
+    TJobFixture f(TJobGeometry{64, 48, 16, 16, 32, 24});
+    {
+      auto first = f.NewProjectState();
+      TJobRecorder quiet;
+      ASSERT_TRUE(RunRenderJob(*first, quiet).Finished);
+    }
+    ASSERT_FALSE(f.Has("output.bmp"));
+    if (*removed) f.Remove(removed);
+    const TBitmap32 page = ReadPicture(f.File("output_x0y0.bmp"));
+    ASSERT_EQ(page.Width(), 32);
+
+    auto state = f.Reopen();
+    TJobRecorder rec;
+    ASSERT_TRUE(RunRenderJob(*state, rec).Finished);
+    const Names asked = *removed ? Names{std::string("error|") + removed + " is missing, render again?"}
+                                 : Names{};
+    EXPECT_EQ(Names(rec.Questions.begin(), rec.Questions.end() - 1), asked);
+    EXPECT_FALSE(rec.Logged("Draw Mosaics"));
+    if (*removed) continue;
+    EXPECT_EQ(state->OutputPageCol, 0);
+    EXPECT_EQ(state->OutputPageRow, 0);
+    EXPECT_GE(rec.RefreshViews, 1);
+    ASSERT_EQ(state->OutputBitmap.Width(), page.Width());
+    ASSERT_EQ(state->OutputBitmap.Height(), page.Height());
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x)
+        ASSERT_EQ(state->OutputBitmap.Pixel(x, y) & 0xFFFFFFu, page.Pixel(x, y) & 0xFFFFFFu)
+            << x << "," << y;
+  }
+}
+
 TEST(RenderJobResume, RedrawRequestDrawsFromTheCellsInMemory) {
   TJobFixture f;
   auto state = f.NewProjectState();
