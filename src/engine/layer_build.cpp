@@ -314,12 +314,14 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
   prefix += " Done:";
   std::string suffix = "/";
   suffix += std::to_string(built);
+  TReportPacer pacer(progress);
   for (std::size_t begin = 0; begin < total; begin += batch) {
     const std::size_t end = std::min(total, begin + batch);
     SignatureBands(state.MainImage, project.MosaicWidth, project.MosaicHeight,
                    layer.Cells.data(), begin, end, bands);
     if (!progress) continue;
     for (std::size_t i = begin; i < end && i < std::size_t(built); ++i) {
+      if (!pacer.Due() && i + 1 != std::size_t(built)) continue;
       progress->ProcessMessages();
       progress->SetPercent(int(std::int64_t(i) * 100 / built));
       progress->SetDetail(prefix + std::to_string(i) + suffix);

@@ -180,6 +180,7 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
                    state.CurrentProject.BorderSize, kShapeCacheBytes);
 
   std::vector<TCellJob> jobs;
+  TReportPacer pacer(progress);
   for (std::size_t first = 0; first < groups.size();) {
     const std::size_t end = DecodeChunk(state, groups, first, threads);
     jobs.clear();
@@ -208,7 +209,7 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
       job.Placement = TPlacement();
       cell.Drawn = 1;
       ++done;
-      if (progress) {
+      if (progress && (pacer.Due() || done == total)) {
         progress->SetPercent(int(done * 100 / total));
         progress->SetDetail(prefix + std::to_string(done) + suffix);
         progress->ProcessMessages();
