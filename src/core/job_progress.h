@@ -8,6 +8,8 @@
 // stopped (RunRenderJob turns it into a failed step).
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace tessaro {
@@ -22,6 +24,13 @@ class IJobProgress {
   virtual void Log(const std::string& line) { (void)line; }         // one line of the job's log
   // Lets pending window messages run, so the windows stay alive in long loops.
   virtual void ProcessMessages() {}
+  // The least time between two reports of a long loop over cells or grid cells (its
+  // percent, detail and message pump): a loop reports an item when this much time has
+  // passed since its last report, and always its first and last items. Reporting every
+  // one of 100,000 cells made a window's job several times slower than the same job
+  // in the terminal; 50 ms keeps the windows as lively as a person can tell. 0 reports
+  // every item.
+  virtual int ReportIntervalMs() const { return 50; }
 
   // Yes/No question; only Yes (true) counts as consent.
   virtual bool Ask(const std::string& text, const std::string& caption) {
@@ -52,6 +61,30 @@ class IJobProgress {
   // "wait 1000 ms"). The desktop waits while processing messages; batch work and
   // tests do not wait at all, which is why the default does nothing.
   virtual void Pause(int milliseconds) { (void)milliseconds; }
+};
+
+// Paces a loop's reports to its progress object's ReportIntervalMs: Due is true for
+// the first item and then once the interval has passed since the last true. The
+// caller reports its last item whatever Due says.
+class TReportPacer {
+ public:
+  explicit TReportPacer(const IJobProgress* progress)
+      : interval_(progress ? std::max(progress->ReportIntervalMs(), 0) : 0) {}
+  bool Due() {
+    if (interval_.count() == 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!started_ || now - last_ >= interval_) {
+      started_ = true;
+      last_ = now;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::chrono::milliseconds interval_;
+  std::chrono::steady_clock::time_point last_{};
+  bool started_ = false;
 };
 
 // Reports nothing and answers every question No: for tests and batch work.

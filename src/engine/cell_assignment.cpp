@@ -258,11 +258,13 @@ void AssignByPictureIn(TAssignContext& ctx, IJobProgress* progress) {
   }
 
   std::int64_t done = 0;
+  const std::int64_t last = rounds * pictures;
+  TReportPacer pacer(progress);
   for (std::int64_t round = 0; round < rounds; ++round) {
     for (std::int32_t p = 0; p < pictures; ++p) {
       AssignPictureToBestCellIn(&ctx, state, p);
       ++done;
-      if (progress) {
+      if (progress && (pacer.Due() || done == last)) {
         progress->SetPercent(Percent(done, cells));
         progress->SetDetail(Fraction(done, cells));
         progress->ProcessMessages();
@@ -278,6 +280,7 @@ void AssignByCellIn(TAssignContext& ctx, int firstLevel, int lastLevel, IJobProg
   std::int64_t assigned = AssignedCellCount(project, 1, 7);
   const std::int64_t remaining = total - assigned;
   std::int64_t done = 0;
+  TReportPacer pacer(progress);
 
   // The free cells by level, each level's in global order. Levels no cell has are
   // passed over: their count is 0.
@@ -307,7 +310,7 @@ void AssignByCellIn(TAssignContext& ctx, int firstLevel, int lastLevel, IJobProg
         AssignBestPictureIn(&ctx, state, ref.Layer, ref.Index);
         ++done;
         ++assigned;
-        if (progress) {
+        if (progress && (pacer.Due() || v + 1 == visits)) {
           progress->SetPercent(Percent(done, remaining));
           progress->SetDetail(Fraction(assigned, total));
           progress->ProcessMessages();

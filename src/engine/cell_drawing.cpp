@@ -2,6 +2,7 @@
 // or into a rectangle of the caller's (DrawCellAt), and the tile preview's flat patch.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -99,29 +100,79 @@ bool HasShape(const TTSLayer& layer) { return layer.Pattern.HasMask != 0 && !lay
 TCellShape::TCellShape(const TBitmap32& mask, int width, int height, TCanvasColor gapColour,
                        int gap)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), gapPixel_(CanvasToColor32(gapColour)) {
-  // The probe's colour differs from the gap colour in every channel, so after the cut
-  // a pixel showing the gap colour is gap, a transparent one lies outside and any
-  // other keeps the picture's colour.
+  // Inside and outside: the mask cut without a band, learnt on a probe so they are
+  // ApplyCellMask's own.
   TBitmap32 probe(width_, height_);
-  probe.Clear(~gapPixel_ & 0x00FFFFFFu);
-  ApplyCellMask(probe, probe, mask, gapColour, gap);
+  probe.Clear(0x00FFFFFFu);
+  ApplyCellMask(probe, probe, mask, gapColour, 0);
   width_ = probe.Width();  // a size with no pixels is 0 x 0
   height_ = probe.Height();
-  kind_.resize(std::size_t(width_) * std::size_t(height_));
+  const std::size_t n = std::size_t(width_) * std::size_t(height_);
+  inside_.assign(n, 0);
+  band_.assign(n, 0);
   const TColor32* p = probe.Bits();
-  for (std::size_t i = 0; i < kind_.size(); ++i)
-    kind_[i] = p[i] == gapPixel_ ? kGap : AlphaOf(p[i]) == 0 ? kTransparent : kInside;
+  for (std::size_t i = 0; i < n; ++i) inside_[i] = AlphaOf(p[i]) != 0 ? 1 : 0;
+
+  // The band follows the shape's edge, half the gap wide on each shape, so two
+  // touching shapes are gap apart as square cells are. A pixel's edge distance runs
+  // from d - 1 to d, d being the distance of its centre to the nearest pixel outside
+  // the shape (beyond the picture counts as outside); the band covers the part of
+  // that span below gap / 2, and the pixel takes that share of the gap colour.
+  const double half = std::max(gap, 0) / 2.0;
+  if (half <= 0 || n == 0) return;
+  const int reach = int(std::ceil(half)) + 1;
+  struct TOffset {
+    int Dx, Dy;
+    double D;
+  };
+  std::vector<TOffset> offsets;
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx)
+      if (dx != 0 || dy != 0) {
+        const double d = std::sqrt(double(dx * dx + dy * dy));
+        if (d < half + 1) offsets.push_back(TOffset{dx, dy, d});
+      }
+  std::stable_sort(offsets.begin(), offsets.end(),
+                   [](const TOffset& a, const TOffset& b) { return a.D < b.D; });
+  auto outside = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= width_ || y >= height_ ||
+           !inside_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+  };
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = std::size_t(y) * std::size_t(width_) + std::size_t(x);
+      if (!inside_[i]) continue;
+      for (const TOffset& o : offsets)
+        if (outside(x + o.Dx, y + o.Dy)) {
+          const double cover = std::clamp(half - (o.D - 1), 0.0, 1.0);
+          band_[i] = std::uint8_t(std::lround(cover * 255));
+          break;
+        }
+    }
 }
 
 void TCellShape::Apply(TBitmap32& picture) const {
   picture.DrawMode = dmBlend;
   if (picture.Width() != width_ || picture.Height() != height_) return;
-  const std::uint8_t* kind = kind_.data();
-  for (int y = 0; y < height_; ++y, kind += width_) {
+  const std::uint8_t* inside = inside_.data();
+  const std::uint8_t* band = band_.data();
+  for (int y = 0; y < height_; ++y, inside += width_, band += width_) {
     TColor32* row = picture.ScanLine(y);
     for (int x = 0; x < width_; ++x) {
-      const std::uint8_t k = kind[x];
-      row[x] = k == kGap ? gapPixel_ : k == kInside ? (row[x] | 0xFF000000u) : (row[x] & 0x00FFFFFFu);
+      if (!inside[x]) {
+        row[x] &= 0x00FFFFFFu;
+      } else if (band[x] == 255) {
+        row[x] = gapPixel_;
+      } else if (band[x] == 0) {
+        row[x] |= 0xFF000000u;
+      } else {
+        const int a = band[x];
+        auto mix = [&](int shift) {
+          const int c = int((row[x] >> shift) & 0xFF), g = int((gapPixel_ >> shift) & 0xFF);
+          return TColor32((c * (255 - a) + g * a + 127) / 255) << shift;
+        };
+        row[x] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+      }
     }
   }
 }
@@ -218,10 +269,32 @@ void PrepareCellPicture(const TAppState& state, const TTSLayer& layer, const TMo
   if (steps.Rotate && cell.RotationAngle != 0)
     RotateBitmap(picture, picture, cell.RotationAngle, CanvasToColor32(p.BorderColor));
   if (!HasShape(layer)) return;
-  if (shape && shape->Width() == picture.Width() && shape->Height() == picture.Height())
+  // The shape and its border are cut at the size the cell is drawn at: cut at the
+  // picture's size, a border of a few pixels shrank with the picture into a pale seam.
+  if (!ShapeSizeFits(place.Width(), place.Height())) {
+    ApplyCellMask(picture, picture, layer.MaskBitmap, p.BorderColor, p.BorderSize);
+    return;
+  }
+  const int w = place.Width(), h = place.Height();
+  if (picture.Width() != w || picture.Height() != h) {
+    TBitmap32 sized;
+    StretchResample(picture, picture.BoundsRect(), w, h, TRect{0, 0, w, h}, picture.StretchFilter,
+                    sized);
+    sized.DrawMode = picture.DrawMode;
+    sized.CombineMode = picture.CombineMode;
+    sized.MasterAlpha = picture.MasterAlpha;
+    sized.OuterColor = picture.OuterColor;
+    sized.StretchFilter = picture.StretchFilter;
+    picture = std::move(sized);
+  }
+  if (shape && shape->Width() == w && shape->Height() == h)
     shape->Apply(picture);
   else
-    ApplyCellMask(picture, picture, layer.MaskBitmap, p.BorderColor, p.BorderSize);
+    TCellShape(layer.MaskBitmap, w, h, p.BorderColor, p.BorderSize).Apply(picture);
+}
+
+bool ShapeSizeFits(int width, int height) {
+  return width > 0 && height > 0 && std::int64_t(width) * height <= kMaxShapePixels;
 }
 
 bool MoveRect(const TRect& r, const TRect& origin, TRect& out) {
@@ -279,10 +352,16 @@ void DrawTilePreview(TAppState& state, const TTSLayer& layer, const TMosaicCell&
                      TBitmap32& target, const TRect& origin) {
   const TtsProject07& p = state.CurrentProject;
   TBitmap32& patch = state.PictureBitmap;
-  patch.SetSize(128, 128);  // keeps the buffer when it has that size already
+  // A shaped patch is cut at the cell's size, so its border keeps its width.
+  const int w = cell.Bounds.Width(), h = cell.Bounds.Height();
+  const bool cellSized = HasShape(layer) && ShapeSizeFits(w, h);
+  patch.SetSize(cellSized ? w : 128, cellSized ? h : 128);  // keeps a buffer of that size
   const SignatureColor& average = cell.Signature.Average;
   patch.Clear(Color32(average.R, average.G, average.B));
-  if (HasShape(layer)) ApplyCellMask(patch, patch, layer.MaskBitmap, p.BorderColor, p.BorderSize);
+  if (cellSized)
+    TCellShape(layer.MaskBitmap, w, h, p.BorderColor, p.BorderSize).Apply(patch);
+  else if (HasShape(layer))
+    ApplyCellMask(patch, patch, layer.MaskBitmap, p.BorderColor, p.BorderSize);
   TRect dest;
   if (MoveRect(cell.Bounds, origin, dest)) patch.DrawTo(target, dest);
 }

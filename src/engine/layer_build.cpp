@@ -143,14 +143,6 @@ void DivideCells(const TDivisionSource& src, TTSLayer& layer) {
   }
 }
 
-std::string Thousands(std::int64_t v) {
-  std::string digits = std::to_string(v), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
 
 std::string MegaBytes(std::int64_t cells) {
   return std::to_string(cells * std::int64_t(sizeof(TMosaicCell)) >> 20) + " MB";
@@ -264,6 +256,20 @@ void BuildLayerGeometry(TTSLayer& layer, const TLayerPattern& lp, int areaWidth,
   layer.BuiltCellCount = g.CellCount();
 }
 
+void LayOutCellBounds(TTSLayer& layer) {
+  TLayerGrid g;
+  g.StepX = layer.StepX;
+  g.StepY = layer.StepY;
+  g.OffsetX = layer.OffsetX;
+  g.OffsetY = layer.OffsetY;
+  g.Columns = layer.Columns;
+  g.Rows = layer.Rows;
+  if (g.Columns <= 0) return;
+  const std::int32_t n = std::min<std::int32_t>(g.CellCount(), std::int32_t(layer.Cells.size()));
+  for (std::int32_t i = 0; i < n; ++i)
+    layer.Cells[std::size_t(i)].Bounds = GridCellBounds(g, layer.CellWidth, layer.CellHeight, i);
+}
+
 void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int areaWidth,
                 int areaHeight, int cellWidth, int cellHeight, IJobProgress* progress,
                 int threadCount) {
@@ -308,12 +314,14 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
   prefix += " Done:";
   std::string suffix = "/";
   suffix += std::to_string(built);
+  TReportPacer pacer(progress);
   for (std::size_t begin = 0; begin < total; begin += batch) {
     const std::size_t end = std::min(total, begin + batch);
     SignatureBands(state.MainImage, project.MosaicWidth, project.MosaicHeight,
                    layer.Cells.data(), begin, end, bands);
     if (!progress) continue;
     for (std::size_t i = begin; i < end && i < std::size_t(built); ++i) {
+      if (!pacer.Due() && i + 1 != std::size_t(built)) continue;
       progress->ProcessMessages();
       progress->SetPercent(int(std::int64_t(i) * 100 / built));
       progress->SetDetail(prefix + std::to_string(i) + suffix);
@@ -358,6 +366,15 @@ TCellPlan PlanPatternCells(const TtsProject07& project, const TTSPattern& patter
                " MB of cell records (" + Thousands(kMaxProjectCells) +
                " cells). Use larger cells, a coarser division or a smaller mosaic.";
   return plan;
+}
+
+std::string Thousands(std::int64_t v) {
+  std::string digits = std::to_string(v), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 }  // namespace tessaro

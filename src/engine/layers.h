@@ -212,6 +212,10 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
 void BuildLayerGeometry(TTSLayer& layer, const TLayerPattern& lp, int areaWidth, int areaHeight,
                         int cellWidth, int cellHeight);
 
+// The undivided grid's rectangles, row by row, into the cells of a layer that
+// BuildLayerGeometry laid out: the cells as BuildLayer places them before division.
+void LayOutCellBounds(TTSLayer& layer);
+
 // ---- Project-level operations --------------------------------------------------------------
 
 // The size PrepareMainImage gives a width x height main image under `cells` cells:
@@ -248,6 +252,9 @@ void LoadLayers(TAppState& state);
 
 // Sum of CellCount of layers 1..7.
 std::int32_t TotalCellCount(const TtsProject07& project);
+
+// v in decimal with a comma between groups of three digits: "105,196".
+std::string Thousands(std::int64_t v);
 
 // The cells the pattern gives for the project's mosaic and cell size.
 std::int32_t CountPatternCells(const TtsProject07& project, const TTSPattern& pattern);

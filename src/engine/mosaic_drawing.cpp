@@ -32,8 +32,8 @@ constexpr int kMaxDrawThreads = 8;
 constexpr std::int64_t kChunkPixels = std::int64_t(1) << 23;
 constexpr std::int64_t kChunkCells = 256;
 
-// Mask shapes a layer's drawing keeps for picture sizes met before, beyond the last
-// one: a byte per pixel, so room for a few photo sizes or many thumbnail sizes.
+// Mask shapes a layer's drawing keeps for cell sizes met before, beyond the last
+// one: two bytes per pixel, so room for many cell sizes (divided cells, zooms).
 constexpr std::size_t kShapeCacheBytes = std::size_t(16) << 20;
 
 // The touching cells of one picture index, in cell order; the groups are in the
@@ -49,7 +49,7 @@ struct TPictureGroup {
 struct TCellJob {
   int Cell = 0;
   const TPictureGroup* Group = nullptr;
-  std::shared_ptr<const TCellShape> Shape;  // the layer's cut for the group's picture size
+  std::shared_ptr<const TCellShape> Shape;  // the layer's cut for the cell's size
   bool KeepPicture = false;  // the chunk's last cell: its picture stays as PictureBitmap
   TCellMeasures Measures;
   TPlacement Placement;
@@ -173,27 +173,26 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
   suffix += std::to_string(total);
   std::int64_t done = 0;
 
-  // Colour shift, flips, blend and rotation keep a picture's size, so every cell of a
-  // group is cut at its picture's size; pictures of one library mostly share one.
+  // Cells are cut at the size they are drawn at; a layer's cells mostly share one.
   std::optional<TCellShapeCache> shapes;
   if (HasShape(*layer))
     shapes.emplace(layer->MaskBitmap, state.CurrentProject.BorderColor,
                    state.CurrentProject.BorderSize, kShapeCacheBytes);
 
   std::vector<TCellJob> jobs;
+  TReportPacer pacer(progress);
   for (std::size_t first = 0; first < groups.size();) {
     const std::size_t end = DecodeChunk(state, groups, first, threads);
     jobs.clear();
     for (std::size_t g = first; g < end; ++g) {
       if (!groups[g].Loaded) continue;
-      const std::shared_ptr<const TCellShape> shape =
-          shapes ? shapes->Get(groups[g].Picture.Width(), groups[g].Picture.Height()) : nullptr;
       for (int i : groups[g].Cells) {
         if (std::size_t(i) >= cells.size()) continue;  // window code changed the layer
         TCellJob& job = jobs.emplace_back();
         job.Cell = i;
         job.Group = &groups[g];
-        job.Shape = shape;
+        const TRect& b = cells[std::size_t(i)].Bounds;
+        if (shapes && ShapeSizeFits(b.Width(), b.Height())) job.Shape = shapes->Get(b.Width(), b.Height());
       }
     }
     if (!jobs.empty()) jobs.back().KeepPicture = true;
@@ -210,7 +209,7 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
       job.Placement = TPlacement();
       cell.Drawn = 1;
       ++done;
-      if (progress) {
+      if (progress && (pacer.Due() || done == total)) {
         progress->SetPercent(int(done * 100 / total));
         progress->SetDetail(prefix + std::to_string(done) + suffix);
         progress->ProcessMessages();

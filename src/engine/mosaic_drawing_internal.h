@@ -57,27 +57,27 @@ void StoreMeasures(const TCellMeasures& m, TMosaicCell& cell);
 // The layer cuts its cells to a shape only when its mask was found and decoded.
 bool HasShape(const TTSLayer& layer);
 
-// ApplyCellMask(picture, picture, mask, gapColour, gap) for pictures of one size,
-// learnt once: which pixels turn transparent, which opaque and which take the gap
-// colour depends only on the mask, the size, the gap and its colour. The layer
-// drawing cuts thousands of same-size pictures, and resampling the mask twice for
-// each of them would cost more than the rest of the cell. Learnt by running
-// ApplyCellMask itself on a probe, so the two cannot disagree.
+// A layer's cut for cells drawn at one size: outside the mask's shape transparent,
+// inside opaque, and a band of gapColour along the shape's edge, gap / 2 wide (so
+// two touching shapes are gap apart), its edge pixels taking their share of the
+// colour. Inside and outside are ApplyCellMask's with no gap, learnt on a probe. Cut
+// at the size the cell is drawn at, the band keeps its width whatever the picture's
+// size; learnt once per size, since the layer drawing cuts thousands of cells.
 class TCellShape {
  public:
   TCellShape(const TBitmap32& mask, int width, int height, TCanvasColor gapColour, int gap);
   int Width() const { return width_; }
   int Height() const { return height_; }
   // What the shape holds: a byte per pixel.
-  std::size_t Bytes() const { return kind_.size(); }
+  std::size_t Bytes() const { return inside_.size() + band_.size(); }
   // picture must have Width() x Height() pixels.
   void Apply(TBitmap32& picture) const;
 
  private:
-  enum : std::uint8_t { kTransparent, kInside, kGap };
   int width_ = 0, height_ = 0;
   TColor32 gapPixel_ = 0;
-  std::vector<std::uint8_t> kind_;
+  std::vector<std::uint8_t> inside_;  // 1 inside the shape
+  std::vector<std::uint8_t> band_;    // share of the gap colour, 0..255
 };
 
 // The shapes of one layer's drawing, most recently used first. It keeps the last
@@ -111,10 +111,17 @@ struct TCellSteps {
   bool Rotate = true;
 };
 
+// Whether a cell drawn at width x height is cut at that size (TCellShape); a larger
+// one (a zoomed view of a single cell) is cut at its picture's size with
+// ApplyCellMask instead, to keep the memory bounded.
+inline constexpr std::int64_t kMaxShapePixels = std::int64_t(4096) * 4096;
+bool ShapeSizeFits(int width, int height);
+
 // Turns picture (the cell's picture, cropped and greyed) into the finished cell
 // bitmap: colour shift, flips, measures, main image blend over the visible part of
-// place (mosaic pixels), pen alpha and filter, rotation, mask (through shape when it
-// is given and has the picture's size). Reads state only.
+// place (mosaic pixels), pen alpha and filter, rotation, and for a shaped layer the
+// picture resampled to place's size and cut there (through shape when it is given
+// and has that size). Reads state only.
 void PrepareCellPicture(const TAppState& state, const TTSLayer& layer, const TMosaicCell& cell,
                         const TRect& place, const TCellSteps& steps, TBitmap32& picture,
                         TCellMeasures& out, const TCellShape* shape = nullptr);

@@ -44,6 +44,8 @@ int DetectPictureType(const std::filesystem::path& fileName) {
   }
 }
 
+const char* DecodedPictureKinds() { return "JPEG or BMP"; }
+
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName) {
   TDecodeResult result;
   switch (DetectPictureType(fileName)) {

@@ -28,6 +28,9 @@ constexpr int kPictureNone = 3;  // missing, unreadable, or neither format
 // missing files. The extension plays no part.
 int DetectPictureType(const std::filesystem::path& fileName);
 
+// The kinds of picture LoadPicture decodes, for messages: "JPEG or BMP".
+const char* DecodedPictureKinds();
+
 // What LoadPicture did. Only Decoded changes the target.
 enum class TPictureLoad {
   Decoded,

@@ -2,10 +2,10 @@
 // centimetres, the cell aspect and the number of cells the pattern gives.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
-#include "core/inifile.h"
 #include "core/ootsfunction2007.h"
 #include "core/ulang.h"
 #include "engine/layers.h"
@@ -70,13 +70,13 @@ TCellSizeResult RecalcCellSize(const TCellSizeInput& in) {
     r.Status = TSizeStatus::Stopped;
     return r;
   }
-  std::int32_t w = 0, h = 0;
-  if (!ParseIniInteger(in.CellWidthText, w) || !ParseIniInteger(in.CellHeightText, h)) {
+  const TCellBoxes boxes = ConvertCellBoxes(in.CellWidthText, in.CellHeightText);
+  if (!boxes.Ok) {
     r.Status = TSizeStatus::Failed;
-    r.Error = "The cell size \"" + in.CellWidthText + "\" x \"" + in.CellHeightText +
-              "\" is not a number of pixels";
+    r.Error = boxes.Error;
     return r;
   }
+  const std::int32_t w = boxes.Width, h = boxes.Height;
   r.Fields.CellWidth = w;
   r.Fields.CellHeight = h;
 
@@ -99,6 +99,31 @@ TCellSizeResult RecalcCellSize(const TCellSizeInput& in) {
                          (in.Panel == TSizePanel::Beginner ? LangText(kMsgCellCount) : kCellCountText);
   }
   return r;
+}
+
+bool ParsePixelBox(const std::string& text, std::int32_t& value) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const std::size_t last = text.find_last_not_of(" \t");
+  std::int64_t v = 0;
+  for (std::size_t i = first; i <= last; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+    if (v > INT32_MAX) return false;
+  }
+  value = std::int32_t(v);
+  return true;
+}
+
+TCellBoxes ConvertCellBoxes(const std::string& widthText, const std::string& heightText) {
+  TCellBoxes b;
+  b.Ok = ParsePixelBox(widthText, b.Width) && ParsePixelBox(heightText, b.Height);
+  if (!b.Ok) {
+    b.Width = b.Height = 0;
+    b.Error = "The cell size \"" + widthText + "\" x \"" + heightText + "\" is not a number of pixels";
+  }
+  return b;
 }
 
 TSizeFields SizeFieldsOf(const TtsProject07& p) {

@@ -130,6 +130,23 @@ struct TCellSizeResult {
 
 TCellSizeResult RecalcCellSize(const TCellSizeInput& in);
 
+// A number of pixels typed into a size box: decimal digits with blanks around and
+// nothing else, so no letters, no sign and no "$" or "0x" hexadecimal (which the
+// project file's reader takes: "$ab" would silently be 171). Refuses values beyond 32
+// bits.
+bool ParsePixelBox(const std::string& text, std::int32_t& value);
+
+// The two cell boxes of the Beginner and Advanced cell size page, converted as
+// RecalcCellSize converts them: Ok with the size, or Error with the conversion message
+// the custom paper size gives, for pixels: "The cell size \"ab\" x \"36\" is not a
+// number of pixels". The panel shows Error and keeps the size it showed before.
+struct TCellBoxes {
+  bool Ok = false;
+  std::int32_t Width = 0, Height = 0;
+  std::string Error;
+};
+TCellBoxes ConvertCellBoxes(const std::string& widthText, const std::string& heightText);
+
 // (size * 100 div dpi) * 0.01 in shortest form + " Inch", and (size * 254 div dpi) *
 // 0.01 + " CM": truncated to two decimals, never rounded up. Empty for dpi <= 0.
 std::string InchLabel(std::int64_t size, int dpi);

@@ -50,6 +50,16 @@ inline constexpr const char* kStepStatistics = "Statistics";
 // How a job ended. A file that cannot be read or written inside a step ends the job
 // at that step; the project on disk is what the previous step saved, and StageFlags
 // in memory keeps the value of the last finished step.
+// Why cells of a finished job have no picture.
+enum class TEmptyCellCause {
+  None,
+  NoPictures,       // the project has no picture to give them
+  RepeatLimit,      // every picture is used 'Max repeat time' times
+  RepeatRadius,     // pictures were left, but each is shown within the repeat radius
+  PriorityLevel,    // cells outside the priority levels the cell order visits
+  PaletteMatch,     // no usable picture of the cell's palette colour ("Palette Match Only")
+};
+
 struct TRenderJobResult {
   bool Finished = false;   // the job ran to its end
   std::string FailedStep;  // the step's name ("image Lib", "Pattern", "Rendering",
@@ -61,6 +71,11 @@ struct TRenderJobResult {
   // cells without a picture logs "n of N cells have no picture".
   std::int64_t Cells = 0;
   std::int64_t CellsWithoutPicture = 0;
+  // Why those cells stayed empty (EmptyCellsText words it), with the figures behind it.
+  TEmptyCellCause EmptyCause = TEmptyCellCause::None;
+  std::int64_t Pictures = 0;        // the project's pictures
+  std::int32_t MaxRepeatTimes = 0;  // the count limit the assignment used; 0: none
+  std::int32_t RepeatRadius = 0;
 };
 
 // A failed step is logged as "Step failed: <step>: <error>", "Done" is shown so the

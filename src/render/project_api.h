@@ -51,8 +51,18 @@ class TPageOutsideError : public TRenderError {
 void CheckProjectGeometry(const TtsProject07& project);
 
 // The main image decoded; raises TRenderError naming the file when it is missing, not
-// a JPEG or BMP picture, or cannot be decoded.
+// a picture of the kinds the program reads (DecodedPictureKinds), or cannot be decoded.
 TBitmap32 DecodeMainImage(const std::string& file);
+
+// A main image checked as a panel loads it, by DecodeMainImage: Ok with the decoded
+// picture, or Error with its text for the panel to show, which then keeps the main
+// image it had.
+struct TMainImageCheck {
+  bool Ok = false;
+  TBitmap32 Image;
+  std::string Error;
+};
+TMainImageCheck CheckMainImage(const std::string& file);
 
 // Creates a new project from a panel's working project (CreateProject), after the
 // checks it needs to be drawn: the main image decodes, the install folder has cell

@@ -1,11 +1,13 @@
 // The render job's driver: prepares the canvas and the pattern, runs the steps the
 // project's StageFlags still lack, writes the statistics and asks the closing
 // question. A step that raises ends the job there.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/job_progress.h"
 #include "core/project_files.h"
@@ -18,13 +20,12 @@
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/repeat_capacity.h"
 #include "render/reports.h"
 
 namespace tessaro {
 
 namespace {
-
-constexpr const char* kMissingOutputQuestion = "output.bmp is missing, render again?";
 
 using render_detail::TStepTracker;
 
@@ -32,37 +33,43 @@ void ResumeLibraryAndCells(TAppState& state, TStepTracker& step) {
   render_detail::LoadLibraryAndCells(state, &step);
 }
 
-// Shows the finished page "output.bmp" when it is the project's page. A file that
-// is there but cannot be decoded is as good as missing, and so is one of another size
-// than the page or in a mosaic of several pages: it is left from an earlier layout
-// and showing it would pass an old mosaic off as this one.
-bool ShowFinishedPage(TAppState& state, IJobProgress& progress) {
+// Shows the finished mosaic: "output.bmp" of a one-page mosaic, or page (0, 0) of a
+// mosaic of several pages when every page file is there. Otherwise returns the file
+// that is missing, for the question: a page that cannot be decoded is as good as
+// missing, and so is one of another size than the page (left from an earlier layout:
+// showing it would pass an old mosaic off as this one).
+std::optional<std::string> ShowFinishedPage(TAppState& state, IJobProgress& progress) {
   const TtsProject07& p = state.CurrentProject;
-  const std::filesystem::path file = render_detail::ProjectFile(p, "output.bmp");
+  const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
+  const std::string first = PageFileName(grid, 0, 0);
+  if (grid.PageCount() < 1) return first;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
-  if (PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight).PageCount() != 1) {
-    progress.Log("output.bmp is not a page of this " + std::to_string(p.PageWidth) + " x " +
-                 std::to_string(p.PageHeight) + " page layout");
-    return false;
-  }
+  for (int c = 0; c < grid.Columns; ++c)
+    for (int r = 0; r < grid.Rows; ++r) {
+      const std::string name = PageFileName(grid, c, r);
+      if (!std::filesystem::is_regular_file(render_detail::ProjectFile(p, name), ec)) return name;
+    }
   TBitmap32 page;
-  LoadPicture(page, file);
+  LoadPicture(page, render_detail::ProjectFile(p, first));
   if (page.Empty()) {
-    progress.Log("output.bmp cannot be decoded");
-    return false;
+    progress.Log(first + " cannot be decoded");
+    return first;
   }
   if (page.Width() != p.PageWidth || page.Height() != p.PageHeight) {
-    progress.Log("output.bmp is " + std::to_string(page.Width()) + " x " +
+    progress.Log(first + " is " + std::to_string(page.Width()) + " x " +
                  std::to_string(page.Height()) + ", not a page of " +
                  std::to_string(p.PageWidth) + " x " + std::to_string(p.PageHeight));
-    return false;
+    return first;
   }
   state.OutputBitmap.SwapPixels(page);
   state.OutputPageCol = 0;
   state.OutputPageRow = 0;
   progress.RefreshView();
-  return true;
+  return std::nullopt;
+}
+
+std::string MissingPageQuestion(const std::string& file) {
+  return file + " is missing, render again?";
 }
 
 // True when the four reports of WriteStatistics are all in the project folder.
@@ -117,7 +124,8 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
     case kStageDrawn:
       ResumeLibraryAndCells(state, step);
       step.Enter(kStepLoadOutput);
-      if (!ShowFinishedPage(state, progress) && progress.Ask(kMissingOutputQuestion, "error")) {
+      if (const auto missing = ShowFinishedPage(state, progress);
+          missing && progress.Ask(MissingPageQuestion(*missing), "error")) {
         step.Enter(kStepDrawMosaic);
         DrawAllPages(state, progress);
       }
@@ -140,7 +148,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       p.BuildCurveTables();
       ResumeLibraryAndCells(state, step);
       step.Enter(kStepLoadOutput);
-      if (!ShowFinishedPage(state, progress)) {
+      if (ShowFinishedPage(state, progress)) {
         step.Enter(kStepLoadLayers);
         render_detail::LoadLibraryAndCells(state);
         step.Enter(kStepDrawMosaic);
@@ -161,25 +169,50 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
 }
 
 // Cells the assignment left without a picture are drawn empty: a mosaic with such
-// cells says so rather than passing for a finished one.
+// cells says so, and why, rather than passing for a finished one.
 void ReportCellsWithoutPicture(const TAppState& state, IJobProgress& progress,
                                TRenderJobResult& result) {
   const TtsProject07& p = state.CurrentProject;
-  const std::int32_t pictures = state.Library.LibImageCount;
-  std::int64_t cells = 0, empty = 0;
+  const std::int32_t pictures = std::max<std::int32_t>(state.Library.LibImageCount, 0);
+  std::vector<std::int64_t> usage(std::size_t(pictures), 0);
+  std::int64_t cells = 0, empty = 0, emptyOutsideLevels = 0;
   for (int l = 1; l <= kLayerCount; ++l) {
     const TTSLayer& layer = p.Layers[std::size_t(l)];
     if (!layer.Active) continue;
     for (const TMosaicCell& c : layer.Cells) {
       ++cells;
-      if (c.Assigned != 1 || c.PictureIndex < 0 || c.PictureIndex >= pictures) ++empty;
+      if (c.Assigned != 1 || c.PictureIndex < 0 || c.PictureIndex >= pictures) {
+        ++empty;
+        if (c.PriorityLevel < 1 || c.PriorityLevel > 9) ++emptyOutsideLevels;
+      } else {
+        ++usage[std::size_t(c.PictureIndex)];
+      }
     }
   }
   result.Cells = cells;
   result.CellsWithoutPicture = empty;
-  if (empty > 0)
-    progress.Log(std::to_string(empty) + " of " + std::to_string(cells) +
-                 " cells have no picture");
+  result.Pictures = pictures;
+  result.MaxRepeatTimes = p.LimitRepeat ? p.MaxRepeatTimes : 0;
+  result.RepeatRadius = p.RepeatRadius;
+  if (empty == 0) return;
+  // A cell stays empty when no picture passes the repeat rules (the colour thresholds
+  // never drop a cell's best candidate), or when the cell order never visits it.
+  const bool limitUsedUp =
+      p.LimitRepeat && std::all_of(usage.begin(), usage.end(), [&](std::int64_t n) {
+        return n >= std::int64_t(p.MaxRepeatTimes);
+      });
+  if (pictures == 0)
+    result.EmptyCause = TEmptyCellCause::NoPictures;
+  else if (limitUsedUp)
+    result.EmptyCause = TEmptyCellCause::RepeatLimit;
+  else if (emptyOutsideLevels == empty)
+    result.EmptyCause = TEmptyCellCause::PriorityLevel;
+  else if (p.PaletteMatchOnly)
+    result.EmptyCause = TEmptyCellCause::PaletteMatch;
+  else
+    result.EmptyCause = TEmptyCellCause::RepeatRadius;
+  progress.Log(std::to_string(empty) + " of " + std::to_string(cells) +
+               " cells have no picture");
 }
 
 }  // namespace
@@ -249,10 +282,12 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
     return result;
   }
 
+  // The last lines the monitor shows name the empty cells and their cause.
+  if (result.CellsWithoutPicture > 0) progress.Log(EmptyCellsText(result));
   progress.Log("All Job Done");
   progress.ShowDone();
   progress.Pause(1000);
-  if (progress.Ask("Mosaic Created, Open the output directory?", "Done"))
+  if (progress.Ask(JobEndQuestion(result), "Done"))
     progress.OpenFolder(p.Projectpath);
   progress.ShowOverview();
   result.Finished = true;

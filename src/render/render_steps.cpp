@@ -13,6 +13,7 @@
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "image/ooimgfunction2007.h"
+#include "image/picture_files.h"
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
@@ -64,11 +65,26 @@ TBitmap32 DecodeMainImage(const std::string& file) {
   if (!std::filesystem::is_regular_file(file, ec))
     throw TRenderError("The main image " + file + " does not exist");
   TBitmap32 picture;
-  LoadPicture(picture, file);
-  if (picture.Empty())
-    throw TRenderError("The main image " + file +
-                       " cannot be decoded: it is not a JPEG or BMP picture, or it is damaged");
+  const TPictureLoad load = LoadPicture(picture, file);
+  if (load == TPictureLoad::Missing)
+    throw TRenderError("The main image " + file + " cannot be opened");
+  if (load == TPictureLoad::Damaged)
+    throw TRenderError("The main image " + file + " cannot be decoded: it is damaged or cut short");
+  if (load != TPictureLoad::Decoded || picture.Empty())
+    throw TRenderError("The main image " + file + " cannot be decoded: it is not a " +
+                       DecodedPictureKinds() + " picture, or it is damaged or cut short");
   return picture;
+}
+
+TMainImageCheck CheckMainImage(const std::string& file) {
+  TMainImageCheck check;
+  try {
+    check.Image = DecodeMainImage(file);
+    check.Ok = true;
+  } catch (const TRenderError& e) {
+    check.Error = e.what();
+  }
+  return check;
 }
 
 void InitCanvas(TAppState& state, IJobProgress& progress) {

@@ -96,6 +96,8 @@ class TRecordingProgress : public IJobProgress {
     Events.push_back("pump");
     ++Pumps;
   }
+  int ReportIntervalMs() const override { return Interval; }
+  int Interval = 0;  // every item reported
   std::vector<std::string> Events;
   std::string LastDetail;
   int Pumps = 0;

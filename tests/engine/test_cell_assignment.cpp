@@ -131,7 +131,9 @@ class TLogProgress : public IJobProgress {
   void SetPercent(int p) override { Events.push_back("percent:" + std::to_string(p)); }
   void Log(const std::string& t) override { Events.push_back("log:" + t); }
   void ProcessMessages() override { Events.push_back("pump"); }
+  int ReportIntervalMs() const override { return Interval; }
   std::vector<std::string> Events;
+  int Interval = 0;  // every cell reported
 };
 
 // ---- The plain rendition of the algorithm ------------------------------------------------
@@ -1118,6 +1120,35 @@ TEST(CellAssignment, RenderLayersReportsItsSteps) {
   EXPECT_EQ(e[e.size() - 4], "percent:100");
   EXPECT_EQ(e.back(), "log:Render Layers .............Done");
   EXPECT_EQ(std::count(e.begin(), e.end(), "pump"), 19);
+}
+
+// Paced reports: with an interval longer than the run, each procedure reports its
+// first and its last cell only, and the cells come out as with every cell reported.
+TEST(CellAssignment, PacedReportsKeepTheFirstAndLastAndTheResult) {
+  auto run = [](int interval, std::vector<std::string>& events) {
+    auto state = GridState(5, 4);
+    SetPictures(*state, GreyRamp(8, 100));
+    state->CurrentProject.UseAllPhotos = 1;
+    state->CurrentProject.RandomizeLevel = 3;
+    state->Rng.Seed(5);
+    TLogProgress log;
+    log.Interval = interval;
+    RenderLayers(*state, &log);
+    events = log.Events;
+    return state;
+  };
+  std::vector<std::string> every, paced;
+  const auto a = run(0, every);
+  const auto b = run(1000000, paced);
+  EXPECT_TRUE(engine_testing::SameCells(a->CurrentProject.Layers[1].Cells, b->CurrentProject.Layers[1].Cells));
+  EXPECT_EQ(std::count(every.begin(), every.end(), "pump"), 20);
+  EXPECT_EQ(std::count(paced.begin(), paced.end(), "pump"), 4);  // first and last of each
+  const auto firstDetail = std::find_if(paced.begin(), paced.end(),
+                                        [](const std::string& e) { return e.rfind("detail:", 0) == 0; });
+  ASSERT_NE(firstDetail, paced.end());
+  EXPECT_EQ(*firstDetail, "detail:1/20");
+  EXPECT_EQ(paced[paced.size() - 3], "detail:20/20");
+  EXPECT_EQ(paced[paced.size() - 4], "percent:100");
 }
 
 TEST(CellAssignment, SeedDecidesTheMosaic) {

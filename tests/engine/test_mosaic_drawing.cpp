@@ -455,6 +455,61 @@ TEST(DrawCell, PenAlphaAndMaskDecideTheCover) {
   }
 }
 
+// Shaped cells drawn from pictures much larger than the cell: the border runs along
+// the whole shape in the border colour. Walking out from the cell's centre in eight
+// directions, the last pixel of the cell is the border colour and a pixel a few steps
+// further in is the picture.
+TBitmap32 ShapeMask(bool hexagon) {
+  const int n = 100;
+  TBitmap32 m = Solid(n, n, kBlack);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double cx = x + 0.5 - n / 2.0, cy = y + 0.5 - n / 2.0;
+      // A hexagon with vertical sides (corners at the top and the bottom).
+      const bool in = hexagon ? std::abs(cx) <= n / 2.0 && std::abs(cy) + std::abs(cx) / 2 <= n / 2.0
+                              : cx * cx + cy * cy <= n * n / 4.0;
+      if (in) m.SetPixel(x, y, kWhite);
+    }
+  return m;
+}
+
+TEST(DrawCell, BorderFollowsTheShapeInTheBorderColour) {
+  const TColor32 picture = Color32(200, 180, 40);
+  const TColor32 red = 0xFFFF0000u;
+  for (bool hexagon : {false, true}) {
+    for (int filter : {int(sfNearest), int(sfSpline)}) {
+      SCOPED_TRACE(::testing::Message() << (hexagon ? "hexagon" : "circle") << " filter " << filter);
+      DrawFixture f(40, 40, 40, 40);
+      f.Project().BorderSize = 3;
+      f.Project().BorderColor = Color32ToCanvas(red);
+      f.Project().StretchFilter = filter;
+      TTSLayer& layer = f.Layer(1);
+      layer.Pattern.HasMask = 1;
+      layer.MaskBitmap = ShapeMask(hexagon);
+      f.AddCell(1, MakeRect(0, 0, 40, 40), f.AddPicture(Solid(400, 300, picture)));
+      f.DrawPage();
+      EXPECT_EQ(f.Out().Pixel(0, 0), kCanvas);  // a corner outside the shape
+      EXPECT_EQ(f.Out().Pixel(20, 20), picture);
+      const struct {
+        int Dx, Dy;
+      } directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+      for (const auto& d : directions) {
+        SCOPED_TRACE(::testing::Message() << "towards " << d.Dx << "," << d.Dy);
+        int x = 20, y = 20;
+        auto inCell = [&](int u, int v) {
+          return u >= 0 && v >= 0 && u < 40 && v < 40 && f.Out().Pixel(u, v) != kCanvas;
+        };
+        while (inCell(x + d.Dx, y + d.Dy)) {
+          x += d.Dx;
+          y += d.Dy;
+        }
+        EXPECT_EQ(f.Out().Pixel(x, y), red) << "edge pixel " << x << "," << y;
+        EXPECT_EQ(f.Out().Pixel(x - 4 * d.Dx, y - 4 * d.Dy), picture);
+      }
+    }
+  }
+}
+
 // ---- Measures and the main image blend ------------------------------------------------------
 
 TEST(DrawCell, RecordsTheMeasuresOfThePictureBeforeAndAfterTheBlend) {
@@ -831,7 +886,9 @@ TBitmap32 HoledMask(int w, int h) {
   return m;
 }
 
-TEST(CellShape, CutsExactlyAsApplyCellMask) {
+// The cut at a cell's size: inside and outside exactly as ApplyCellMask without a gap,
+// and a band of the gap colour along the shape's edge, gap / 2 wide.
+TEST(CellShape, CutsTheMaskWithABandAlongItsEdge) {
   const TBitmap32 mask = HoledMask(16, 12);
   const struct {
     const char* name;
@@ -839,23 +896,41 @@ TEST(CellShape, CutsExactlyAsApplyCellMask) {
     TCanvasColor gapColour;
   } cases[] = {
       {"the mask's own size, no gap", 16, 12, 0, 0},
-      {"resampled up with a band", 37, 29, 3, 0x00336699u},
-      {"resampled down with a band", 9, 7, 1, 0x00FFFFFFu},
+      {"resampled up with a band", 37, 29, 4, 0x00336699u},
+      {"resampled down with a band", 9, 7, 2, 0x00FFFFFFu},
       {"a band wider than the picture", 8, 8, 20, 0x000000FFu},
-      {"one pixel", 1, 1, 1, 0},
+      {"one pixel", 1, 1, 2, 0},
       {"a gap colour the picture shows", 20, 20, 2, Color32ToCanvas(0xFF2040A0u)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap32 picture = Noise(c.w, c.h, 11);
     picture.FillRectS(MakeRect(0, 0, c.w, c.h / 2), 0xFF2040A0u);  // includes the last gap colour
-    TBitmap32 expected(picture);
-    ApplyCellMask(expected, expected, mask, c.gapColour, c.gap);
+    TBitmap32 uncut(picture), shapeOnly(picture);
+    ApplyCellMask(shapeOnly, shapeOnly, mask, c.gapColour, 0);
     const drawing_internal::TCellShape shape(mask, c.w, c.h, c.gapColour, c.gap);
-    EXPECT_EQ(shape.Bytes(), std::size_t(c.w) * std::size_t(c.h));
     shape.Apply(picture);
-    EXPECT_TRUE(SameBitmap(picture, expected));
     EXPECT_EQ(picture.DrawMode, dmBlend);
+    const TColor32 gapPixel = CanvasToColor32(c.gapColour);
+    const int band = c.gap / 2;  // whole pixels of the band
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        SCOPED_TRACE(::testing::Message() << "pixel " << x << "," << y);
+        const bool inside = AlphaOf(shapeOnly.Pixel(x, y)) != 0;
+        ASSERT_EQ(AlphaOf(picture.Pixel(x, y)) != 0, inside);
+        if (!inside) continue;
+        // Distance in pixels to the nearest pixel outside the shape or the picture.
+        int nearest = 1 << 30;
+        for (int v = -1; v <= c.h; ++v)
+          for (int u = -1; u <= c.w; ++u) {
+            const bool out = u < 0 || v < 0 || u >= c.w || v >= c.h || AlphaOf(shapeOnly.Pixel(u, v)) == 0;
+            if (out) nearest = std::min(nearest, (u - x) * (u - x) + (v - y) * (v - y));
+          }
+        if (nearest <= band * band)
+          ASSERT_EQ(picture.Pixel(x, y), gapPixel);
+        else if (nearest > (band + 1) * (band + 1))
+          ASSERT_EQ(picture.Pixel(x, y), uncut.Pixel(x, y) | 0xFF000000u);
+      }
   }
 }
 
@@ -863,33 +938,34 @@ TEST(CellShapeCache, KeepsTheLastShapeAndOlderOnesWithinItsBudget) {
   using drawing_internal::TCellShape;
   using drawing_internal::TCellShapeCache;
   const TBitmap32 mask = HoledMask(16, 12);
-  TCellShapeCache cache(mask, 0x00336699u, 1, 1000);
+  // Two bytes per pixel: what is inside, and the band's share.
+  TCellShapeCache cache(mask, 0x00336699u, 2, 2000);
 
-  const std::shared_ptr<const TCellShape> small = cache.Get(10, 10);  // 100 bytes
+  const std::shared_ptr<const TCellShape> small = cache.Get(10, 10);  // 200 bytes
   EXPECT_EQ(cache.Get(10, 10), small);                                // learnt once
-  const std::shared_ptr<const TCellShape> big = cache.Get(20, 20);    // 400
-  cache.Get(15, 20);                                                  // 300
-  EXPECT_EQ(cache.HeldBytes(), 800u);
+  const std::shared_ptr<const TCellShape> big = cache.Get(20, 20);    // 800
+  cache.Get(15, 20);                                                  // 600
+  EXPECT_EQ(cache.HeldBytes(), 1600u);
   EXPECT_EQ(cache.Get(10, 10), small);  // now the most recent
-  cache.Get(20, 15);                    // 1100 bytes: the least recent, 20 x 20, goes
+  cache.Get(20, 15);                    // 2200 bytes: the least recent, 20 x 20, goes
   EXPECT_EQ(cache.HeldCount(), 3u);
-  EXPECT_EQ(cache.HeldBytes(), 700u);
+  EXPECT_EQ(cache.HeldBytes(), 1400u);
   EXPECT_EQ(cache.Get(10, 10), small);
   // A shape dropped from the cache still cuts for whoever holds it.
   EXPECT_EQ(big->Width(), 20);
   TBitmap32 picture = Noise(20, 20, 3), expected(picture);
   big->Apply(picture);
-  ApplyCellMask(expected, expected, mask, 0x00336699u, 1);
+  TCellShape(mask, 20, 20, 0x00336699u, 2).Apply(expected);
   EXPECT_TRUE(SameBitmap(picture, expected));
   EXPECT_NE(cache.Get(20, 20), big);  // learnt again
 
   // A shape larger than the whole budget is kept alone while it is the last one.
   const std::shared_ptr<const TCellShape> huge = cache.Get(40, 40);
   EXPECT_EQ(cache.HeldCount(), 1u);
-  EXPECT_EQ(cache.HeldBytes(), 1600u);
+  EXPECT_EQ(cache.HeldBytes(), 3200u);
   EXPECT_EQ(cache.Get(40, 40), huge);
   cache.Get(10, 10);
-  EXPECT_EQ(cache.HeldBytes(), 100u);
+  EXPECT_EQ(cache.HeldBytes(), 200u);
 
   // Many sizes, some met again: the budget holds after every call.
   for (int k = 0; k < 200; ++k) {
@@ -897,7 +973,7 @@ TEST(CellShapeCache, KeepsTheLastShapeAndOlderOnesWithinItsBudget) {
     const std::shared_ptr<const TCellShape> s = cache.Get(w, h);
     ASSERT_EQ(s->Width(), w);
     ASSERT_EQ(s->Height(), h);
-    ASSERT_LE(cache.HeldBytes(), std::max<std::size_t>(1000u, s->Bytes()));
+    ASSERT_LE(cache.HeldBytes(), std::max<std::size_t>(2000u, s->Bytes()));
   }
 }
 

@@ -423,6 +423,43 @@ TEST(RecalcMasterSize, BoxesOutOfRangeEmptyOrNotNumbers) {
   EXPECT_FALSE(t.Error.empty());
 }
 
+// What a cell box takes: whole pixels only. Letters are refused with the conversion
+// message, and so is the "$" or "0x" hexadecimal the project file reader would take.
+TEST(CellBoxes, OnlyWholePixelsAreTaken) {
+  const struct {
+    const char* W;
+    const char* H;
+    bool Ok;
+    int Width, Height;
+  } cases[] = {
+      {"48", "36", true, 48, 36},     {" 12 ", "\t9", true, 12, 9},   {"0", "36", true, 0, 36},
+      {"ab", "36", false, 0, 0},      {"48", "4a", false, 0, 0},      {"$ab", "36", false, 0, 0},
+      {"0x30", "36", false, 0, 0},    {"-4", "36", false, 0, 0},      {"+4", "36", false, 0, 0},
+      {"4 8", "36", false, 0, 0},     {"4.5", "36", false, 0, 0},     {"99999999999", "36", false, 0, 0},
+      {"", "36", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.W) + " x " + c.H);
+    const TCellBoxes b = ConvertCellBoxes(c.W, c.H);
+    EXPECT_EQ(b.Ok, c.Ok);
+    EXPECT_EQ(b.Width, c.Width);
+    EXPECT_EQ(b.Height, c.Height);
+    EXPECT_EQ(b.Error, c.Ok ? std::string()
+                            : "The cell size \"" + std::string(c.W) + "\" x \"" + c.H +
+                                  "\" is not a number of pixels");
+    if (*c.W == '\0') continue;  // an empty box stops the calculation instead
+    TCellSizeInput in;
+    in.CellWidthText = c.W;
+    in.CellHeightText = c.H;
+    in.Current.CellWidth = 48;
+    in.Current.CellHeight = 48;
+    const TCellSizeResult r = RecalcCellSize(in);
+    EXPECT_EQ(r.Status, c.Ok ? TSizeStatus::Done : TSizeStatus::Failed);
+    EXPECT_EQ(r.Error, b.Error);
+    EXPECT_EQ(r.Fields.CellWidth, c.Ok ? c.Width : 48);  // a refusal keeps the size shown
+  }
+}
+
 TEST(MainImageLabels, SizeAndAspect) {
   EXPECT_EQ(MainImageSizeLabel(4488, 3000), "4488 x 3000");
   EXPECT_EQ(MainImageAspectLabel(4488, 3000), "66 / 100");

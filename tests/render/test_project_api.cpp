@@ -326,6 +326,41 @@ TEST(ProjectApi, CellsLeftWithoutAPictureAreCountedAndLogged) {
   EXPECT_TRUE(rec.Logged("12 of 12 cells have no picture"));
 }
 
+// A main image is checked as it is loaded: a file the decoder cannot read gives a
+// clear text naming it, never an empty "0 x 0" picture.
+TEST(ProjectApi, MainImageCheckDecodesOrSaysWhy) {
+  TJobFixture f;  // its main image is a JPEG
+  const std::string jpeg = ReadBytes(f.MainImageFile);
+  const fs::path dir = f.Temp.Path();
+  WriteBytes(dir / "cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  WriteBytes(dir / "photo.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(64, '\0'));
+  WriteBytes(dir / "empty.jpg", "");
+  const struct {
+    fs::path File;
+    bool Ok;
+    const char* Says;
+  } cases[] = {
+      {f.MainImageFile, true, ""},
+      {dir / "photo.png", false, "is not a JPEG or BMP picture"},
+      {dir / "cut.jpg", false, "damaged or cut short"},
+      {dir / "empty.jpg", false, "is not a JPEG or BMP picture"},
+      {dir / "gone.jpg", false, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File.string());
+    const TMainImageCheck check = CheckMainImage(c.File.string());
+    EXPECT_EQ(check.Ok, c.Ok);
+    EXPECT_EQ(check.Image.Empty(), !c.Ok);
+    if (c.Ok) {
+      EXPECT_EQ(check.Image.Width(), 64);
+      EXPECT_TRUE(check.Error.empty());
+    } else {
+      EXPECT_NE(check.Error.find(c.File.string()), std::string::npos) << check.Error;
+      EXPECT_NE(check.Error.find(c.Says), std::string::npos) << check.Error;
+    }
+  }
+}
+
 // ---- Pages and plans ----------------------------------------------------------------------
 
 TEST(ProjectApi, RedrawOntoSeveralPagesRetiresTheOnePageMosaic) {

@@ -181,6 +181,42 @@ TEST(RenderJobNewProject, AutomaticRepeatLimitFollowsCellsPerPicture) {
   }
 }
 
+// A job that leaves cells empty says how many and why in its last log line and its
+// closing question, instead of a plain "Mosaic Created".
+TEST(RenderJobNewProject, EmptyCellsAreNamedWithTheirCauseAtTheEnd) {
+  struct Case {
+    const char* Name;
+    int LimitRepeat, MaxRepeat, Radius;
+    const char* Reason;
+  };
+  // The fixture: 12 cells of 16 x 16 in 4 x 3, five pictures.
+  for (const Case& c :
+       {Case{"repeat limit", 1, 1, 0,
+             "7 of 12 cells have no picture: 5 pictures may each be used once ('Max repeat time' 1)."},
+        Case{"repeat radius", 0, 400, 100,
+             "7 of 12 cells have no picture: 5 pictures are too few for repeat radius 100, inside "
+             "which a picture may not repeat."}}) {
+    SCOPED_TRACE(c.Name);
+    TJobFixture f;
+    auto state = f.NewProjectState();
+    TtsProject07& p = state->CurrentProject;
+    p.AutoRepeatLimit = 0;
+    p.UseAllPhotos = 0;
+    p.LimitRepeat = std::uint8_t(c.LimitRepeat);
+    p.MaxRepeatTimes = c.MaxRepeat;
+    p.RepeatRadius = c.Radius;
+    TJobRecorder rec;
+    const TRenderJobResult result = RunRenderJob(*state, rec);
+    ASSERT_TRUE(result.Finished) << result.Error;
+    EXPECT_EQ(result.CellsWithoutPicture, 7);
+    ASSERT_GE(rec.Logs.size(), 2u);
+    EXPECT_EQ(rec.Logs[rec.Logs.size() - 2], c.Reason);
+    EXPECT_EQ(rec.Logs.back(), "All Job Done");
+    EXPECT_EQ(rec.Questions,
+              Names{std::string("Done|Mosaic created, but ") + c.Reason + " Open the output directory?"});
+  }
+}
+
 TEST(RenderJobNewProject, TilePreviewSkipsLibraryAndAssignment) {
   TJobFixture f;
   auto state = f.NewProjectState();
@@ -340,6 +376,42 @@ TEST(RenderJobResume, MissingOrBrokenOutputPageAsksAndRedrawsOnYes) {
       // The canvas as InitCanvas left it: the canvas colour, converted.
       EXPECT_EQ(state->OutputBitmap.Pixel(10, 10), 0xFF0000FFu);
     }
+  }
+}
+
+// A mosaic of 2 x 2 pages has no "output.bmp": reopened, it shows page (0, 0) from
+// disk and asks nothing while every page is there, and names the page that is not.
+TEST(RenderJobResume, SeveralPagesShowTheFirstPageAndAskOnlyForAMissingOne) {
+  for (const char* removed : {"", "output_x1y1.bmp"}) {
+    SCOPED_TRACE(removed);
+    TJobFixture f(TJobGeometry{64, 48, 16, 16, 32, 24});
+    {
+      auto first = f.NewProjectState();
+      TJobRecorder quiet;
+      ASSERT_TRUE(RunRenderJob(*first, quiet).Finished);
+    }
+    ASSERT_FALSE(f.Has("output.bmp"));
+    if (*removed) f.Remove(removed);
+    const TBitmap32 page = ReadPicture(f.File("output_x0y0.bmp"));
+    ASSERT_EQ(page.Width(), 32);
+
+    auto state = f.Reopen();
+    TJobRecorder rec;
+    ASSERT_TRUE(RunRenderJob(*state, rec).Finished);
+    const Names asked = *removed ? Names{std::string("error|") + removed + " is missing, render again?"}
+                                 : Names{};
+    EXPECT_EQ(Names(rec.Questions.begin(), rec.Questions.end() - 1), asked);
+    EXPECT_FALSE(rec.Logged("Draw Mosaics"));
+    if (*removed) continue;
+    EXPECT_EQ(state->OutputPageCol, 0);
+    EXPECT_EQ(state->OutputPageRow, 0);
+    EXPECT_GE(rec.RefreshViews, 1);
+    ASSERT_EQ(state->OutputBitmap.Width(), page.Width());
+    ASSERT_EQ(state->OutputBitmap.Height(), page.Height());
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x)
+        ASSERT_EQ(state->OutputBitmap.Pixel(x, y) & 0xFFFFFFu, page.Pixel(x, y) & 0xFFFFFFu)
+            << x << "," << y;
   }
 }
 
