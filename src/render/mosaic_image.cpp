@@ -169,6 +169,7 @@ void OnEval(VipsImage* image, VipsProgress* progress, void* data) {
 
 bool RunVipsSave(VipsImage* image, const std::function<int(VipsImage*)>& save,
                  IJobProgress& progress, const std::atomic<bool>* stop) {
+  if (stop && stop->load()) return false;
   TSaveWatch watch;
   vips_image_set_progress(image, TRUE);
   const gulong handler = g_signal_connect(image, "eval", G_CALLBACK(OnEval), &watch);
