@@ -1,6 +1,7 @@
 // Composing and writing the movie's frames.
 #include "render/movie_frames.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,19 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
   TBitmap32 frame;
   std::int64_t counter = 0;
   std::vector<TCellRef> landed, flying;
+  // Each flying cell's picture, decoded once for its whole flight rather than in
+  // every frame; dropped when it lands. The drawing is the same as from the file.
+  std::map<std::pair<int, int>, TBitmap32> pictures;
+  auto pictureOf = [&](const TCellRef& c) -> const TBitmap32* {
+    const auto key = std::make_pair(c.Layer, c.Index);
+    auto it = pictures.find(key);
+    if (it == pictures.end()) {
+      TBitmap32 picture;
+      if (!LoadCellPictureOf(state, c.Layer, c.Index, picture)) return nullptr;
+      it = pictures.emplace(key, std::move(picture)).first;
+    }
+    return &it->second;
+  };
   auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
 
   for (int f = 0; f <= lastFrame; ++f) {
@@ -59,13 +73,16 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     progress.SetDetail("Current Frame: " + std::to_string(f));
     StepMovieFrame(layers, f, counter, landed, flying);
     for (const TCellRef& c : landed) {
-      DrawCell(state, c.Layer, c.Index, stage, nullptr, false, canvas);
+      const TBitmap32* picture = pictureOf(c);
+      if (picture) DrawCell(state, c.Layer, c.Index, stage, picture, true, canvas);
+      pictures.erase(std::make_pair(c.Layer, c.Index));
       ++at.CellsDone;
     }
     frame = stage;
     for (const TCellRef& c : flying) {
       const TCellAnimation a = ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]);
-      DrawCellAt(state, c.Layer, c.Index, frame, a.AnimRect, canvas);
+      if (const TBitmap32* picture = pictureOf(c))
+        DrawCellAt(state, c.Layer, c.Index, frame, a.AnimRect, canvas, picture);
       ++at.CellsDone;
       if (onProgress) onProgress(at);
       progress.ProcessMessages();
