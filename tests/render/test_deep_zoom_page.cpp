@@ -57,20 +57,13 @@ TEST(DeepZoomPage, LoadsShowsTheMosaicAndZoomsToCellPixels) {
   if (browser.empty()) GTEST_SKIP() << "no Chromium to load the page in";
   // 128 x 96 in four pages, cells of 32 in the five picture colours.
   TJobFixture f(TJobGeometry{128, 96, 32, 32, 64, 48});
-  {
-    auto first = f.NewProjectState();
-    TJobRecorder quiet;
-    ASSERT_TRUE(RunRenderJob(*first, quiet).Finished);
-  }
-  TAppState state;
-  InitializeAppState(state, f.AppDir);
-  OpenProjectFile(state, f.File(kProjectSettingsFileName));
+  const auto state = f.RenderAndOpen();
   fs::copy(fs::path(TESSARO_DATA_DIR) / kViewerFolder, f.AppDir / kViewerFolder,
            fs::copy_options::recursive);
   TDeepZoomSettings s;
   s.PngTiles = true;
   TJobRecorder progress;
-  const fs::path page = ExportDeepZoom(state, f.Temp / "web", s, progress).Written;
+  const fs::path page = ExportDeepZoom(*state, f.Temp / "web", s, progress).Written;
 
   TBitmap32 mosaic(128, 96);
   for (int c = 0; c < 2; ++c)

@@ -28,16 +28,9 @@ using render_testing::TJobRecorder;
 
 // 64 x 48 in 2 x 2 pages of 40 x 30: the right and bottom pages reach past the mosaic.
 struct TExportFixture {
-  TExportFixture() : f(TJobGeometry{64, 48, 16, 16, 40, 30}) {
-    auto first = f.NewProjectState();
-    first->CurrentProject.OutputDPI = 300;
-    TJobRecorder quiet;
-    const TRenderJobResult r = RunRenderJob(*first, quiet);
-    if (!r.Finished) throw std::runtime_error("render failed: " + r.Error);
-    state = std::make_unique<TAppState>();
-    InitializeAppState(*state, f.AppDir);
-    OpenProjectFile(*state, f.File(kProjectSettingsFileName));
-  }
+  TExportFixture()
+      : f(TJobGeometry{64, 48, 16, 16, 40, 30}),
+        state(f.RenderAndOpen([](TtsProject07& p) { p.OutputDPI = 300; })) {}
   // The pages put side by side and cut to the mosaic.
   TBitmap32 SideBySide() const {
     TBitmap32 whole(64, 48);

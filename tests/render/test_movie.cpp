@@ -283,14 +283,7 @@ TEST(VideoTool, AbsentGivesTheInstallHint) {
 
 // A rendered 64 x 48 project of 12 cells, opened fresh, with its movie settings.
 struct TMovieFixture {
-  TMovieFixture() {
-    auto first = f.NewProjectState();
-    TJobRecorder quiet;
-    const TRenderJobResult r = RunRenderJob(*first, quiet);
-    if (!r.Finished) throw std::runtime_error("render failed: " + r.Error);
-    state = std::make_unique<TAppState>();
-    InitializeAppState(*state, f.AppDir);
-    OpenProjectFile(*state, f.File(kProjectSettingsFileName));
+  TMovieFixture() : state(f.RenderAndOpen()) {
     settings = Settings(2, 5, 3);  // F = 10
     settings.Folder = f.Folder / "mosaicani";
     fs::create_directories(settings.Folder);
