@@ -32,13 +32,16 @@ std::string HtmlEscaped(const std::string& text) {
   return out;
 }
 
+// The file extension of the tiles, which the viewer puts into their addresses.
+std::string TileExtension(const TDeepZoomSettings& s) { return s.PngTiles ? "png" : "jpg"; }
+
 // The tile source is written into the page rather than fetched from mosaic.dzi:
 // browsers refuse requests between files opened from disk, and the page is meant to
 // work from its folder. "#zoom=Z&x=X&y=Y" in the address opens it Z screen pixels per
 // mosaic pixel around mosaic pixel (X, Y).
 std::string IndexPage(const std::string& title, int width, int height,
                       const TDeepZoomSettings& s) {
-  const std::string format = s.PngTiles ? "png" : "jpeg";
+  const std::string format = TileExtension(s);
   return R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -131,9 +134,8 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
     fs::remove_all(folder / (partName + "_files"), ec);
   };
   removePart();
-  const std::string suffix = settings.PngTiles
-                                 ? std::string(".png")
-                                 : ".jpg[Q=" + std::to_string(std::clamp(settings.JpegQuality, 1, 100)) + "]";
+  std::string suffix = "." + TileExtension(settings);
+  if (!settings.PngTiles) suffix += "[Q=" + std::to_string(std::clamp(settings.JpegQuality, 1, 100)) + "]";
   auto save = [&](VipsImage* image) -> int {
     return vips_dzsave(image, partBase.c_str(), "suffix", suffix.c_str(), "tile_size",
                        settings.TileSize, "overlap", settings.Overlap, "depth",

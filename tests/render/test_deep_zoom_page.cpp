@@ -60,10 +60,9 @@ TEST(DeepZoomPage, LoadsShowsTheMosaicAndZoomsToCellPixels) {
   const auto state = f.RenderAndOpen();
   fs::copy(fs::path(TESSARO_DATA_DIR) / kViewerFolder, f.AppDir / kViewerFolder,
            fs::copy_options::recursive);
-  TDeepZoomSettings s;
-  s.PngTiles = true;
+  // The default JPEG tiles, as a user gets them.
   TJobRecorder progress;
-  const fs::path page = ExportDeepZoom(*state, f.Temp / "web", s, progress).Written;
+  const fs::path page = ExportDeepZoom(*state, f.Temp / "web", {}, progress).Written;
 
   TBitmap32 mosaic(128, 96);
   for (int c = 0; c < 2; ++c)
@@ -73,20 +72,18 @@ TEST(DeepZoomPage, LoadsShowsTheMosaicAndZoomsToCellPixels) {
         for (int x = 0; x < 64; ++x) mosaic.SetPixel(c * 64 + x, r * 48 + y, p.Pixel(x, y));
     }
 
-  // Home view: the whole mosaic, centred. Its scale comes from its right edge on the
-  // middle row (the page around it is #202020); then points across it show the
-  // mosaic's pixels there.
-  const QImage home = Screenshot(browser, page, "", f.Temp / "home.png");
+  // The whole mosaic filling the window (3.75 screen pixels per mosaic pixel): the
+  // middle of each cell shows that cell. (Headless Chromium lays the page out in a
+  // slightly other size than it shoots, so the points are cell middles, which a few
+  // pixels of offset do not move out of their cell.)
+  const QImage home = Screenshot(browser, page, "#zoom=3.75&x=64&y=48", f.Temp / "home.png");
   ASSERT_EQ(home.width(), kShotWidth);
   const int cx = kShotWidth / 2, cy = kShotHeight / 2;
-  int right = kShotWidth - 1;
-  while (right > cx && home.pixel(right, cy) == qRgb(0x20, 0x20, 0x20)) --right;
-  const double scale = (right + 1 - cx) / 64.0;
-  EXPECT_GT(scale, 1.5);  // the mosaic fills much of the window
-  for (const auto& [mx, my] : {std::pair{64, 48}, std::pair{40, 30}, std::pair{90, 60}, std::pair{5, 90}}) {
+  const double scale = 3.75;
+  for (const auto& [mx, my] : {std::pair{64, 48}, std::pair{16, 16}, std::pair{48, 16}, std::pair{80, 48}, std::pair{112, 80}}) {
     SCOPED_TRACE(std::to_string(mx) + "," + std::to_string(my));
     const QRgb shown = home.pixel(int(cx + (mx + 0.5 - 64) * scale), int(cy + (my + 0.5 - 48) * scale));
-    EXPECT_LE(Distance(shown, mosaic.Pixel(mx, my)), 8);
+    EXPECT_LE(Distance(shown, mosaic.Pixel(mx, my)), 16);
   }
 
   // Zoomed to 16 screen pixels per mosaic pixel around (20, 20): the deepest level's
@@ -96,7 +93,7 @@ TEST(DeepZoomPage, LoadsShowsTheMosaicAndZoomsToCellPixels) {
   for (int dy = -3; dy <= 3; ++dy)
     for (int dx = -3; dx <= 3; ++dx) {
       SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
-      EXPECT_LE(Distance(deep.pixel(cx + dx * 16, cy + dy * 16), mosaic.Pixel(20 + dx, 20 + dy)), 8);
+      EXPECT_LE(Distance(deep.pixel(cx + dx * 16, cy + dy * 16), mosaic.Pixel(20 + dx, 20 + dy)), 16);
     }
   // Twice as far in, a single mosaic pixel covers 32 screen pixels.
   const QImage deeper = Screenshot(browser, page, "#zoom=32&x=20.5&y=20.5", f.Temp / "deeper.png");

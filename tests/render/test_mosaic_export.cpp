@@ -226,6 +226,22 @@ TEST(ExportDeepZoom, DeepestLevelIsTheMosaic) {
   const std::string page = render_testing::ReadBytes(out / "index.html");
   EXPECT_NE(page.find("openseadragon/openseadragon.min.js"), std::string::npos);
   EXPECT_NE(page.find("Width: \"64\", Height: \"48\""), std::string::npos);
+  // The viewer asks for tiles by the Format the page gives.
+  EXPECT_NE(page.find("Format: \"png\""), std::string::npos);
+}
+
+TEST(ExportDeepZoom, JpegTilesAreNamedAsThePageAsksForThem) {
+  TExportFixture e;
+  fs::copy(fs::path(TESSARO_DATA_DIR) / kViewerFolder, e.f.AppDir / kViewerFolder,
+           fs::copy_options::recursive);
+  const fs::path out = e.f.Temp / "web";
+  TJobRecorder progress;
+  ExportDeepZoom(*e.state, out, {}, progress);
+  EXPECT_NE(render_testing::ReadBytes(out / "index.html").find("Format: \"jpg\""), std::string::npos);
+  // 254-pixel tiles: the deepest level is one tile of the whole mosaic.
+  const TDecoded tile = Decode(out / "mosaic_files" / "6" / "0_0.jpg");
+  EXPECT_EQ(tile.Width, 64);
+  EXPECT_EQ(tile.Height, 48);
 }
 
 TEST(ExportDeepZoom, MissingViewerIsRefusedBeforeTheFolderIsMade) {
