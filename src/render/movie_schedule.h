@@ -78,6 +78,10 @@ TMovieSourceInfo MovieSourceInfo(const TtsProject07& project);
 // when the project folder does not exist (or the folder cannot be made).
 std::filesystem::path PrepareMovieFolder(const TtsProject07& project);
 
+// The message box that ends a finished movie, and its caption.
+inline constexpr const char* kMovieDoneText = "Done";
+inline constexpr const char* kMovieDoneCaption = "OK";
+
 // The message when the frame folder does not exist, and its caption.
 inline constexpr const char* kMovieFolderMissingText = "Please set an output directory";
 inline constexpr const char* kMovieFolderMissingCaption = "Caution";

@@ -147,9 +147,9 @@ TExportResult ExportMosaicPicture(TAppState& state, const std::filesystem::path&
 // "mosaic.dzi" and "mosaic_files/" (the tile pyramid, deepest level the mosaic at
 // full size), "index.html" and the viewer ("openseadragon/", copied from the install
 // folder) so the page works offline. Refused before anything is written: a missing
-// or wrong-sized page file, a viewer missing from the install folder, a folder that
-// already holds a deep-zoom export's files is replaced only after the new pyramid is
-// complete. Returns the index.html in Written.
+// or wrong-sized page file, a viewer missing from the install folder, tile settings
+// out of range. The pyramid is written under a temporary name and replaces an earlier
+// export's only once complete. Returns the index.html in Written.
 TExportResult ExportDeepZoom(TAppState& state, const std::filesystem::path& folder,
                              const TDeepZoomSettings& settings, IJobProgress& progress,
                              const TStopFlag* stop = nullptr);
