@@ -31,6 +31,11 @@ struct TExportFixture {
   TExportFixture()
       : f(TJobGeometry{64, 48, 16, 16, 40, 30}),
         state(f.RenderAndOpen([](TtsProject07& p) { p.OutputDPI = 300; })) {}
+  // The viewer the install folder holds, from the source tree.
+  void InstallViewer() const {
+    fs::copy(fs::path(TESSARO_DATA_DIR) / kViewerFolder, f.AppDir / kViewerFolder,
+             fs::copy_options::recursive);
+  }
   // The pages put side by side and cut to the mosaic.
   TBitmap32 SideBySide() const {
     TBitmap32 whole(64, 48);
@@ -188,9 +193,7 @@ TEST(ExportMosaicPicture, StopLeavesNothingUnderTheName) {
 
 TEST(ExportDeepZoom, DeepestLevelIsTheMosaic) {
   TExportFixture e;
-  // The viewer the install folder holds.
-  fs::copy(fs::path(TESSARO_DATA_DIR) / kViewerFolder, e.f.AppDir / kViewerFolder,
-           fs::copy_options::recursive);
+  e.InstallViewer();
   const fs::path out = e.f.Temp / "web";
   TDeepZoomSettings s;
   s.PngTiles = true;
@@ -232,8 +235,7 @@ TEST(ExportDeepZoom, DeepestLevelIsTheMosaic) {
 
 TEST(ExportDeepZoom, JpegTilesAreNamedAsThePageAsksForThem) {
   TExportFixture e;
-  fs::copy(fs::path(TESSARO_DATA_DIR) / kViewerFolder, e.f.AppDir / kViewerFolder,
-           fs::copy_options::recursive);
+  e.InstallViewer();
   const fs::path out = e.f.Temp / "web";
   TJobRecorder progress;
   ExportDeepZoom(*e.state, out, {}, progress);
