@@ -8,20 +8,23 @@
 #   in 8 x 7 pages of 7680 x 7840, cells of 240 x 240) rendered first. That mosaic takes
 #   long and needs about 40 GB of disk: run it once, niced, in the background.
 #
-#   bench/exports.sh BUILD [--giga] [--keep DIR]
+#   bench/exports.sh BUILD [--giga | --project FILE.TS8] [--keep DIR]
 #
+# --project times only the exports of a project rendered before (the giga one again).
 # --keep leaves the projects and exports in DIR (default: a temporary folder removed at
 # the end), so the frames, the video and the web page can be looked at.
 set -euo pipefail
 
-build=${1:?usage: bench/exports.sh BUILD [--giga] [--keep DIR]}
+build=${1:?usage: bench/exports.sh BUILD [--giga | --project FILE.TS8] [--keep DIR]}
 shift
 giga=0
 keep=""
+project=""
 while [ $# -gt 0 ]; do
   case $1 in
     --giga) giga=1 ;;
     --keep) keep=${2:?--keep needs a folder}; shift ;;
+    --project) project=${2:?--project needs a project file}; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -66,7 +69,9 @@ exports() {  # PREFIX PROJECT.TS8
 }
 
 printf '%-34s %11s %11s\n' case time "peak RSS"
-if [ "$giga" = 0 ]; then
+if [ -n "$project" ]; then
+  exports project "$project"
+elif [ "$giga" = 0 ]; then
   rm -rf "$tmp/demo"
   "$cli" demo --out-dir "$tmp/demo" --seed 1 --yes >"$tmp/stdout" 2>"$tmp/log"
   demo=$(dirname "$(tail -n 1 "$tmp/stdout")")/project.TS8

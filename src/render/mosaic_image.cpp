@@ -1,6 +1,10 @@
 // The page files as one libvips image, and a libvips save run beside the caller.
 #include "render/mosaic_image.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -73,8 +77,39 @@ std::uint16_t U16(const unsigned char* b) {
                      ": draw the pages again (redraw) before exporting");
 }
 
-// One page file as RGB rows top first, mapped from the file.
-VipsImage* OpenPage(const std::filesystem::path& file, int pageWidth, int pageHeight) {
+// Fills a region of a page image from its file: each row read with pread (safe from
+// libvips's worker threads at once), B, G, R, A turned into R, G, B. Nothing is mapped
+// or cached here, so memory stays at the regions libvips asks for.
+int GeneratePageRows(VipsRegion* out, void*, void* a, void*, gboolean*) {
+  const auto* page = static_cast<const TPageFile*>(a);
+  const VipsRect& r = out->valid;
+  std::vector<unsigned char> row(std::size_t(r.width) * 4);
+  for (int y = r.top; y < r.top + r.height; ++y) {
+    const std::int64_t fileRow = page->BottomUp ? page->Height - 1 - y : y;
+    const std::int64_t at = page->PixelOffset + (fileRow * page->Width + r.left) * 4;
+    std::size_t done = 0;
+    while (done < row.size()) {
+      const ssize_t n = ::pread(page->Fd, row.data() + done, row.size() - done, off_t(at + std::int64_t(done)));
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        vips_error("tessaro", "a page file cannot be read");
+        return -1;
+      }
+      done += std::size_t(n);
+    }
+    unsigned char* rgb = VIPS_REGION_ADDR(out, r.left, y);
+    const unsigned char* bgra = row.data();
+    for (int x = 0; x < r.width; ++x, rgb += 3, bgra += 4) {
+      rgb[0] = bgra[2];
+      rgb[1] = bgra[1];
+      rgb[2] = bgra[0];
+    }
+  }
+  return 0;
+}
+
+// Checks a page file's header and opens it for reading.
+TPageFile OpenPage(const std::filesystem::path& file, int pageWidth, int pageHeight) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) NotAPage(file, "is missing");
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
@@ -94,24 +129,28 @@ VipsImage* OpenPage(const std::filesystem::path& file, int pageWidth, int pageHe
                        std::to_string(pageHeight));
   if (offset < 54 || std::uintmax_t(offset) + std::uintmax_t(width) * std::uintmax_t(rows) * 4 > size)
     NotAPage(file, "is shorter than its pixels");
+  TPageFile page;
+  page.Fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (page.Fd < 0) NotAPage(file, "cannot be opened");
+  page.PixelOffset = offset;
+  page.Width = width;
+  page.Height = int(rows);
+  page.BottomUp = !topDown;
+  return page;
+}
 
-  TVipsRef raw, flipped, rgb;
-  if (vips_rawload(file.c_str(), &raw.p, width, int(rows), 4, "offset", guint64(offset), nullptr))
-    throw TRenderError("The page " + file.string() + " cannot be opened: " + VipsErrorText());
-  VipsImage* upright = raw.p;
-  if (!topDown) {
-    if (vips_flip(raw.p, &flipped.p, VIPS_DIRECTION_VERTICAL, nullptr))
-      throw TRenderError(VipsErrorText());
-    upright = flipped.p;
-  }
-  // B, G, R, A in the file: R, G, B for every writer.
-  TVipsRef b, g, r;
-  if (vips_extract_band(upright, &b.p, 0, nullptr) || vips_extract_band(upright, &g.p, 1, nullptr) ||
-      vips_extract_band(upright, &r.p, 2, nullptr))
+// The page as a libvips image whose pixels come from GeneratePageRows.
+VipsImage* PageImage(const TPageFile& page) {
+  VipsImage* image = vips_image_new();
+  vips_image_init_fields(image, page.Width, page.Height, 3, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                         VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+  if (vips_image_pipelinev(image, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) ||
+      vips_image_generate(image, nullptr, GeneratePageRows, nullptr, const_cast<TPageFile*>(&page),
+                          nullptr)) {
+    g_object_unref(image);
     throw TRenderError(VipsErrorText());
-  VipsImage* bands[3] = {r.p, g.p, b.p};
-  if (vips_bandjoin(bands, &rgb.p, 3, nullptr)) throw TRenderError(VipsErrorText());
-  return rgb.release();
+  }
+  return image;
 }
 
 }  // namespace
@@ -120,36 +159,45 @@ TMosaicImage::TMosaicImage(const TtsProject07& p) {
   StartVips();
   CheckProjectGeometry(p);
   const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
-  // Row by row, as the join lays them out.
-  std::vector<VipsImage*> pages;
-  auto dropPages = [&] {
-    for (VipsImage* page : pages) g_object_unref(page);
-    pages.clear();
-  };
+  // Row by row, as the join lays them out. Every page is checked before any is read.
   try {
     for (int r = 0; r < grid.Rows; ++r)
       for (int c = 0; c < grid.Columns; ++c)
-        pages.push_back(OpenPage(ProjectFile(p, PageFileName(grid, c, r)), p.PageWidth, p.PageHeight));
+        pages_.push_back(OpenPage(ProjectFile(p, PageFileName(grid, c, r)), p.PageWidth, p.PageHeight));
   } catch (...) {
-    dropPages();
+    ClosePages();
     throw;
   }
+  std::vector<VipsImage*> images;
+  for (const TPageFile& page : pages_) images.push_back(PageImage(page));
   TVipsRef joined, cut, stamped;
-  int failed = vips_arrayjoin(pages.data(), &joined.p, int(pages.size()), "across", grid.Columns, nullptr);
-  dropPages();
-  if (failed) throw TRenderError("The pages cannot be joined: " + VipsErrorText());
+  const int failed = vips_arrayjoin(images.data(), &joined.p, int(images.size()), "across", grid.Columns, nullptr);
+  for (VipsImage* image : images) g_object_unref(image);
+  if (failed) {
+    ClosePages();
+    throw TRenderError("The pages cannot be joined: " + VipsErrorText());
+  }
   // Edge pages reach past the mosaic; the join keeps every page's full size.
-  if (vips_extract_area(joined.p, &cut.p, 0, 0, p.MosaicWidth, p.MosaicHeight, nullptr))
-    throw TRenderError(VipsErrorText());
   const double pixelsPerMm = (p.OutputDPI > 0 ? p.OutputDPI : 72) / 25.4;
-  if (vips_copy(cut.p, &stamped.p, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", pixelsPerMm,
-                "yres", pixelsPerMm, nullptr))
+  if (vips_extract_area(joined.p, &cut.p, 0, 0, p.MosaicWidth, p.MosaicHeight, nullptr) ||
+      vips_copy(cut.p, &stamped.p, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", pixelsPerMm,
+                "yres", pixelsPerMm, nullptr)) {
+    ClosePages();
     throw TRenderError(VipsErrorText());
+  }
   image_ = stamped.release();
 }
 
+void TMosaicImage::ClosePages() {
+  for (const TPageFile& page : pages_)
+    if (page.Fd >= 0) ::close(page.Fd);
+  pages_.clear();
+}
+
 TMosaicImage::~TMosaicImage() {
+  // The pipeline reads the page files until its last reference goes.
   if (image_) g_object_unref(image_);
+  ClosePages();
 }
 
 namespace {

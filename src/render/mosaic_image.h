@@ -1,6 +1,7 @@
 // The whole mosaic as one libvips image over the page files, for the exports. The
-// pages are mapped, not decoded: libvips reads the rows it needs while it writes, so
-// memory stays bounded by a few strips of the mosaic's width whatever its size.
+// pages are neither decoded whole nor mapped: libvips asks for the rows it needs while
+// it writes and they are read from the files then, so memory stays bounded by a few
+// strips of the mosaic's width whatever its size.
 // Internal to the render layer (the only one that links libvips).
 //
 // Errors. TMosaicImage raises TRenderError naming a page file that is missing or is
@@ -12,8 +13,10 @@
 #include <vips/vips.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace tessaro {
 
@@ -21,6 +24,14 @@ class TtsProject07;
 class IJobProgress;
 
 namespace render_detail {
+
+// One open page file and where its rows are.
+struct TPageFile {
+  int Fd = -1;
+  std::int64_t PixelOffset = 0;
+  int Width = 0, Height = 0;
+  bool BottomUp = true;
+};
 
 // Starts libvips once per process; raises TRenderError when it cannot.
 void StartVips();
@@ -37,6 +48,9 @@ class TMosaicImage {
   VipsImage* Image() const { return image_; }
 
  private:
+  void ClosePages();
+
+  std::vector<TPageFile> pages_;  // open while image_ may read them
   VipsImage* image_ = nullptr;
 };
 
