@@ -67,7 +67,9 @@ TExportResult ExportMosaicPicture(TAppState& state, const std::filesystem::path&
   auto save = [&](VipsImage* image) -> int {
     switch (*format) {
       case TExportFormat::Jpeg:
-        return vips_jpegsave(image, temp.c_str(), "Q", quality, "optimize_coding", TRUE, nullptr);
+        // No optimised Huffman tables: libjpeg would hold the whole picture's
+        // coefficients in memory to count them first.
+        return vips_jpegsave(image, temp.c_str(), "Q", quality, nullptr);
       case TExportFormat::Png:
         return vips_pngsave(image, temp.c_str(), "compression", 6, nullptr);
       case TExportFormat::Tiff: {
