@@ -12,6 +12,7 @@ packages=(
   poppler-utils
   xvfb xauth x11-utils xdotool
   metapixel time
+  libvips-dev ffmpeg chromium
 )
 
 missing=()

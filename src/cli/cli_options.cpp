@@ -23,6 +23,11 @@ constexpr const char* kUsage =
     "       tessaro-cli page FILE.TS8 COL ROW\n"
     "       tessaro-cli tileplan FILE.TS8 [--folder DIR] [--names 0|1|2]\n"
     "       tessaro-cli demo [--out-dir DIR] [--seed N] [--yes]\n"
+    "       tessaro-cli movie FILE.TS8 [--seconds S] [--fps R] [--cell-frames L] [--zoom Z]\n"
+    "                       [--line-zoom K] [--bmp | --quality Q] [--folder DIR]\n"
+    "                       [--video FILE [--video-size WxH]]\n"
+    "       tessaro-cli export FILE.TS8 --to FILE [--quality Q]\n"
+    "       tessaro-cli export FILE.TS8 --deepzoom DIR [--quality Q] [--png-tiles] [--tile-size N]\n"
     "       tessaro-cli signature FILE...\n"
     "       tessaro-cli --help [fields] | --version\n"
     "\n"
@@ -46,10 +51,21 @@ constexpr const char* kUsage =
     "             0 no file names, 1 file names (default), 2 full paths.\n"
     "  demo       render the shipped demo picture from the sample library into a new\n"
     "             folder in DIR (default ./tessaro-demo; --out is the same option).\n"
+    "  movie      write the build-up movie of a rendered project: frames 0..S*R in which\n"
+    "             the cells fly to their places, as numbered JPEG files (--quality, default\n"
+    "             85) or BMP files (--bmp) in DIR (default: the project's mosaicani folder),\n"
+    "             or with --video one MP4 (H.264) through ffmpeg, scaled to fit WxH\n"
+    "             (default 1920x1080). Defaults: 15 s, 10 fps, 10 frames per cell, start\n"
+    "             zoom 2, line zoom 3. Ctrl+C stops; the frames written so far stay.\n"
+    "  export     write all pages of a rendered project as one picture (--to: .jpg up to\n"
+    "             65535 pixels a side, .png, .tif; --quality for JPEG, default 90), or a\n"
+    "             deep-zoom web page (--deepzoom: index.html, mosaic.dzi and the tiles,\n"
+    "             viewable offline; JPEG tiles or --png-tiles, --tile-size default 254).\n"
     "  signature  print the colour signature of each JPEG or BMP file.\n"
     "\n"
     "Questions the job asks are answered No, or Yes with --yes. Progress goes to standard\n"
-    "error; the project folder (demo: the output.bmp) is the last line of standard output.\n"
+    "error; the project folder (demo: the output.bmp; movie: the frame folder or video;\n"
+    "export: the picture or index.html) is the last line of standard output.\n"
     "Exit status: 0 done, 1 a step failed or an input is unusable, 2 usage error.\n";
 
 constexpr int kMaxDimension = 65536;
@@ -277,6 +293,79 @@ TParseResult ParseSignature(const std::vector<std::string>& args) {
   return {c, error};
 }
 
+TParseResult ParseMovie(const std::vector<std::string>& args) {
+  TMovieCommand c;
+  TMovieSettingsText text;
+  bool bmp = false, quality = false;
+  std::optional<TSize2> videoSize;
+  auto keep = [](std::string& field) {
+    return [&field](std::string_view v) { field = v; return std::string(); };
+  };
+  const std::vector<TOptionRule> rules = {
+      {"--seconds", true, keep(text.Seconds)},
+      {"--fps", true, keep(text.FramesPerSecond)},
+      {"--cell-frames", true, keep(text.CellFrames)},
+      {"--zoom", true, keep(text.StartZoom)},
+      {"--line-zoom", true, keep(text.LineZoom)},
+      {"--bmp", false, [&](std::string_view) { bmp = true; return std::string(); }},
+      {"--quality", true,
+       [&](std::string_view v) {
+         quality = true;
+         return ParseIntOption("--quality", v, 10, 100, c.Settings.JpegQuality);
+       }},
+      {"--folder", true, [&](std::string_view v) { c.Settings.Folder = std::string(v); return std::string(); }},
+      {"--video", true, [&](std::string_view v) { c.Settings.VideoFile = std::string(v); return std::string(); }},
+      {"--video-size", true, [&](std::string_view v) { return ParseSize("--video-size", v, videoSize); }},
+  };
+  std::vector<std::string> positionals;
+  std::string error = ParseOptions(args, 1, rules, positionals);
+  if (error.empty()) error = ExpectPositionals("movie", positionals, 1, "FILE.TS8");
+  if (error.empty() && bmp && quality) error = "movie: --quality is for JPEG frames, not with --bmp";
+  if (error.empty() && !c.Settings.VideoFile.empty() && (bmp || !c.Settings.Folder.empty()))
+    error = "movie: --video writes no frame files; leave out --bmp and --folder";
+  if (error.empty() && videoSize && c.Settings.VideoFile.empty())
+    error = "movie: --video-size needs --video FILE";
+  if (!error.empty()) return {c, error};
+  c.Project = positionals[0];
+  c.Settings.Output = !c.Settings.VideoFile.empty() ? TMovieOutput::Video
+                      : bmp                        ? TMovieOutput::BmpSequence
+                                                   : TMovieOutput::JpegSequence;
+  if (videoSize) {
+    c.Settings.VideoWidth = videoSize->Width;
+    c.Settings.VideoHeight = videoSize->Height;
+  }
+  if (std::string e = MovieSettingsFromText(text, c.Settings); !e.empty()) return {c, "movie: " + e};
+  return {c, ""};
+}
+
+TParseResult ParseExport(const std::vector<std::string>& args) {
+  TExportCommand c;
+  const std::vector<TOptionRule> rules = {
+      {"--to", true, [&](std::string_view v) { c.To = v; return std::string(); }},
+      {"--deepzoom", true, [&](std::string_view v) { c.DeepZoom = v; return std::string(); }},
+      {"--quality", true,
+       [&](std::string_view v) {
+         std::string e = ParseIntOption("--quality", v, 1, 100, c.Picture.JpegQuality);
+         c.Zoom.JpegQuality = c.Picture.JpegQuality;
+         return e;
+       }},
+      {"--png-tiles", false, [&](std::string_view) { c.Zoom.PngTiles = true; return std::string(); }},
+      {"--tile-size", true,
+       [&](std::string_view v) { return ParseIntOption("--tile-size", v, 16, 8192, c.Zoom.TileSize); }},
+  };
+  std::vector<std::string> positionals;
+  std::string error = ParseOptions(args, 1, rules, positionals);
+  if (error.empty()) error = ExpectPositionals("export", positionals, 1, "FILE.TS8");
+  if (error.empty() && c.To.empty() == c.DeepZoom.empty())
+    error = "export: give either --to FILE or --deepzoom DIR";
+  if (error.empty() && !c.To.empty() && !ExportFormatOf(c.To))
+    error = "export: --to " + Quoted(c.To) + " names no picture format (.jpg, .jpeg, .png, .tif, .tiff)";
+  if (error.empty() && !c.To.empty() && (c.Zoom.PngTiles || c.Zoom.TileSize != TDeepZoomSettings{}.TileSize))
+    error = "export: --png-tiles and --tile-size are for --deepzoom";
+  if (error.empty()) c.Project = positionals[0];
+  return {c, error};
+}
+
 }  // namespace
 
 TParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -286,7 +375,7 @@ TParseResult ParseCommandLine(const std::vector<std::string>& args) {
   static const std::pair<const char*, TParser> kCommands[] = {
       {"new", ParseNew},         {"render", ParseRender},     {"redraw", ParseRedraw},
       {"page", ParsePage},       {"tileplan", ParseTilePlan}, {"demo", ParseDemo},
-      {"signature", ParseSignature},
+      {"signature", ParseSignature}, {"movie", ParseMovie},       {"export", ParseExport},
   };
   for (const auto& [name, parse] : kCommands)
     if (command == name) return parse(args);

@@ -10,6 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "render/mosaic_export.h"
+#include "render/movie_schedule.h"
+
 namespace tessaro::cli {
 
 struct TSize2 {
@@ -67,9 +70,22 @@ struct TDemoCommand {
   bool Yes = false;
 };
 
+struct TMovieCommand {
+  std::string Project;
+  TMovieSettings Settings;  // Folder empty: the project folder's "mosaicani"
+};
+
+struct TExportCommand {
+  std::string Project;
+  std::string To;        // one picture file, or
+  std::string DeepZoom;  // a deep-zoom folder
+  TExportSettings Picture;
+  TDeepZoomSettings Zoom;
+};
+
 using TCommand = std::variant<THelpCommand, TVersionCommand, TSignatureCommand, TNewCommand,
                               TRenderCommand, TRedrawCommand, TPageCommand, TTilePlanCommand,
-                              TDemoCommand>;
+                              TDemoCommand, TMovieCommand, TExportCommand>;
 
 struct TParseResult {
   TCommand Command;

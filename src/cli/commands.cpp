@@ -1,5 +1,8 @@
 #include "cli/commands.h"
 
+#include <signal.h>
+
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -209,6 +212,29 @@ void PrintSignature(const std::string& name, const TBitmap32& picture) {
   }
 }
 
+// Ctrl+C during a movie or an export: the run stops at its next frame or strip and
+// cleans up, instead of the process ending in the middle of a file.
+TStopFlag gStopRequested{false};
+static_assert(TStopFlag::is_always_lock_free);
+
+extern "C" void RequestStop(int) { gStopRequested.store(true); }
+
+class TStopOnInterrupt {
+ public:
+  TStopOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &old_);
+  }
+  ~TStopOnInterrupt() { sigaction(SIGINT, &old_, nullptr); }
+  TStopOnInterrupt(const TStopOnInterrupt&) = delete;
+  TStopOnInterrupt& operator=(const TStopOnInterrupt&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
 }  // namespace
 
 int RunNew(const TNewCommand& command) {
@@ -322,6 +348,48 @@ int RunSignature(const TSignatureCommand& command) {
     PrintSignature(f, picture);
   }
   return status;
+}
+
+int RunMovie(const TMovieCommand& command) {
+  TTerminalProgress progress(stderr, false);
+  return Guarded(progress, [&] {
+    auto state = NewState(std::nullopt);
+    OpenProjectFile(*state, command.Project);
+    TMovieSettings settings = command.Settings;
+    if (settings.Output != TMovieOutput::Video && settings.Folder.empty()) {
+      settings.Folder = PrepareMovieFolder(state->CurrentProject);
+      if (settings.Folder.empty()) Fail(kMovieFolderMissingText);
+    }
+    const TStopOnInterrupt interrupt;
+    const TMovieResult result = MakeMovie(*state, settings, progress, &gStopRequested);
+    progress.Finish();
+    if (result.Stopped)
+      Fail(settings.Output == TMovieOutput::Video
+               ? std::string("stopped; no video was written")
+               : "stopped after " + std::to_string(result.FramesWritten) + " frames; they stay in " +
+                     Q(settings.Folder));
+    std::fprintf(stderr, "%d frames\n", result.FramesWritten);
+    PrintLastLine(fs::absolute(result.Output).lexically_normal());
+    return kExitOk;
+  });
+}
+
+int RunExport(const TExportCommand& command) {
+  TTerminalProgress progress(stderr, false);
+  return Guarded(progress, [&] {
+    auto state = NewState(std::nullopt);
+    OpenProjectFile(*state, command.Project);
+    const TStopOnInterrupt interrupt;
+    const TExportResult result =
+        command.To.empty()
+            ? ExportDeepZoom(*state, command.DeepZoom, command.Zoom, progress, &gStopRequested)
+            : ExportMosaicPicture(*state, command.To, command.Picture, progress, &gStopRequested);
+    progress.Finish();
+    if (result.Stopped) Fail("stopped; nothing was written");
+    std::fprintf(stderr, "%d x %d pixels\n", result.Width, result.Height);
+    PrintLastLine(fs::absolute(result.Written).lexically_normal());
+    return kExitOk;
+  });
 }
 
 }  // namespace tessaro::cli

@@ -18,5 +18,7 @@ int RunPage(const TPageCommand& command);
 int RunTilePlan(const TTilePlanCommand& command);
 int RunDemo(const TDemoCommand& command);
 int RunSignature(const TSignatureCommand& command);
+int RunMovie(const TMovieCommand& command);
+int RunExport(const TExportCommand& command);
 
 }  // namespace tessaro::cli

@@ -47,6 +47,8 @@ struct TDispatch {
   int operator()(const TPageCommand& c) const { return RunPage(c); }
   int operator()(const TTilePlanCommand& c) const { return RunTilePlan(c); }
   int operator()(const TDemoCommand& c) const { return RunDemo(c); }
+  int operator()(const TMovieCommand& c) const { return RunMovie(c); }
+  int operator()(const TExportCommand& c) const { return RunExport(c); }
 };
 
 }  // namespace

@@ -401,7 +401,7 @@ void DrawCell(TAppState& state, int layerNo, int index, TBitmap32& target,
 // the library since the mosaic was made draws nothing instead of the last picture
 // decoded, and its cell keeps its measures.
 void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, const TRect& dest,
-                const TRect& origin) {
+                const TRect& origin, const TBitmap32* preloaded) {
   TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return;
   TMosaicCell& cell = layer->Cells[std::size_t(index)];
@@ -409,16 +409,29 @@ void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, con
   const std::string* file = CellPictureFile(state, cell.PictureIndex);
   if (!file) return;
 
-  TBitmap32 loaded;
-  if (!LoadCellPicture(state.CurrentProject, *file, loaded)) return;
   TBitmap32& picture = state.PictureBitmap;
-  picture = std::move(loaded);
+  if (preloaded) {
+    picture.Assign(*preloaded);
+  } else {
+    TBitmap32 loaded;
+    if (!LoadCellPicture(state.CurrentProject, *file, loaded)) return;
+    picture = std::move(loaded);
+  }
   TCellMeasures measures;
   const TCellSteps steps{.AlwaysCorrect = true, .AlwaysBlend = true, .Rotate = false};
   PrepareCellPicture(state, *layer, cell, dest, steps, picture, measures);
   StoreMeasures(measures, cell);
   TRect moved;
   if (MoveRect(dest, origin, moved)) picture.DrawTo(target, moved);
+}
+
+bool LoadCellPictureOf(TAppState& state, int layerNo, int index, TBitmap32& out) {
+  TTSLayer* layer = LayerOf(state, layerNo);
+  if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return false;
+  const TMosaicCell& cell = layer->Cells[std::size_t(index)];
+  if (!cell.Assigned) return false;
+  const std::string* file = CellPictureFile(state, cell.PictureIndex);
+  return file && LoadCellPicture(state.CurrentProject, *file, out);
 }
 
 }  // namespace tessaro

@@ -46,9 +46,15 @@ void DrawCell(TAppState& state, int layer, int index, TBitmap32& target,
 
 // One cell into dest (the zoom movie's rectangle) instead of its Bounds; no rotation.
 // Checks that the picture file exists, as DrawCell does: a missing or undecodable
-// file draws nothing.
+// file draws nothing. preloaded, when given, is the cell's picture as
+// LoadCellPictureOf gives it, and the file is not read.
 void DrawCellAt(TAppState& state, int layer, int index, TBitmap32& target, const TRect& dest,
-                const TRect& origin);
+                const TRect& origin, const TBitmap32* preloaded = nullptr);
+
+// The picture DrawCell and DrawCellAt start from for an assigned cell (decoded, cut to
+// the cell's aspect and greyed as the project says), for a caller that draws one cell
+// many times; false, out untouched, when the cell has no usable picture.
+bool LoadCellPictureOf(TAppState& state, int layer, int index, TBitmap32& out);
 
 // Stretches the source part of MainImage over the whole target with the given opacity.
 void DrawMainImageBackground(TAppState& state, TBitmap32& target, const TRect& source,

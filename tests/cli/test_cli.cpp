@@ -433,7 +433,24 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
       {"page without row", {"page", "@/fake.TS8", "0"}, 2, "missing FILE.TS8 COL ROW"},
       {"page with a negative column", {"page", "@/fake.TS8", "-1", "0"}, 2, "COL"},
       {"tileplan names", {"tileplan", "@/fake.TS8", "--names", "3"}, 2, "--names"},
+      {"movie flight longer than the movie",
+       {"movie", "@/fake.TS8", "--seconds", "1", "--fps", "4", "--cell-frames", "5"}, 2,
+       "A cell cannot take 5 frames to complete in a movie of 4 frames"},
+      {"movie length not a number", {"movie", "@/fake.TS8", "--seconds", "abc"}, 2,
+       "'abc' is not a valid integer value"},
+      {"movie zoom not a number", {"movie", "@/fake.TS8", "--zoom", "2x"}, 2,
+       "'2x' is not a valid floating point value"},
+      {"movie quality of BMP frames", {"movie", "@/fake.TS8", "--bmp", "--quality", "50"}, 2,
+       "--quality is for JPEG frames"},
+      {"movie video with frame files", {"movie", "@/fake.TS8", "--video", "@/a.mp4", "--bmp"}, 2,
+       "--video writes no frame files"},
+      {"export without a target", {"export", "@/fake.TS8"}, 2, "give either --to FILE or --deepzoom DIR"},
+      {"export to two targets", {"export", "@/fake.TS8", "--to", "@/a.png", "--deepzoom", "@/web"}, 2,
+       "give either --to FILE or --deepzoom DIR"},
+      {"export to an unknown format", {"export", "@/fake.TS8", "--to", "@/a.gif"}, 2,
+       "names no picture format"},
       // Unusable input: exit 1.
+      {"export of a non-project", {"export", "@/fake.TS8", "--to", "@/a.png"}, 1, "is not a project file"},
       {"missing main image", {"new", "--main", "@/nope.jpg", "--out-dir", "@/out", "--photos", "@/photos"},
        1, "does not exist"},
       {"main image not a picture",
@@ -585,10 +602,64 @@ TEST_F(CliTest, RepeatLimitOfManyPicturesPerCellStillFillsTheCells) {
   EXPECT_NE(none.Err.find("no cell of the mosaic got a picture"), std::string::npos) << none.Err;
 }
 
+TEST_F(CliTest, MovieAndExportsOfARenderedProject) {
+  // 96 x 64 in 2 x 2 pages: the exports join them.
+  const fs::path folder = NewProject("out", {"--page", "48x32"});
+  const fs::path project = folder / kProjectSettingsFileName;
+  auto names = [](const fs::path& dir) {
+    std::vector<std::string> n;
+    for (const auto& e : fs::directory_iterator(dir)) n.push_back(e.path().filename().string());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+
+  // 1 s at 4 fps, 2 frames a cell: frames 0..4 in the project's mosaicani folder.
+  const TRun jpeg = Run({"movie", project.string(), "--seconds", "1", "--fps", "4", "--cell-frames", "2"});
+  ASSERT_EQ(jpeg.Status, 0) << jpeg.Err;
+  EXPECT_EQ(fs::path(jpeg.LastLine()), folder / "mosaicani");
+  EXPECT_EQ(names(folder / "mosaicani"),
+            (std::vector<std::string>{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
+  EXPECT_NE(jpeg.Err.find("5 frames"), std::string::npos) << jpeg.Err;
+  EXPECT_EQ(PictureWidth(folder / "mosaicani" / "4.jpg"), 96);
+
+  fs::create_directories(dir_ / "bmp");
+  const TRun bmp = Run({"movie", project.string(), "--seconds", "1", "--fps", "2", "--cell-frames",
+                        "1", "--bmp", "--folder", (dir_ / "bmp").string()});
+  ASSERT_EQ(bmp.Status, 0) << bmp.Err;
+  EXPECT_EQ(names(dir_ / "bmp"), (std::vector<std::string>{"0.bmp", "1.bmp", "2.bmp"}));
+
+  const TRun missing = Run({"movie", project.string(), "--folder", (dir_ / "nowhere").string()});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("Please set an output directory"), std::string::npos) << missing.Err;
+
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") == 0) {
+    const TRun video = Run({"movie", project.string(), "--seconds", "1", "--fps", "4", "--cell-frames",
+                            "2", "--video", (dir_ / "build-up.mp4").string(), "--video-size", "64x64"});
+    ASSERT_EQ(video.Status, 0) << video.Err;
+    EXPECT_EQ(fs::path(video.LastLine()), dir_ / "build-up.mp4");
+    EXPECT_GT(fs::file_size(dir_ / "build-up.mp4"), 0u);
+  }
+
+  const TRun whole = Run({"export", project.string(), "--to", (dir_ / "whole.jpg").string(), "--quality", "95"});
+  ASSERT_EQ(whole.Status, 0) << whole.Err;
+  EXPECT_EQ(fs::path(whole.LastLine()), dir_ / "whole.jpg");
+  EXPECT_EQ(PictureWidth(dir_ / "whole.jpg"), 96);
+  EXPECT_EQ(PictureHeight(dir_ / "whole.jpg"), 64);
+  EXPECT_NE(whole.Err.find("96 x 64 pixels"), std::string::npos) << whole.Err;
+
+  const TRun web = Run({"export", project.string(), "--deepzoom", (dir_ / "web").string()});
+  ASSERT_EQ(web.Status, 0) << web.Err;
+  EXPECT_EQ(fs::path(web.LastLine()), dir_ / "web" / "index.html");
+  for (const char* name : {"index.html", "mosaic.dzi", "mosaic_files", "openseadragon"})
+    EXPECT_TRUE(fs::exists(dir_ / "web" / name)) << name;
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const TRun help = Run({"--help"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_NE(help.Out.find("tessaro-cli new --main FILE --out-dir DIR"), std::string::npos);
+  EXPECT_NE(help.Out.find("tessaro-cli movie FILE.TS8"), std::string::npos);
+  EXPECT_NE(help.Out.find("tessaro-cli export FILE.TS8 --deepzoom DIR"), std::string::npos);
   const TRun fields = Run({"--help", "fields"});
   EXPECT_EQ(fields.Status, 0);
   EXPECT_NE(fields.Out.find("RotationAngles"), std::string::npos);

@@ -14,6 +14,7 @@
 #include "library/TsPhotoLib.h"
 #include "library/project_open.h"
 #include "render/ootsrender.h"
+#include "render/project_api.h"
 
 namespace tessaro::render_testing {
 
@@ -112,6 +113,21 @@ std::unique_ptr<TAppState> TJobFixture::Reopen() const {
   InitializeAppState(*state, AppDir);
   state->Rng.Seed(2);
   LoadProject(*state, Folder / kProjectSettingsFileName);
+  return state;
+}
+
+std::unique_ptr<TAppState> TJobFixture::RenderAndOpen(
+    const std::function<void(TtsProject07&)>& tune) const {
+  {
+    auto first = NewProjectState();
+    if (tune) tune(first->CurrentProject);
+    TSilentProgress quiet;
+    const TRenderJobResult r = RunRenderJob(*first, quiet);
+    if (!r.Finished) throw std::runtime_error("render failed: " + r.FailedStep + ": " + r.Error);
+  }
+  auto state = std::make_unique<TAppState>();
+  InitializeAppState(*state, AppDir);
+  OpenProjectFile(*state, File(kProjectSettingsFileName));
   return state;
 }
 

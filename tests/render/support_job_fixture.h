@@ -85,6 +85,9 @@ class TJobFixture {
   std::unique_ptr<TAppState> NewProjectState() const;
   // A fresh program state that opens the project from disk, as the Load button does.
   std::unique_ptr<TAppState> Reopen() const;
+  // Renders the project to the end (tune changes it first), then opens it in a fresh
+  // state through the project API, as a front end finds a finished project.
+  std::unique_ptr<TAppState> RenderAndOpen(const std::function<void(TtsProject07&)>& tune = {}) const;
 
   // The job's preparation and then its steps up to the one that reaches stage (16,
   // 256 or 4096), as a job interrupted there would have left the folder.

@@ -1,0 +1,176 @@
+// The deep-zoom web page: a DZI tile pyramid of the whole mosaic, index.html and the
+// zooming viewer beside it.
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "core/job_progress.h"
+#include "library/app_state.h"
+#include "render/mosaic_export.h"
+#include "render/mosaic_image.h"
+#include "render/project_api.h"
+#include "render/render_job_internal.h"
+
+namespace tessaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string HtmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The file extension of the tiles, which the viewer puts into their addresses.
+std::string TileExtension(const TDeepZoomSettings& s) { return s.PngTiles ? "png" : "jpg"; }
+
+// The tile source is written into the page rather than fetched from mosaic.dzi:
+// browsers refuse requests between files opened from disk, and the page is meant to
+// work from its folder. "#zoom=Z&x=X&y=Y" in the address opens it Z screen pixels per
+// mosaic pixel around mosaic pixel (X, Y).
+std::string IndexPage(const std::string& title, int width, int height,
+                      const TDeepZoomSettings& s) {
+  const std::string format = TileExtension(s);
+  return R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>)" + HtmlEscaped(title) + R"(</title>
+<style>
+  html, body { margin: 0; height: 100%; background: #202020; }
+  #mosaic { position: absolute; inset: 0; }
+</style>
+<script src="openseadragon/openseadragon.min.js"></script>
+</head>
+<body>
+<div id="mosaic"></div>
+<script>
+  var viewer = OpenSeadragon({
+    id: "mosaic",
+    prefixUrl: "openseadragon/images/",
+    drawer: "canvas",
+    maxZoomPixelRatio: 8,
+    imageSmoothingEnabled: false,
+    showNavigator: true,
+    tileSources: {
+      Image: {
+        xmlns: "http://schemas.microsoft.com/deepzoom/2008",
+        Url: ")" + std::string(kDeepZoomName) + R"(_files/",
+        Format: ")" + format + R"(",
+        Overlap: ")" + std::to_string(s.Overlap) + R"(",
+        TileSize: ")" + std::to_string(s.TileSize) + R"(",
+        Size: { Width: ")" + std::to_string(width) + R"(", Height: ")" + std::to_string(height) + R"(" }
+      }
+    }
+  });
+  viewer.addHandler("open", function () {
+    var args = new URLSearchParams(location.hash.slice(1));
+    if (!args.has("zoom")) return;
+    var vp = viewer.viewport;
+    var at = vp.imageToViewportCoordinates(Number(args.get("x")), Number(args.get("y")));
+    vp.zoomTo(vp.imageToViewportZoom(Number(args.get("zoom"))), null, true);
+    vp.panTo(at, true);
+  });
+</script>
+</body>
+</html>
+)";
+}
+
+void WriteTextAtomically(const fs::path& file, const std::string& text) {
+  fs::path temp = file;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      throw TRenderError("Cannot write " + file.string());
+    }
+  }
+  fs::rename(temp, file);
+}
+
+}  // namespace
+
+TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
+                             const TDeepZoomSettings& settings, IJobProgress& progress,
+                             const TStopFlag* stop) {
+  render_detail::TEngineGuard guard(state);
+  const TtsProject07& p = state.CurrentProject;
+  CheckProjectGeometry(p);
+  if (settings.TileSize < 16 || settings.TileSize > 8192 || settings.Overlap < 0 ||
+      settings.Overlap > settings.TileSize / 2)
+    throw TRenderError("Deep-zoom tiles must be 16..8192 pixels with an overlap of at most half a tile");
+  std::error_code ec;
+  const fs::path viewer = state.AppDir / kViewerFolder;
+  if (!fs::is_regular_file(viewer / "openseadragon.min.js", ec))
+    throw TRenderError("The zooming viewer is missing from the install folder (" + viewer.string() +
+                       "); install the program again");
+  render_detail::TMosaicImage mosaic(p);  // checks every page before the folder is made
+  fs::create_directories(folder, ec);
+  if (!fs::is_directory(folder, ec))
+    throw TRenderError("The folder " + folder.string() + " cannot be made");
+
+  progress.SetStep("Export deep zoom");
+  progress.SetDetail(folder.string());
+  const std::string partName = std::string(kDeepZoomName) + ".part";
+  const fs::path partBase = folder / partName;
+  auto removePart = [&] {
+    fs::remove(folder / (partName + ".dzi"), ec);
+    fs::remove_all(folder / (partName + "_files"), ec);
+  };
+  removePart();
+  std::string suffix = "." + TileExtension(settings);
+  if (!settings.PngTiles) suffix += "[Q=" + std::to_string(std::clamp(settings.JpegQuality, 1, 100)) + "]";
+  auto save = [&](VipsImage* image) -> int {
+    return vips_dzsave(image, partBase.c_str(), "suffix", suffix.c_str(), "tile_size",
+                       settings.TileSize, "overlap", settings.Overlap, "depth",
+                       VIPS_FOREIGN_DZ_DEPTH_ONEPIXEL, nullptr);
+  };
+  TExportResult result;
+  result.Width = p.MosaicWidth;
+  result.Height = p.MosaicHeight;
+  bool finished = false;
+  try {
+    finished = render_detail::RunVipsSave(mosaic.Image(), save, progress, stop);
+  } catch (...) {
+    removePart();
+    throw;
+  }
+  if (!finished) {
+    removePart();
+    result.Stopped = true;
+    progress.Log("Export stopped; " + folder.string() + " keeps what it had");
+    return result;
+  }
+  // The new pyramid replaces an earlier one only once it is complete.
+  const fs::path dzi = folder / (std::string(kDeepZoomName) + ".dzi");
+  const fs::path tiles = folder / (std::string(kDeepZoomName) + "_files");
+  fs::remove_all(tiles);
+  fs::rename(folder / (partName + "_files"), tiles);
+  fs::rename(folder / (partName + ".dzi"), dzi);
+  fs::copy(viewer, folder / kViewerFolder,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const std::string title = settings.Title.empty() ? p.Projectname : settings.Title;
+  result.Written = folder / kDeepZoomPage;
+  WriteTextAtomically(result.Written, IndexPage(title.empty() ? "Mosaic" : title, p.MosaicWidth,
+                                                p.MosaicHeight, settings));
+  progress.Log("Deep-zoom page written to " + result.Written.string());
+  return result;
+}
+
+}  // namespace tessaro

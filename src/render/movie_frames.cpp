@@ -1,0 +1,100 @@
+// Composing and writing the movie's frames.
+#include "render/movie_frames.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "core/cell_animation.h"
+#include "core/job_progress.h"
+#include "engine/mosaic_drawing.h"
+#include "image/jpeg_codec.h"
+#include "library/app_state.h"
+
+namespace tessaro {
+
+TFrameFileWriter::TFrameFileWriter(std::filesystem::path folder, TMovieOutput kind,
+                                   int jpegQuality, int dpi)
+    : folder_(std::move(folder)), kind_(kind), quality_(jpegQuality), dpi_(dpi) {}
+
+std::filesystem::path TFrameFileWriter::FrameFile(const std::filesystem::path& folder,
+                                                  TMovieOutput kind, int frameNo) {
+  return folder / (std::to_string(frameNo) + (kind == TMovieOutput::BmpSequence ? ".bmp" : ".jpg"));
+}
+
+void TFrameFileWriter::Write(const TBitmap32& frame, int frameNo) {
+  const std::filesystem::path file = FrameFile(folder_, kind_, frameNo);
+  if (kind_ == TMovieOutput::BmpSequence) {
+    TBitmap32 copy = frame;  // the writer stamps the resolution through a mutable bitmap
+    copy.SaveToFileWithDPI(file, dpi_);
+  } else {
+    SaveJpeg(frame, file, quality_, false);
+  }
+}
+
+TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,
+                                   const TRect& canvas, TMovieFrameWriter& writer,
+                                   IJobProgress& progress, const std::atomic<bool>* stop,
+                                   const std::function<void(const TMovieProgress&)>& onProgress) {
+  TProjectLayers& layers = state.CurrentProject.Layers;
+  TMovieLoopResult result;
+  TMovieProgress at;
+  at.CellCount = ScheduleMovie(layers, settings, canvas);
+  const int lastFrame = int(MovieFrameCount(settings));
+  at.FrameCount = lastFrame + 1;
+
+  TBitmap32 stage(canvas.Width(), canvas.Height());
+  stage.Clear(clWhite32);
+  TBitmap32 frame;
+  std::int64_t counter = 0;
+  std::vector<TCellRef> landed, flying;
+  // Each flying cell's picture, decoded once for its whole flight rather than in
+  // every frame; dropped when it lands. The drawing is the same as from the file.
+  std::map<std::pair<int, int>, TBitmap32> pictures;
+  auto pictureOf = [&](const TCellRef& c) -> const TBitmap32* {
+    const auto key = std::make_pair(c.Layer, c.Index);
+    auto it = pictures.find(key);
+    if (it == pictures.end()) {
+      TBitmap32 picture;
+      if (!LoadCellPictureOf(state, c.Layer, c.Index, picture)) return nullptr;
+      it = pictures.emplace(key, std::move(picture)).first;
+    }
+    return &it->second;
+  };
+  auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
+
+  for (int f = 0; f <= lastFrame; ++f) {
+    if (stopped()) {
+      result.Stopped = true;
+      break;
+    }
+    at.Frame = f;
+    at.CellsDone = 0;
+    progress.SetDetail("Current Frame: " + std::to_string(f));
+    StepMovieFrame(layers, f, counter, landed, flying);
+    for (const TCellRef& c : landed) {
+      const TBitmap32* picture = pictureOf(c);
+      if (picture) DrawCell(state, c.Layer, c.Index, stage, picture, true, canvas);
+      pictures.erase(std::make_pair(c.Layer, c.Index));
+      ++at.CellsDone;
+    }
+    frame = stage;
+    for (const TCellRef& c : flying) {
+      const TCellAnimation a = ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]);
+      if (const TBitmap32* picture = pictureOf(c))
+        DrawCellAt(state, c.Layer, c.Index, frame, a.AnimRect, canvas, picture);
+      ++at.CellsDone;
+      if (onProgress) onProgress(at);
+      progress.ProcessMessages();
+    }
+    writer.Write(frame, f);
+    ++result.FramesWritten;
+    progress.SetPercent(int(std::int64_t(f + 1) * 100 / at.FrameCount));
+    if (onProgress) onProgress(at);
+    progress.ProcessMessages();
+  }
+  result.LastFrame = std::move(frame);
+  return result;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,69 @@
+// The build-up movie's frame loop: frames 0..F composed from the schedule
+// (movie_schedule.h) and handed one at a time to a frame writer, which stores them as
+// numbered files or sends them to a video. A frame is written before the next is
+// composed; frames are not held in memory.
+//
+// Errors. A writer raises on a file it cannot write (TPictureError) or a video that
+// fails (TRenderError); the loop lets it through, and the frames written before stay.
+// What IJobProgress raises goes through the same way.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "image/bitmap32.h"
+#include "render/movie_schedule.h"
+
+namespace tessaro {
+
+struct TAppState;
+class IJobProgress;
+
+class TMovieFrameWriter {
+ public:
+  virtual ~TMovieFrameWriter() = default;
+  virtual void Write(const TBitmap32& frame, int frameNo) = 0;
+};
+
+// Frame f as folder / (f + ".bmp"), a 32-bit BMP stamped with dpi, or folder /
+// (f + ".jpg") at the given quality; no leading zeros.
+class TFrameFileWriter final : public TMovieFrameWriter {
+ public:
+  TFrameFileWriter(std::filesystem::path folder, TMovieOutput kind, int jpegQuality, int dpi);
+  void Write(const TBitmap32& frame, int frameNo) override;
+  static std::filesystem::path FrameFile(const std::filesystem::path& folder, TMovieOutput kind,
+                                         int frameNo);
+
+ private:
+  std::filesystem::path folder_;
+  TMovieOutput kind_;
+  int quality_, dpi_;
+};
+
+// How far the loop has come, for the window's two bars and label.
+struct TMovieProgress {
+  int Frame = 0;                   // lcurrentframe
+  int FrameCount = 0;              // F + 1
+  std::int64_t CellsDone = 0;      // pbar2: cells of this frame worked through
+  std::int64_t CellCount = 0;
+};
+
+struct TMovieLoopResult {
+  int FramesWritten = 0;
+  bool Stopped = false;  // stop was set; the frames written so far stay
+  TBitmap32 LastFrame;   // the last frame written
+};
+
+// Schedules the cells of state's project and writes frames 0..F of the canvas (mosaic
+// pixels; the frame is canvas-sized). Reports "Current Frame: " f as the detail and
+// the frame percentage through progress, the finer state through onProgress (may be
+// empty), and lets messages run after every flying cell. A set stop flag ends the
+// loop before the next frame is composed.
+TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,
+                                   const TRect& canvas, TMovieFrameWriter& writer,
+                                   IJobProgress& progress, const std::atomic<bool>* stop,
+                                   const std::function<void(const TMovieProgress&)>& onProgress);
+
+}  // namespace tessaro

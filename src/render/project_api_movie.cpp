@@ -1,0 +1,95 @@
+// The build-up movie through the project API.
+#include <memory>
+#include <system_error>
+
+#include "core/job_progress.h"
+#include "library/app_state.h"
+#include "render/movie_frames.h"
+#include "render/project_api.h"
+#include "render/render_job_internal.h"
+#include "render/video_pipe.h"
+
+namespace tessaro {
+
+namespace {
+
+class TVideoFrameWriter final : public TMovieFrameWriter {
+ public:
+  explicit TVideoFrameWriter(TVideoPipe& pipe) : pipe_(pipe) {}
+  void Write(const TBitmap32& frame, int) override { pipe_.Write(frame); }
+
+ private:
+  TVideoPipe& pipe_;
+};
+
+}  // namespace
+
+TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobProgress& progress,
+                       const TStopFlag* stop,
+                       const std::function<void(const TMovieProgress&)>& onProgress) {
+  render_detail::TEngineGuard guard(state);
+  TtsProject07& p = state.CurrentProject;
+  if (std::string refused = CheckMovieSettings(settings); !refused.empty()) throw TRenderError(refused);
+  const bool video = settings.Output == TMovieOutput::Video;
+  std::error_code ec;
+  TVideoTool tool;
+  if (video) {
+    tool = FindVideoTool();
+    if (!tool.Available) throw TRenderError(tool.Hint);
+    const std::filesystem::path folder = std::filesystem::absolute(settings.VideoFile).parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+      throw TRenderError("The folder " + folder.string() + " does not exist");
+  } else if (settings.Folder.empty() || !std::filesystem::is_directory(settings.Folder, ec)) {
+    throw TRenderError(kMovieFolderMissingText);
+  }
+  if (!render_detail::HasAssignedCells(p.StageFlags))
+    throw TRenderError(render_detail::CellsNotAssignedText(p));
+  CheckProjectGeometry(p);
+  // A frame is the whole mosaic: every cell flies to its place in the same picture.
+  if (std::int64_t(p.MosaicWidth) * p.MosaicHeight > kMaxCanvasPixels)
+    throw TRenderError("The mosaic is " + std::to_string(p.MosaicWidth) + " x " +
+                       std::to_string(p.MosaicHeight) +
+                       " pixels, too large for movie frames (at most " +
+                       std::to_string(kMaxCanvasPixels) + " pixels)");
+  if (!render_detail::AssignedCellsInMemory(p)) {
+    render_detail::CheckCellFile(p);
+    InitCanvas(state, progress);
+    render_detail::PreparePattern(state);
+    render_detail::LoadLibraryAndCells(state);
+  }
+  const TRect canvas{0, 0, p.MosaicWidth, p.MosaicHeight};
+  if (canvas.IsEmpty() || MovieSourceInfo(p).CellCount == 0)
+    throw TRenderError("The mosaic has no cells to make a movie of");
+
+  progress.SetStep("Movie");
+  TMovieResult result;
+  TMovieLoopResult loop;
+  if (video) {
+    const TVideoSize size = VideoFrameSize(canvas.Width(), canvas.Height(), settings.VideoWidth,
+                                           settings.VideoHeight);
+    TVideoPipe pipe(tool.Program, settings.VideoFile, canvas.Width(), canvas.Height(),
+                    settings.FramesPerSecond, size);
+    TVideoFrameWriter writer(pipe);
+    loop = RenderMovieFrames(state, settings, canvas, writer, progress, stop, onProgress);
+    if (loop.Stopped) {
+      pipe.Abort();
+    } else {
+      pipe.Finish();
+      result.Output = settings.VideoFile;
+    }
+  } else {
+    TFrameFileWriter writer(settings.Folder, settings.Output, settings.JpegQuality, p.OutputDPI);
+    loop = RenderMovieFrames(state, settings, canvas, writer, progress, stop, onProgress);
+    result.Output = settings.Folder;
+  }
+  result.FramesWritten = loop.FramesWritten;
+  result.Stopped = loop.Stopped;
+  if (!loop.LastFrame.Empty() && state.OutputBitmap.Width() == canvas.Width() &&
+      state.OutputBitmap.Height() == canvas.Height())
+    state.OutputBitmap = std::move(loop.LastFrame);
+  progress.Log(result.Stopped ? "Movie stopped after " + std::to_string(result.FramesWritten) + " frames"
+                              : "Movie done: " + std::to_string(result.FramesWritten) + " frames");
+  return result;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,484 @@
+// The build-up movie: the schedule's arithmetic on small layers, the settings the
+// window converts and refuses, and whole runs on a rendered project (frame files,
+// the first and last frame, stopping, the video through ffmpeg).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/cell_animation.h"
+#include "core/project_files.h"
+#include "image/bmp_codec.h"
+#include "library/app_state.h"
+#include "render/movie_frames.h"
+#include "render/movie_schedule.h"
+#include "render/project_api.h"
+#include "render/video_pipe.h"
+#include "support_job_fixture.h"
+
+namespace tessaro {
+namespace {
+
+namespace fs = std::filesystem;
+using render_testing::ReadBytes;
+using render_testing::ReadPicture;
+using render_testing::TJobFixture;
+using render_testing::TJobGeometry;
+using render_testing::TJobRecorder;
+
+// ---- Schedule ---------------------------------------------------------------------------
+
+// Layers whose layer 1 holds the given cells (bounds only).
+TProjectLayers LayersWith(const std::vector<TRect>& bounds) {
+  TProjectLayers layers = MakeProjectLayers();
+  for (const TRect& b : bounds) {
+    TMosaicCell c;
+    c.Bounds = b;
+    layers[1].Cells.push_back(c);
+  }
+  layers[1].CellCount = std::int32_t(bounds.size());
+  return layers;
+}
+
+TCellAnimation Anim(const TProjectLayers& layers, int index) {
+  return ReadCellAnimation(layers[1].Cells[std::size_t(index)]);
+}
+
+TMovieSettings Settings(int s, int r, int l, double z = 2, double k = 3) {
+  TMovieSettings m;
+  m.Seconds = s;
+  m.FramesPerSecond = r;
+  m.CellFrames = l;
+  m.StartZoom = z;
+  m.LineZoom = k;
+  return m;
+}
+
+// Steps every frame 0..F; for each cell the frame it landed in and every AnimRect it
+// flew through.
+struct TFlight {
+  int Landed = -1;
+  std::vector<TRect> Rects;
+  std::vector<int> Frames;  // frames in which it was drawn flying
+};
+std::vector<TFlight> Fly(TProjectLayers& layers, const TMovieSettings& s) {
+  std::vector<TFlight> flights(layers[1].Cells.size());
+  std::int64_t counter = 0;
+  std::vector<TCellRef> landed, flying;
+  for (int f = 0; f <= MovieFrameCount(s); ++f) {
+    StepMovieFrame(layers, f, counter, landed, flying);
+    for (const TCellRef& c : landed) flights[std::size_t(c.Index)].Landed = f;
+    for (const TCellRef& c : flying) {
+      flights[std::size_t(c.Index)].Rects.push_back(Anim(layers, c.Index).AnimRect);
+      flights[std::size_t(c.Index)].Frames.push_back(f);
+    }
+  }
+  return flights;
+}
+
+TEST(MovieSchedule, ThousandCellsStartEvenlyAndTheLastLandsInTheLastFrame) {
+  std::vector<TRect> bounds;
+  for (int k = 0; k < 1000; ++k) bounds.push_back({(k % 40) * 10, (k / 40) * 10, (k % 40) * 10 + 10, (k / 40) * 10 + 10});
+  TProjectLayers layers = LayersWith(bounds);
+  const TMovieSettings s = Settings(15, 10, 10);
+  EXPECT_EQ(ScheduleMovie(layers, s, {0, 0, 400, 250}), 1000);
+  EXPECT_EQ(Anim(layers, 0).AnimStartFrame, 0);      // trunc(1/1000 * 140)
+  EXPECT_EQ(Anim(layers, 6).AnimStartFrame, 0);      // trunc(7/1000 * 140) = 0.98
+  EXPECT_EQ(Anim(layers, 7).AnimStartFrame, 1);      // trunc(8/1000 * 140) = 1.12
+  EXPECT_EQ(Anim(layers, 999).AnimStartFrame, 140);
+  EXPECT_EQ(Anim(layers, 999).AnimFrames, 10);
+  const std::vector<TFlight> flights = Fly(layers, s);
+  EXPECT_EQ(flights[999].Landed, 150);
+  EXPECT_EQ(flights[0].Landed, 10);
+  // Drawn for the first time the frame after it started (t = 1), last at t = L - 1.
+  EXPECT_EQ(flights[0].Frames.front(), 1);
+  EXPECT_EQ(flights[0].Frames.back(), 9);
+  for (const TFlight& f : flights) EXPECT_GE(f.Landed, 0);
+  for (const TMosaicCell& c : layers[1].Cells) EXPECT_EQ(ReadCellAnimation(c).AnimState, asLanded);
+}
+
+TEST(MovieSchedule, FlightsByPlaceAndZoom) {
+  // Canvas 100 x 80: centre (50, 40).
+  const TRect canvas{0, 0, 100, 80};
+  struct Case {
+    const char* name;
+    TRect bounds;
+    double z, k;
+    TPoint start;         // expected start point
+    bool centreFixed;     // the centre never moves
+    bool keepsSize;       // every rectangle has the home size
+  };
+  const Case cases[] = {
+      {"page centre only shrinks", {40, 30, 60, 50}, 2, 3, {50, 40}, true, false},
+      // Centre (10, 10): K x -40 left of the centre, 1.1 x 30 below it.
+      {"top-left starts further left and below", {0, 0, 20, 20}, 2, 3, {-70, 73}, false, false},
+      {"bottom-right starts further right and above", {80, 60, 100, 80}, 2, 2, {130, 7}, false, false},
+      {"Z 1 keeps the size", {0, 0, 20, 20}, 1, 3, {-70, 73}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProjectLayers layers = LayersWith({c.bounds});
+    const TMovieSettings s = Settings(2, 10, 10, c.z, c.k);
+    ScheduleMovie(layers, s, canvas);
+    const TCellAnimation a = Anim(layers, 0);
+    EXPECT_EQ(a.AnimStartX, c.start.X);
+    EXPECT_EQ(a.AnimStartY, c.start.Y);
+    EXPECT_EQ(a.AnimHome, c.bounds);
+    EXPECT_EQ(a.AnimTargetX, (c.bounds.Left + c.bounds.Right) / 2);
+    EXPECT_DOUBLE_EQ(a.AnimStartScale, c.z);
+    const std::vector<TFlight> flights = Fly(layers, s);
+    ASSERT_EQ(flights[0].Rects.size(), 9u);  // t = 1..9
+    int lastWidth = 1 << 30;
+    for (const TRect& r : flights[0].Rects) {
+      if (c.centreFixed) {
+        EXPECT_EQ((r.Left + r.Right) / 2, 50);
+        EXPECT_EQ((r.Top + r.Bottom) / 2, 40);
+      }
+      if (c.keepsSize) {
+        EXPECT_EQ(r.Width(), c.bounds.Width());
+        EXPECT_EQ(r.Height(), c.bounds.Height());
+      } else {
+        EXPECT_GT(r.Width(), c.bounds.Width());
+        EXPECT_LT(r.Width(), lastWidth);
+      }
+      lastWidth = r.Width();
+    }
+    // t = 1 of Z 2, L 10: scale 1.9.
+    if (!c.keepsSize) EXPECT_EQ(flights[0].Rects[0].Width(), 38);
+  }
+}
+
+TEST(MovieSchedule, LaterStartersAreDrawnOverEarlierOnes) {
+  // Three cells, F - L = 3: starts at frames 1, 2, 3 (k / 3 * 3).
+  TProjectLayers layers = LayersWith({{0, 0, 10, 10}, {10, 0, 20, 10}, {20, 0, 30, 10}});
+  const TMovieSettings s = Settings(1, 13, 10);
+  ScheduleMovie(layers, s, {0, 0, 30, 10});
+  std::int64_t counter = 0;
+  std::vector<TCellRef> landed, flying;
+  for (int f = 0; f <= 4; ++f) StepMovieFrame(layers, f, counter, landed, flying);
+  ASSERT_EQ(flying.size(), 3u);
+  EXPECT_EQ(flying[0].Index, 0);
+  EXPECT_EQ(flying[1].Index, 1);
+  EXPECT_EQ(flying[2].Index, 2);
+  EXPECT_LT(Anim(layers, 0).AnimOrder, Anim(layers, 1).AnimOrder);
+  EXPECT_LT(Anim(layers, 1).AnimOrder, Anim(layers, 2).AnimOrder);
+}
+
+// ---- Settings ---------------------------------------------------------------------------
+
+TEST(MovieSettings, ConversionAndRefusals) {
+  struct Case {
+    TMovieSettingsText text;
+    const char* message;  // empty: accepted
+  };
+  auto text = [](std::string s, std::string r, std::string l, std::string z = "2", std::string k = "3") {
+    TMovieSettingsText t;
+    t.Seconds = s;
+    t.FramesPerSecond = r;
+    t.CellFrames = l;
+    t.StartZoom = z;
+    t.LineZoom = k;
+    return t;
+  };
+  const Case cases[] = {
+      {text("15", "10", "10"), ""},
+      {text(" 15 ", "10", "10", "1.5", "0.5"), ""},
+      {text("1", "10", "10"), ""},  // L = F: every cell starts in frame 0
+      {text("abc", "10", "10"), "'abc' is not a valid integer value"},
+      {text("15", "", "10"), "'' is not a valid integer value"},
+      {text("15", "10", "2.5"), "'2.5' is not a valid integer value"},
+      {text("15", "10", "10", "x2"), "'x2' is not a valid floating point value"},
+      {text("15", "10", "10", "2", "nan"), "'nan' is not a valid floating point value"},
+      {text("0", "10", "10"), "The movie length must be at least 1 second"},
+      {text("15", "-1", "10"), "The frame rate must be at least 1 frame per second"},
+      {text("15", "10", "0"), "A cell needs at least 1 frame to complete"},
+      {text("1", "5", "6"),
+       "A cell cannot take 6 frames to complete in a movie of 5 frames: use at most 5 frames "
+       "per cell or a longer movie"},
+      {text("15", "10", "10", "0"), "Start Cell Zooming must be above 0"},
+      {text("15", "10", "10", "2", "-3"), "Line Zooming must be above 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.Seconds + " " + c.text.FramesPerSecond + " " + c.text.CellFrames + " " +
+                 c.text.StartZoom + " " + c.text.LineZoom);
+    TMovieSettings s;
+    EXPECT_EQ(MovieSettingsFromText(c.text, s), c.message);
+  }
+  TMovieSettings s;
+  ASSERT_EQ(MovieSettingsFromText(text("3", "25", "7", "1.5", "0.5"), s), "");
+  EXPECT_EQ(s.Seconds, 3);
+  EXPECT_EQ(s.FramesPerSecond, 25);
+  EXPECT_EQ(s.CellFrames, 7);
+  EXPECT_DOUBLE_EQ(s.StartZoom, 1.5);
+  EXPECT_DOUBLE_EQ(s.LineZoom, 0.5);
+
+  EXPECT_EQ(FrameCountLabel("15", "10"), "Total Fram Count : 150");
+  EXPECT_EQ(FrameCountLabel("15", "x"), "'x' is not a valid integer value");
+  TMovieSettings jpeg;
+  jpeg.JpegQuality = 9;
+  EXPECT_EQ(CheckMovieSettings(jpeg), "The compress rate must be in 10..100");
+  TMovieSettings video;
+  video.Output = TMovieOutput::Video;
+  video.VideoFile = "movie.mp4";
+  video.VideoWidth = 1;
+  EXPECT_EQ(CheckMovieSettings(video), "The video size must be between 2 x 2 and 16384 x 16384 pixels");
+}
+
+TEST(MovieSettings, SourceInfoAndFolder) {
+  TJobFixture f;
+  auto state = f.NewProjectState();
+  TJobFixture::RunStepsUpTo(*state, kStageCellsAssigned);
+  const TMovieSourceInfo info = MovieSourceInfo(state->CurrentProject);
+  EXPECT_EQ(info.MosaicSize, "64x48");
+  EXPECT_EQ(info.CellSize, "16x16");
+  EXPECT_EQ(info.CellCount, 12);
+  EXPECT_EQ(PrepareMovieFolder(state->CurrentProject), f.Folder / "mosaicani");
+  EXPECT_TRUE(fs::is_directory(f.Folder / "mosaicani"));
+  state->CurrentProject.Projectpath = (f.Temp / "gone").string();
+  EXPECT_EQ(PrepareMovieFolder(state->CurrentProject), fs::path());
+  EXPECT_FALSE(fs::exists(f.Temp / "gone"));
+}
+
+TEST(VideoFrameSize, FitsTheBoxWithEvenSides) {
+  struct Case {
+    int w, h, bw, bh;
+    TVideoSize expected;
+  };
+  const Case cases[] = {
+      {64, 48, 1920, 1080, {1440, 1080}},
+      {4000, 1000, 1920, 1080, {1920, 480}},
+      {1001, 1001, 1920, 1080, {1080, 1080}},
+      {333, 111, 100, 100, {100, 32}},  // 33.33 rounds down to even
+      {3, 1000, 1920, 1080, {2, 1080}},  // never below 2
+  };
+  for (const Case& c : cases) {
+    const TVideoSize s = VideoFrameSize(c.w, c.h, c.bw, c.bh);
+    EXPECT_EQ(s.Width, c.expected.Width) << c.w << "x" << c.h;
+    EXPECT_EQ(s.Height, c.expected.Height) << c.w << "x" << c.h;
+  }
+}
+
+TEST(VideoTool, AbsentGivesTheInstallHint) {
+  const TVideoTool none = FindVideoTool("/nonexistent-folder:");
+  EXPECT_FALSE(none.Available);
+  EXPECT_EQ(none.Hint, kVideoToolHint);
+  testing_support::TempDir bin;
+  const fs::path fake = bin / "ffmpeg";
+  render_testing::WriteBytes(fake, "#!/bin/sh\nexit 0\n");
+  fs::permissions(fake, fs::perms::owner_all);
+  const TVideoTool found = FindVideoTool(("/nonexistent-folder:" + bin.Path().string()).c_str());
+  EXPECT_TRUE(found.Available);
+  EXPECT_EQ(found.Program, fake);
+  EXPECT_EQ(found.Hint, "");
+}
+
+// ---- Whole runs ---------------------------------------------------------------------------
+
+// A rendered 64 x 48 project of 12 cells, opened fresh, with its movie settings.
+struct TMovieFixture {
+  TMovieFixture() : state(f.RenderAndOpen()) {
+    settings = Settings(2, 5, 3);  // F = 10
+    settings.Folder = f.Folder / "mosaicani";
+    fs::create_directories(settings.Folder);
+  }
+  std::vector<std::string> Frames() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(settings.Folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  TJobFixture f;
+  std::unique_ptr<TAppState> state;
+  TMovieSettings settings;
+};
+
+std::vector<std::string> Numbered(int count, const char* ext) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(std::to_string(i) + ext);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool AllWhite(const TBitmap32& b) {
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if ((b.Pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) return false;
+  return !b.Empty();
+}
+
+bool SameRgb(const TBitmap32& a, const TBitmap32& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if ((a.Pixel(x, y) & 0xFFFFFFu) != (b.Pixel(x, y) & 0xFFFFFFu)) return false;
+  return true;
+}
+
+TEST(MakeMovie, BmpFramesFromWhiteToTheMosaic) {
+  TMovieFixture m;
+  m.settings.Output = TMovieOutput::BmpSequence;
+  TJobRecorder progress;
+  const TMovieResult r = MakeMovie(*m.state, m.settings, progress);
+  EXPECT_FALSE(r.Stopped);
+  EXPECT_EQ(r.FramesWritten, 11);
+  EXPECT_EQ(m.Frames(), Numbered(11, ".bmp"));
+  EXPECT_TRUE(AllWhite(ReadPicture(m.settings.Folder / "0.bmp")));
+  const TBitmap32 mosaic = ReadPicture(m.f.File("output.bmp"));
+  const TBitmap32 last = ReadPicture(m.settings.Folder / "10.bmp");
+  EXPECT_TRUE(SameRgb(last, mosaic));
+  // Frames in between show some cells, not all.
+  const TBitmap32 middle = ReadPicture(m.settings.Folder / "5.bmp");
+  EXPECT_FALSE(AllWhite(middle));
+  EXPECT_FALSE(SameRgb(middle, mosaic));
+  // The project's resolution in both fields of the header.
+  const std::string bytes = ReadBytes(m.settings.Folder / "3.bmp");
+  std::int32_t xppm = 0, yppm = 0;
+  std::memcpy(&xppm, bytes.data() + 38, 4);
+  std::memcpy(&yppm, bytes.data() + 42, 4);
+  EXPECT_EQ(xppm, DpiToPixelsPerMetre(m.state->CurrentProject.OutputDPI));
+  EXPECT_EQ(yppm, xppm);
+  // The flight stays in the cells; the one-page view shows the last frame.
+  for (const TMosaicCell& c : m.state->CurrentProject.Layers[1].Cells) {
+    const TCellAnimation a = ReadCellAnimation(c);
+    EXPECT_EQ(a.AnimState, asLanded);
+    EXPECT_EQ(a.AnimFrames, 3);
+  }
+  EXPECT_TRUE(SameRgb(m.state->OutputBitmap, mosaic));
+  EXPECT_EQ(progress.Details.back(), "Current Frame: 10");
+  EXPECT_EQ(progress.Percents.back(), 100);
+}
+
+TEST(MakeMovie, JpegFramesAtTheChosenQuality) {
+  TMovieFixture m;
+  m.settings.JpegQuality = 10;
+  TJobRecorder progress;
+  MakeMovie(*m.state, m.settings, progress);
+  EXPECT_EQ(m.Frames(), Numbered(11, ".jpg"));
+  const auto low = fs::file_size(m.settings.Folder / "10.jpg");
+  m.settings.JpegQuality = 100;
+  MakeMovie(*m.state, m.settings, progress);
+  EXPECT_GT(fs::file_size(m.settings.Folder / "10.jpg"), low);
+  const TBitmap32 last = ReadPicture(m.settings.Folder / "10.jpg");
+  EXPECT_EQ(last.Width(), 64);
+  EXPECT_EQ(last.Height(), 48);
+}
+
+TEST(MakeMovie, RefusalsWriteNothing) {
+  TMovieFixture m;
+  struct Case {
+    const char* name;
+    void (*tune)(TMovieSettings&, const fs::path& temp);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing folder", [](TMovieSettings& s, const fs::path& t) { s.Folder = t / "nowhere"; },
+       kMovieFolderMissingText},
+      {"flight longer than the movie", [](TMovieSettings& s, const fs::path&) { s.CellFrames = 11; },
+       "A cell cannot take 11 frames to complete in a movie of 10 frames: use at most 10 frames "
+       "per cell or a longer movie"},
+      {"video without ffmpeg",
+       [](TMovieSettings& s, const fs::path& t) {
+         s.Output = TMovieOutput::Video;
+         s.VideoFile = t / "movie.mp4";
+       },
+       kVideoToolHint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMovieSettings s = m.settings;
+    c.tune(s, m.f.Temp.Path());
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    if (s.Output == TMovieOutput::Video) setenv("PATH", "/nonexistent-folder", 1);
+    TJobRecorder progress;
+    try {
+      MakeMovie(*m.state, s, progress);
+      ADD_FAILURE() << "not refused";
+    } catch (const TRenderError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(m.Frames().empty());
+    EXPECT_FALSE(fs::exists(m.f.Temp / "movie.mp4"));
+  }
+}
+
+TEST(MakeMovie, StopKeepsTheFramesWritten) {
+  TMovieFixture m;
+  TStopFlag stop{false};
+  TJobRecorder progress;
+  progress.OnDetail = [&](const std::string& d) {
+    if (d == "Current Frame: 4") stop = true;
+  };
+  const TMovieResult r = MakeMovie(*m.state, m.settings, progress, &stop);
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_EQ(r.FramesWritten, 5);
+  EXPECT_EQ(m.Frames(), Numbered(5, ".jpg"));
+}
+
+// ---- Video ---------------------------------------------------------------------------------
+
+// "key=value" lines of ffprobe for the first video stream.
+std::string Probe(const fs::path& video) {
+  const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                              "stream=width,height,nb_read_frames,codec_name -of default=nw=1 '" +
+                              video.string() + "' 2>&1";
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::array<char, 256> buf;
+    while (fgets(buf.data(), int(buf.size()), p)) out += buf.data();
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(MakeMovie, VideoHasEveryFrameAtTheFittedSize) {
+  if (!FindVideoTool().Available) GTEST_SKIP() << "ffmpeg is not installed";
+  TMovieFixture m;
+  m.settings.Output = TMovieOutput::Video;
+  m.settings.VideoFile = m.f.Temp / "build-up.mp4";
+  m.settings.VideoWidth = 100;
+  m.settings.VideoHeight = 100;
+  TJobRecorder progress;
+  const TMovieResult r = MakeMovie(*m.state, m.settings, progress);
+  EXPECT_EQ(r.FramesWritten, 11);
+  EXPECT_EQ(r.Output, m.settings.VideoFile);
+  EXPECT_TRUE(m.Frames().empty());  // no frame files
+  EXPECT_EQ(Probe(m.settings.VideoFile), "codec_name=h264\nwidth=100\nheight=74\nnb_read_frames=11\n");
+  EXPECT_FALSE(fs::exists(m.f.Temp / "build-up.mp4.part"));
+}
+
+TEST(MakeMovie, FailingFfmpegLeavesNoVideo) {
+  TMovieFixture m;
+  // An ffmpeg that writes part of a file and dies, as a full disk or a kill would.
+  testing_support::TempDir bin;
+  render_testing::WriteBytes(bin / "ffmpeg",
+                             "#!/bin/sh\nfor a; do out=$a; done\necho partial > \"$out\"\n"
+                             "echo 'No space left on device' >&2\nexit 1\n");
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", bin.Path().c_str(), 1);
+  m.settings.Output = TMovieOutput::Video;
+  m.settings.VideoFile = m.f.Temp / "build-up.mp4";
+  TJobRecorder progress;
+  std::string message;
+  try {
+    MakeMovie(*m.state, m.settings, progress);
+  } catch (const TRenderError& e) {
+    message = e.what();
+  }
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_NE(message.find("The video could not be written"), std::string::npos) << message;
+  EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(m.settings.VideoFile));
+  EXPECT_FALSE(fs::exists(m.f.Temp / "build-up.mp4.part"));
+}
+
+}  // namespace
+}  // namespace tessaro
