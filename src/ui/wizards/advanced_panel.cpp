@@ -73,14 +73,9 @@ void TAdvancedPanel::FillCreateControls(TCreateControls& c) const {
 
 TCollectResult TAdvancedPanel::CollectInto(TtsProject07& project) const {
   TAdvancedControls c = options_->Values();
-  const TMainImageValues main = mainImage_->Values();
-  c.MainImageFile = main.File;
-  c.MonochromeMain = main.Monochrome;
-  c.TilePreviewOnly = output_->Values().TilePreviewOnly;
-  c.Pattern = cellSize_->Values().Pattern;
+  FillSharedControls(c);
   c.EnhanceCurve = state_.CurrentEnhanceCurve;
   c.AlphaCurve = state_.CurrentAlphaCurve;
-  c.Size = PaperSizeInput();
   return CollectAllAdvanced(c, project);
 }
 

@@ -39,15 +39,10 @@ void TBeginnerPanel::OpenFromChooser() {
 
 TCollectResult TBeginnerPanel::CollectInto(TtsProject07& project) const {
   TBeginnerControls c = options_->Values();
-  const TMainImageValues main = mainImage_->Values();
-  c.MainImageFile = main.File;
-  c.MonochromeMain = main.Monochrome;
-  c.TilePreviewOnly = output_->Values().TilePreviewOnly;
-  c.Pattern = cellSize_->Values().Pattern;
-  c.Size = PaperSizeInput();
+  FillSharedControls(c);
   // The chosen file is the project's original main image, which the Beginner's
   // CollectAll keeps.
-  if (!main.File.empty()) SetMainImage(project, main.File, main.Monochrome);
+  if (!c.MainImageFile.empty()) SetMainImage(project, c.MainImageFile, c.MonochromeMain);
   return CollectAllBeginner(state_.AppDir, c, project);
 }
 

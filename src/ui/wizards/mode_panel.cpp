@@ -102,6 +102,18 @@ TMosaicSizeInput TModePanel::PaperSizeInput() const {
   return in;
 }
 
+template <class Controls>
+void TModePanel::FillSharedControls(Controls& c) const {
+  const TMainImageValues main = mainImage_->Values();
+  c.MainImageFile = main.File;
+  c.MonochromeMain = main.Monochrome;
+  c.TilePreviewOnly = output_->Values().TilePreviewOnly;
+  c.Pattern = cellSize_->Values().Pattern;
+  c.Size = PaperSizeInput();
+}
+template void TModePanel::FillSharedControls(TBeginnerControls&) const;
+template void TModePanel::FillSharedControls(TAdvancedControls&) const;
+
 void TModePanel::ShowPaperSize(const TMosaicSizeResult& r, bool reportSizeError) {
   if (reportSizeError) ReportSizeError(r);
   TBitmap32 preview, image;

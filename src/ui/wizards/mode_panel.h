@@ -78,6 +78,9 @@ class TModePanel : public QDialog {
   TMosaicSizeInput PaperSizeInput() const;
   void ShowPaperSize(const TMosaicSizeResult& r, bool reportSizeError);
   virtual void FillSizeInput(TMosaicSizeInput&) const {}
+  // The shared pages' fields of a Beginner's or Advanced panel's controls struct.
+  template <class Controls>
+  void FillSharedControls(Controls& c) const;
 
   // The panel's CollectAll* of the engine over its pages' values, into project; and
   // what the panel shows of its result.
