@@ -31,6 +31,8 @@
 #include "render/support_job_fixture.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/tools/curve_point_editor.h"
+#include "ui/pages/main_image_page.h"
+#include "ui/pages/pictures_page.h"
 #include "ui/wizards/beginner_panel.h"
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/master_panel.h"
@@ -358,7 +360,7 @@ TEST_F(WizardTest, PictureInformationOfLibraryAndOwnPictures) {
   auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
   // A click on the row that is already current shows it again.
   grid->setCurrentCell(0, 0);
-  Panel().ShowPictureInfo(QString::fromStdString(p[2]));
+  Panel().PicturesPage().ShowPictureInfo(QString::fromStdString(p[2]));
   ASSERT_EQ(name->text(), "p2.jpg");
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                     grid->visualItemRect(grid->item(0, 0)).center());

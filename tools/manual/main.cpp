@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/file_io.h"
+#include "core/private_runtime_dir.h"
 #include "manual_pdf.h"
 #include "pattern_catalogue.h"
 
@@ -38,6 +39,8 @@ constexpr std::size_t kMaxMarkdownBytes = std::size_t(16) << 20;
 int main(int argc, char** argv) {
   // Fonts need a platform; a build machine has no display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A build runs without a session: no runtime-folder warning in its output.
+  const TPrivateRuntimeDir runtimeDir("tessaro-manual");
   QGuiApplication app(argc, argv);
 
   fs::path markdownFile, appDir, output, depfile, pictures;

@@ -30,10 +30,13 @@
 #include "library/app_state.h"
 #include "library/TsPhotoLib.h"
 #include "render/project_api.h"
+#include "core/private_runtime_dir.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/desktop/desktop.h"
 #include "ui/widgets/scripted_dialogs.h"
 #include "ui/tools/curve_point_editor.h"
+#include "ui/pages/main_image_page.h"
+#include "ui/pages/pictures_page.h"
 #include "ui/wizards/beginner_panel.h"
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/master_panel.h"
@@ -67,7 +70,7 @@ int Fail(const std::string& text) {
 // The first picture of the highlighted library, as a click on its row shows it.
 void ShowFirstLibraryPicture(ui::TModePanel& panel, bool colorData) {
   if (auto* box = panel.findChild<QCheckBox*>("cbcolordata")) box->setChecked(colorData);
-  panel.ShowLibraryPictureInfo(1);
+  panel.PicturesPage().ShowLibraryPictureInfo(1);
 }
 
 }  // namespace
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
   if (!scratchDir.isValid()) return Fail("no temporary folder");
   const fs::path scratch = scratchDir.path().toStdString();
   setenv("HOME", scratch.c_str(), 1);
+  const TPrivateRuntimeDir runtimeDir("tessaro-window-grabs");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessaro");
 
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
   desktop.ModeChooser().OpenModePanel(ui::TChooserMode::Beginner);
   ui::TBeginnerPanel& beginner = desktop.Beginner();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
-  beginner.LoadMainImage();
+  beginner.MainImagePage().LoadMainImage();
   if (auto* libs = beginner.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
     libs->item(0)->setCheckState(Qt::Checked);
     libs->setCurrentRow(0);
@@ -185,7 +189,7 @@ int main(int argc, char** argv) {
   desktop.ModeChooser().OpenModePanel(ui::TChooserMode::Advanced);
   ui::TAdvancedPanel& advanced = desktop.Advanced();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
-  advanced.LoadMainImage();
+  advanced.MainImagePage().LoadMainImage();
   if (auto* libs = advanced.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
     libs->item(0)->setCheckState(Qt::Checked);
     libs->setCurrentRow(0);
@@ -201,7 +205,7 @@ int main(int argc, char** argv) {
   desktop.ModeChooser().OpenModePanel(ui::TChooserMode::Master);
   ui::TMasterPanel& master = desktop.Master();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
-  master.LoadMainImage();
+  master.MainImagePage().LoadMainImage();
   if (auto* libs = master.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0)
     libs->setCurrentRow(0);
   ShowFirstLibraryPicture(master, false);

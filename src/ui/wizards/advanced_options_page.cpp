@@ -121,8 +121,8 @@ TAdvancedOptionsPage::TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent) :
   connect(btalpha, &QPushButton::clicked, this, [this] { emit curveEditRequested(ckAlpha); });
 }
 
-TAdvancedOptionValues TAdvancedOptionsPage::Values() const {
-  TAdvancedOptionValues v;
+TAdvancedControls TAdvancedOptionsPage::Values() const {
+  TAdvancedControls v;
   v.BorderSize = ebs->value();
   v.BorderColor = QColorCanvas(border_->Colour());
   v.MainImageAsBackground = rbmainbg->isChecked();
@@ -134,15 +134,21 @@ TAdvancedOptionValues TAdvancedOptionsPage::Values() const {
   v.LimitRepeat = cblimitrepeat->isChecked();
   v.MaxRepeatTimes = ecellrepeattimeMax->value();
   v.MinRepeatTimes = ecellrepeattimeMin->value();
-  v.SmartMaxRepeat = cbsmartrepeat->isChecked();
   v.ShapeDiff = eshapediff->value();
   v.ColorDiffAverage = EcolordiffAvg->value();
   v.ColorDiffSingle = EcolordiffSingle->value();
   v.RandomizeLevel = random_->Value();
-  v.Multipage = rbmultipage->isChecked();
-  v.PageWidthText = S(epgwdpx->text());
-  v.PageHeightText = S(epghtpx->text());
   return v;
+}
+
+void TAdvancedOptionsPage::FillPageLayout(TMosaicSizeInput& in) const {
+  in.Multipage = rbmultipage->isChecked();
+  in.PageWidthText = S(epgwdpx->text());
+  in.PageHeightText = S(epghtpx->text());
+}
+
+void TAdvancedOptionsPage::FillCreateControls(TCreateControls& c) const {
+  c.SmartMaxRepeat = cbsmartrepeat->isChecked();
 }
 
 void TAdvancedOptionsPage::ShowBorderSize(int stored) { ebs->setValue(stored); }

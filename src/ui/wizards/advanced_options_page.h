@@ -11,6 +11,7 @@
 #include "core/curve_file.h"
 #include "image/bitmap32.h"
 #include "render/mosaic_size.h"
+#include "render/wizard_panels.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,31 +26,19 @@ class IDialogs;
 class TBorderColourButton;
 class TRandomLevelRow;
 
-struct TAdvancedOptionValues {
-  int BorderSize = 0;
-  TCanvasColor BorderColor = 0;
-  bool MainImageAsBackground = false;
-  bool CropCell = true;
-  bool MonochromeCell = false;
-  bool AllowHorizontalFlip = false, AllowVerticalFlip = false;
-  int RepeatRadius = 1;
-  bool LimitRepeat = false;
-  int MaxRepeatTimes = 20, MinRepeatTimes = 1;
-  bool SmartMaxRepeat = false;
-  int ShapeDiff = 15;
-  int ColorDiffAverage = 20, ColorDiffSingle = 30;
-  int RandomizeLevel = 10;
-  bool Multipage = false;
-  std::string PageWidthText, PageHeightText;
-};
-
 class TAdvancedOptionsPage final : public QWidget {
   Q_OBJECT
 
  public:
   explicit TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent = nullptr);
 
-  TAdvancedOptionValues Values() const;
+  // The page's fields of the panel's controls (the render options); the others keep
+  // their defaults.
+  TAdvancedControls Values() const;
+  // "Multipage Output" and the page boxes into the size calculator's input.
+  void FillPageLayout(TMosaicSizeInput& in) const;
+  // "Smart MaxRepeat Control" into the creation request.
+  void FillCreateControls(TCreateControls& c) const;
   // The border as the project stores it (a negative size is kept as 0).
   void ShowBorderSize(int stored);
   // The curve buttons work once a curve editor is there to open.

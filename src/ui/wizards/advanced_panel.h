@@ -1,11 +1,9 @@
-// The Advanced panel: the shared pages of a mode panel with the "Render Option" page
-// (every render parameter, the page layout, the curve previews) and the Advanced
-// CollectAll with its fixed values.
+// The Advanced panel: the main image, pictures, paper size and cell pages with the
+// "Render Option" page (every render parameter, the page layout, the curve previews)
+// and the Advanced CollectAll with its fixed values.
 #pragma once
 
 #include "ui/wizards/mode_panel.h"
-
-class QSpinBox;
 
 namespace tessaro::ui {
 
@@ -17,7 +15,7 @@ class TAdvancedPanel final : public TModePanel {
 
  public:
   TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
-          QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
 
   // The shape list and project folder box only the first time in a run; the curve
   // previews from the default curve files every time; the first page.
@@ -27,21 +25,18 @@ class TAdvancedPanel final : public TModePanel {
 
  protected:
   TCollectResult CollectInto(TtsProject07& project) const override;
-  void ShowCollected(const TCollectResult& r) override;
+  void ShowCollected(const TCollectResult& r, bool reportSizeError) override;
   void FillSizeInput(TMosaicSizeInput& in) const override;
-  void ShowSizeResult(const TMosaicSizeResult& r) override;
   void FillCreateControls(TCreateControls& c) const override;
   bool GreyCellPictures() const override;
 
  private:
   void ShowDefaultCurvePreviews();
-  TAdvancedControls Controls() const;
-
+  // The editor has made points the program's current curve: shown and collected.
   void CurveApplied(TCurveKind kind, const TCurvePoints& points);
 
   bool shapesFilled_ = false;
   TCurvePointEditor* curveEditor_ = nullptr;
-
   TAdvancedOptionsPage* options_;
 };
 

@@ -69,8 +69,8 @@ TBeginnerOptionsPage::TBeginnerOptionsPage(IDialogs& dialogs, QWidget* parent) :
     connect(group, &QButtonGroup::idClicked, this, &TBeginnerOptionsPage::presetChosen);
 }
 
-TBeginnerOptionValues TBeginnerOptionsPage::Values() const {
-  TBeginnerOptionValues v;
+TBeginnerControls TBeginnerOptionsPage::Values() const {
+  TBeginnerControls v;
   v.BorderColor = QColorCanvas(border_->Colour());
   v.BorderSize = ebordersize->value();
   v.RandomizeLevel = random_->Value();

@@ -1,12 +1,13 @@
 // The Beginner panel's "Options" page: border, randomness, "Use All Photos", cropping,
 // greyed cells and the two preset curves with their previews. It shows values and
-// hands them back; the panel reads the presets' curve files through the engine.
+// hands them back in the engine's controls struct; the panel reads the presets' curve files through the engine.
 #pragma once
 
 #include <QWidget>
 
 #include "core/curve_file.h"
 #include "image/bitmap32.h"
+#include "render/wizard_panels.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -19,24 +20,15 @@ class IDialogs;
 class TBorderColourButton;
 class TRandomLevelRow;
 
-struct TBeginnerOptionValues {
-  TCanvasColor BorderColor = 0;
-  int BorderSize = 0;
-  int RandomizeLevel = 10;
-  bool UseAllPhotos = false;
-  bool CropCell = true;
-  bool MonochromeCell = false;
-  int EnhancePreset = 0;
-  int AlphaPreset = 0;
-};
-
 class TBeginnerOptionsPage final : public QWidget {
   Q_OBJECT
 
  public:
   explicit TBeginnerOptionsPage(IDialogs& dialogs, QWidget* parent = nullptr);
 
-  TBeginnerOptionValues Values() const;
+  // The page's fields of the panel's controls (options and presets); the others keep
+  // their defaults.
+  TBeginnerControls Values() const;
   // The border as the project stores it (a negative size is kept as 0).
   void ShowBorderSize(int stored);
   void ShowEnhanceCurve(const TBitmap32& chart);

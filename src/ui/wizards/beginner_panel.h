@@ -1,9 +1,9 @@
-// The Beginner panel: the shared pages of a mode panel with the "Options" page (border,
-// randomness, "Use All Photos", the preset curves) and the Beginner's CollectAll.
+// The Beginner panel: the main image, pictures, paper size and cell pages with the
+// "Options" page (border, randomness, "Use All Photos", the preset curves) and the
+// Beginner's CollectAll.
 #pragma once
 
 #include "ui/wizards/mode_panel.h"
-
 
 namespace tessaro::ui {
 
@@ -14,21 +14,18 @@ class TBeginnerPanel final : public TModePanel {
 
  public:
   TBeginnerPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
-             QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
 
-  // Shown, project folder box, shape list, first shape and the preset previews,
-  // first page.
+  // Shown, project folder box, shape list and first shape, the collected project
+  // with its preset previews, first page.
   void OpenFromChooser() override;
 
  protected:
   TCollectResult CollectInto(TtsProject07& project) const override;
-  void ShowCollected(const TCollectResult& r) override;
+  void ShowCollected(const TCollectResult& r, bool reportSizeError) override;
   bool GreyCellPictures() const override;
 
  private:
-  void ApplyPresetPreviews();
-  TBeginnerControls Controls() const;
-
   TBeginnerOptionsPage* options_;
 };
 

@@ -1,22 +1,21 @@
 #include "ui/wizards/master_panel.h"
 
-#include <QCheckBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
 
 #include "library/app_state.h"
 #include "render/mosaic_size.h"
-#include "ui/widgets/dialogs.h"
+#include "ui/pages/cell_size_page.h"
+#include "ui/pages/main_image_page.h"
+#include "ui/pages/output_page.h"
+#include "ui/pages/pictures_page.h"
 #include "ui/widgets/controls.h"
+#include "ui/widgets/dialogs.h"
 #include "ui/wizards/master_pages.h"
 
 namespace tessaro::ui {
@@ -27,22 +26,18 @@ TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs
   setWindowTitle("Master");
   cellCount_ = new TMasterCellCountPage;
   cellOptions_ = new TMasterCellOptionsPage;
-  connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, &TMasterPanel::RecalcMosaicSize);
-  BuildPages({{CreateMainImagePage(), "Main Image"},
+  connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, [this] { Collect(false); });
+  // The library shown in the grid is the picture list: no own pictures, and the
+  // ticks' totals would mean nothing. The cell size comes from the cell count page,
+  // so the cell page shows the count only.
+  BuildPages({{MakeMainImagePage(), "Main Image"},
               {cellCount_, "Mosaic Size"},
               {CreatePaperPage(), "Mosaic Size"},
-              {CreateCellSizePage(), "Mosaic Cell "},
-              {CreateCellPhotosPage(), "Cell Photos"},
+              {MakeCellSizePage(false), "Mosaic Cell "},
+              {MakePicturesPage(false), "Cell Photos"},
               {cellOptions_, "Cell Options"},
               {CreateRenderOptionsPage(), "Render Options"},
-              {CreateOutputPage(), "Output"}});
-  // Library pages only; the cell size comes from the cell count page, so the cell
-  // page shows the count only.
-  ownGroup_->hide();
-  // The library shown in the grid is the picture list: the ticks' totals mean nothing.
-  lbselectedcount->hide();
-  lbphotocount->hide();
-  ecw->parentWidget()->hide();
+              {MakeOutputPage(), "Output"}});
   // Eight pages: wide enough that every tab caption shows.
   resize(std::max(width(), pages_->tabBar()->sizeHint().width() + 40), 480);
 }
@@ -78,42 +73,44 @@ void TMasterPanel::OpenFromChooser() {
   show();
   FillShapeList();
   pages_->setCurrentIndex(0);
-  RecalcMosaicSize();
+  Collect(false);
 }
 
 TMasterSizeInput TMasterPanel::SizeInput() const {
   TMasterSizeInput in = cellCount_->Values();
-  if (wizard_.HasMainImage) {
+  if (!mainImage_->Values().File.empty()) {
     in.MainImageWidth = state_.MainImage.Width();
     in.MainImageHeight = state_.MainImage.Height();
   }
   return in;
 }
 
-void TMasterPanel::RecalcMosaicSize() {
-  const TMasterSizeResult r = RecalcMasterSize(SizeInput());
-  if (r.Status != TSizeStatus::Done) return;
-  ApplyMasterSize(r, wizard_);
-  cellCount_->ShowResult(r);
-  // The cell page's count and the summary's cell line read the cell boxes.
-  ecw->setText(QString::number(r.CellWidth));
-  ech->setText(QString::number(r.CellHeight));
-  RecalcCellSize();
-}
-
 TCollectResult TMasterPanel::CollectInto(TtsProject07& project) const {
+  const TMainImageValues main = mainImage_->Values();
+  if (!main.File.empty()) SetMainImage(project, main.File, main.Monochrome);
   CollectAllMaster(cellOptions_->Values(), project);
-  const TMasterSizeResult r = RecalcMasterSize(SizeInput());
-  if (r.Status == TSizeStatus::Done) ApplyMasterSize(r, project);
+  ApplyPatternChoice(cellSize_->Values().Pattern, project);
+  ApplyMasterSize(RecalcMasterSize(SizeInput()), project);
   return TCollectResult();
 }
 
-void TMasterPanel::ShowCollected(const TCollectResult&) { RecalcMosaicSize(); }
+void TMasterPanel::ShowCollected(const TCollectResult&, bool) {
+  const TMasterSizeResult r = RecalcMasterSize(SizeInput());
+  if (r.Status != TSizeStatus::Done) return;
+  cellCount_->ShowResult(r);
+  ShowCellSize(std::to_string(r.CellWidth), std::to_string(r.CellHeight));
+}
 
-QString TMasterPanel::MosaicSizeLine() const { return cellCount_->SizeLine(); }
+void TMasterPanel::FillSummary(TSummaryInput& in) const {
+  in.MosaicSize = S(cellCount_->SizeLine());
+  const TMasterSizeResult r = RecalcMasterSize(SizeInput());
+  const bool done = r.Status == TSizeStatus::Done;
+  in.CellWidth = std::to_string(done ? r.CellWidth : wizard_.CellWidth);
+  in.CellHeight = std::to_string(done ? r.CellHeight : wizard_.CellHeight);
+}
 
 void TMasterPanel::FillCreateControls(TCreateControls& c) const {
-  c.ShownLibraryGrid = &libraryGrid_;
+  c.ShownLibraryGrid = &pictures_->ShownLibrary();
   c.ShownLibraryCfg = state_.PhotoLibs.CurrentLibCfg;
 }
 

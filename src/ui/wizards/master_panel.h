@@ -5,7 +5,6 @@
 
 #include "ui/wizards/mode_panel.h"
 
-
 namespace tessaro::ui {
 
 class TMasterCellCountPage;
@@ -16,19 +15,18 @@ class TMasterPanel final : public TModePanel {
 
  public:
   TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
-           QWidget* parent = nullptr);
+               QWidget* parent = nullptr);
 
   void OpenFromChooser() override;
-  // eddpiChange: the five spin boxes into the project's size.
-  void RecalcMosaicSize() override;
 
  protected:
   TCollectResult CollectInto(TtsProject07& project) const override;
-  void ShowCollected(const TCollectResult& r) override;
+  void ShowCollected(const TCollectResult& r, bool reportSizeError) override;
+  void FillSummary(TSummaryInput& in) const override;
   void FillCreateControls(TCreateControls& c) const override;
-  QString MosaicSizeLine() const override;
 
  private:
+  // eddpiChange's input: the five spin boxes and the main image.
   TMasterSizeInput SizeInput() const;
   QWidget* CreatePaperPage();
   QWidget* CreateRenderOptionsPage();

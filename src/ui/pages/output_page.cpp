@@ -1,4 +1,4 @@
-#include "ui/wizards/output_page.h"
+#include "ui/pages/output_page.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,0 +1,162 @@
+#include "ui/pages/cell_size_page.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "engine/pattern_definitions.h"
+#include "image/ooimgfunction2007.h"
+#include "image/picture_files.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kShapePreview = 120;
+
+// A picture file fitted into a preview label; a missing or undecodable file leaves
+// the label as it was.
+void ShowFitted(const fs::path& file, QLabel* label) {
+  TBitmap32 picture;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || LoadPicture(picture, file) != TPictureLoad::Decoded)
+    return;
+  TBitmap32 fitted;
+  FitPreview(picture, fitted, MakeRect(0, 0, label->width(), label->height()));
+  label->setPixmap(Pixmap(fitted));
+}
+
+// A choice list with its count and the chosen entry's picture: the cell shape, the
+// cell pattern.
+QGroupBox* ChoiceGroup(QWidget* parent, const QString& title, const char* listName,
+                       const char* countName, const char* previewName, QComboBox*& list,
+                       QLabel*& count, QLabel*& preview) {
+  auto* box = new QGroupBox(title, parent);
+  auto* column = new QVBoxLayout(box);
+  list = Named(new QComboBox(box), listName, title);
+  count = NamedLabel(box, countName);
+  preview = PreviewLabel(box, previewName, kShapePreview, kShapePreview);
+  column->addWidget(list);
+  column->addWidget(count);
+  column->addWidget(preview, 0, Qt::AlignHCenter);
+  return box;
+}
+
+}  // namespace
+
+TCellSizePage::TCellSizePage(const TAppState& state, TWizardMode mode, bool sizeBoxes,
+                             QWidget* parent)
+    : QWidget(parent), state_(state), mode_(mode) {
+  setObjectName("tscellsize");
+  auto* grid = new QGridLayout(this);
+  if (sizeBoxes) {
+    auto* size = new QGroupBox("Cell Size (Pixels)", this);
+    auto* sizeGrid = new QGridLayout(size);
+    ecw = Named(new QLineEdit(QString::number(kDefaultCellBox[0]), size), "ecw", "Cell width");
+    ech = Named(new QLineEdit(QString::number(kDefaultCellBox[1]), size), "ech", "Cell height");
+    lbcwinch = NamedLabel(size, "lbcwinch");
+    lbchinch = NamedLabel(size, "lbchinch");
+    lbcwcm = NamedLabel(size, "lbcwcm");
+    lbchcm = NamedLabel(size, "lbchcm");
+    AddSizeRow(sizeGrid, 0, "Width", ecw, lbcwinch, lbcwcm);
+    AddSizeRow(sizeGrid, 1, "Height", ech, lbchinch, lbchcm);
+    lbcellaspect = NamedLabel(size, "lbcellaspect");
+    sizeGrid->addWidget(lbcellaspect, 2, 0, 1, 4);
+    grid->addWidget(size, 0, 0, 1, 2);
+    for (QLineEdit* edit : {ecw, ech})
+      connect(edit, &QLineEdit::textChanged, this, &TCellSizePage::valuesChanged);
+  }
+  grid->addWidget(ChoiceGroup(this, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", cbmask,
+                              lbmaskcount, imgmask),
+                  1, 0);
+  grid->addWidget(ChoiceGroup(this, "Cell Pattern", "cbpattern", "lbpatterncount", "imgpattern",
+                              cbpattern, lbpatterncount, imgpattern),
+                  1, 1);
+  lbcellcount = NamedLabel(this, "lbcellcount");
+  grid->addWidget(lbcellcount, 2, 0, 1, 2);
+  connect(cbmask, &QComboBox::currentIndexChanged, this, &TCellSizePage::ShapeChanged);
+  connect(cbpattern, &QComboBox::currentIndexChanged, this, &TCellSizePage::PatternChanged);
+}
+
+int TCellSizePage::FillShapes() {
+  const int count = ReadMaskCount(state_);
+  lbmaskcount->setText(Q(ShapeCountLabel(count)));
+  {
+    const QSignalBlocker block(cbmask);
+    cbmask->clear();
+    for (int m = 1; m <= count; ++m) cbmask->addItem(Q(ReadMaskName(state_, m)));
+  }
+  if (count > 0) {
+    cbmask->setCurrentIndex(0);
+    ShapeChanged();
+  }
+  return count;
+}
+
+void TCellSizePage::ShapeChanged() {
+  if (cbmask->count() == 0) return;
+  const int m = cbmask->currentIndex() + 1;
+  ShowFitted(MaskOverviewPath(state_, m), imgmask);
+  const int n = ReadPatternCount(state_, m);
+  lbpatterncount->setText(Q(PatternCountLabel(mode_, n)));
+  {
+    const QSignalBlocker block(cbpattern);
+    cbpattern->clear();
+    for (int p = 1; p <= n; ++p) cbpattern->addItem(Q(ReadPatternName(state_, m, p)));
+  }
+  if (n > 0) {
+    cbpattern->setCurrentIndex(0);
+    PatternChanged();
+    return;
+  }
+  emit valuesChanged();
+}
+
+void TCellSizePage::PatternChanged() {
+  const TPatternChoice choice = Values().Pattern;
+  if (!choice.ShapesListed || !choice.PatternsListed || choice.ShapeIndex < 0 ||
+      choice.PatternIndex < 0)
+    return;
+  const int m = choice.ShapeIndex + 1, p = choice.PatternIndex + 1;
+  ShowFitted(PatternOverviewPath(state_, m, p), imgpattern);
+  pattern_ = TTSPattern{};
+  LoadPattern(state_, m, p, pattern_);
+  patternLoaded_ = true;
+  emit valuesChanged();
+}
+
+TCellSizeValues TCellSizePage::Values() const {
+  TCellSizeValues v;
+  if (ecw) {
+    v.CellWidthText = S(ecw->text());
+    v.CellHeightText = S(ech->text());
+  }
+  v.Pattern = {cbmask->currentIndex(), cbpattern->currentIndex(), cbmask->count() > 0,
+               cbpattern->count() > 0};
+  v.ShapeName = S(cbmask->currentText());
+  v.PatternName = S(cbpattern->currentText());
+  v.Loaded = patternLoaded_ ? &pattern_ : nullptr;
+  return v;
+}
+
+void TCellSizePage::ShowCellSize(const TCellSizeLabels& labels) {
+  if (ecw) {
+    lbcwinch->setText(Q(labels.WidthInch));
+    lbchinch->setText(Q(labels.HeightInch));
+    lbcwcm->setText(Q(labels.WidthCm));
+    lbchcm->setText(Q(labels.HeightCm));
+    lbcellaspect->setText(Q(labels.Aspect));
+  }
+  lbcellcount->setText(Q(labels.CellCount));
+}
+
+}  // namespace tessaro::ui

@@ -1,0 +1,68 @@
+// The cell page: the cell size boxes with their inch and cm labels and aspect, the
+// cell shape and pattern lists with their pictures, and the cell count. It hands back
+// what it shows (and the selected pattern, read through the engine) and shows the
+// size calculator's labels.
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+
+#include "engine/layers.h"
+#include "render/mosaic_size.h"
+#include "render/wizard_panels.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace tessaro {
+struct TAppState;
+}
+
+namespace tessaro::ui {
+
+struct TCellSizeValues {
+  std::string CellWidthText, CellHeightText;  // ecw, ech; empty without the boxes
+  TPatternChoice Pattern;                     // the shape and pattern lists
+  std::string ShapeName, PatternName;         // as listed
+  // The selected pattern, owned by the page and valid while it is shown; null when
+  // none is selected.
+  const TTSPattern* Loaded = nullptr;
+};
+
+class TCellSizePage final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // sizeBoxes: the cell size group (the Master panel sets the cell size on its cell
+  // count page and shows the count only). mode words the pattern count.
+  TCellSizePage(const TAppState& state, TWizardMode mode, bool sizeBoxes,
+                QWidget* parent = nullptr);
+
+  // The shape list from the pattern definitions, the first shape selected; returns
+  // the shape count.
+  int FillShapes();
+  TCellSizeValues Values() const;
+  void ShowCellSize(const TCellSizeLabels& labels);
+
+ signals:
+  // A cell box, the shape or the pattern changed.
+  void valuesChanged();
+
+ private:
+  void ShapeChanged();
+  void PatternChanged();
+
+  const TAppState& state_;
+  const TWizardMode mode_;
+  TTSPattern pattern_;
+  bool patternLoaded_ = false;
+  QLineEdit *ecw = nullptr, *ech = nullptr;
+  QLabel *lbcwinch = nullptr, *lbchinch = nullptr, *lbcwcm = nullptr, *lbchcm = nullptr;
+  QLabel *lbcellaspect = nullptr, *lbcellcount;
+  QComboBox *cbmask, *cbpattern;
+  QLabel *lbmaskcount, *lbpatterncount, *imgmask, *imgpattern;
+};
+
+}  // namespace tessaro::ui

@@ -1,0 +1,136 @@
+#include "ui/pages/main_image_page.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "image/ooimgfunction2007.h"
+#include "image/picture_files.h"
+#include "render/mosaic_size.h"
+#include "ui/pages/picture_filter.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+namespace {
+constexpr int kPreviewWidth = 300, kPreviewHeight = 220;
+}  // namespace
+
+TMainImagePage::TMainImagePage(IDialogs& dialogs, TBitmap32& mainImage, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), mainImage_(mainImage) {
+  setObjectName("tsmainimage");
+  auto* grid = new QGridLayout(this);
+  imgmain = PreviewLabel(this, "imgmain", kPreviewWidth, kPreviewHeight);
+  imgmain->setText("Doble Click to Load Main Image");
+  imgmain->installEventFilter(this);
+  imgmain->setAcceptDrops(true);
+  grid->addWidget(imgmain, 0, 0, Qt::AlignTop);
+  auto* side = new QVBoxLayout;
+  btloadmain = Button(this, "btloadmain", "Load Main Image");
+  connect(btloadmain, &QPushButton::clicked, this, &TMainImagePage::LoadMainImage);
+  side->addWidget(btloadmain);
+  cbmonomain = Check(this, "cbmonomain", "Monochrome", false);
+  connect(cbmonomain, &QCheckBox::toggled, this, [this] {
+    ShowMainImage();
+    emit valuesChanged();
+  });
+  side->addWidget(cbmonomain);
+  side->addSpacing(12);
+  lbmainname = NamedLabel(this, "lbmainname");
+  lbmainsize = NamedLabel(this, "lbmainsize");
+  lbmainaspect = NamedLabel(this, "lbmainaspect");
+  side->addWidget(lbmainname);
+  side->addWidget(lbmainsize);
+  side->addWidget(lbmainaspect);
+  side->addSpacing(12);
+  imghist = PreviewLabel(this, "imghist", 128, 48);
+  side->addWidget(imghist);
+  auto* channels = new QHBoxLayout;
+  const char* names[] = {"btrgb", "btr", "btg", "btb"};
+  const char* captions[] = {"RGB", "R", "G", "B"};
+  for (int channel = 0; channel < 4; ++channel) {
+    QPushButton* b = Button(this, names[channel], captions[channel]);
+    b->setFixedWidth(40);
+    connect(b, &QPushButton::clicked, this, [this, channel] { ShowHistogram(channel); });
+    channels->addWidget(b);
+  }
+  channels->addStretch(1);
+  side->addLayout(channels);
+  side->addStretch(1);
+  grid->addLayout(side, 0, 1);
+  grid->setColumnStretch(1, 1);
+}
+
+TMainImageValues TMainImagePage::Values() const { return {file_, cbmonomain->isChecked()}; }
+
+void TMainImagePage::LoadMainImage() {
+  LoadMainImageFile(dialogs_.OpenFile(this, "opdlg", QString(), kPictureFilter));
+}
+
+void TMainImagePage::LoadMainImageFile(const QString& file) {
+  std::error_code ec;
+  if (file.isEmpty() || !std::filesystem::is_regular_file(S(file), ec)) return;
+  file_ = S(file);
+  ShowMainImage();
+  emit valuesChanged();
+}
+
+void TMainImagePage::ShowMainImage() {
+  if (file_.empty()) return;
+  // An undecodable file keeps the previous picture.
+  LoadPicture(mainImage_, file_);
+  if (cbmonomain->isChecked()) GreyBitmap(mainImage_, mainImage_, 1);
+  FitPreview(mainImage_, preview_, MakeRect(0, 0, imgmain->width(), imgmain->height()));
+  imgmain->setPixmap(Pixmap(preview_));
+  lbmainname->setText(QFileInfo(Q(file_)).fileName());
+  lbmainsize->setText(Q(MainImageSizeLabel(mainImage_.Width(), mainImage_.Height())));
+  lbmainaspect->setText(Q(MainImageAspectLabel(mainImage_.Width(), mainImage_.Height())));
+  ShowHistogram(0);
+}
+
+void TMainImagePage::ShowHistogram(int channel) {
+  TBitmap32 histogram;
+  DrawHistogram(preview_, histogram, channel, THistogramSource::Bitmap);
+  imghist->setPixmap(Pixmap(histogram));
+}
+
+bool TMainImagePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != imgmain) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+      LoadMainImage();
+      return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      // A dropped file takes the way of the file dialog's.
+      auto* drop = static_cast<QDropEvent*>(event);
+      drop->acceptProposedAction();
+      for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile()) {
+          LoadMainImageFile(url.toLocalFile());
+          break;
+        }
+      return true;
+    }
+    default:
+      return QWidget::eventFilter(watched, event);
+  }
+}
+
+}  // namespace tessaro::ui

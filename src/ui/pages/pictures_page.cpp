@@ -1,0 +1,384 @@
+#include "ui/pages/pictures_page.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <utility>
+
+#include "core/ulang.h"
+#include "library/app_state.h"
+#include "ui/pages/picture_filter.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPictureInfoPreview = 136;
+
+QString Lang(int id) { return Q(LangText(id)); }
+
+QColor CanvasQColor(TCanvasColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageParts parts,
+                             QWidget* parent)
+    : QWidget(parent), state_(state), dialogs_(dialogs) {
+  setObjectName("tscellphotos");
+  auto* grid = new QGridLayout(this);
+  auto* libs = new QGroupBox("Photo Libraries", this);
+  auto* libColumn = new QVBoxLayout(libs);
+  cblibrary = Named(new QListWidget(libs), "cblibrary", "Photo Libraries");
+  connect(cblibrary, &QListWidget::itemChanged, this, [this] { UpdateTotals(); });
+  connect(cblibrary, &QListWidget::currentRowChanged, this, &TPicturesPage::LibraryHighlighted);
+  libColumn->addWidget(cblibrary);
+  if (parts.Totals) {
+    lbphotocount = NamedLabel(libs, "lbphotocount");
+    libColumn->addWidget(lbphotocount);
+  }
+  sglibfiles = Named(new QTableWidget(0, 3, libs), "sglibfiles", "Library pictures");
+  sglibfiles->setHorizontalHeaderLabels({"File Name", "Size", "Type"});
+  sglibfiles->horizontalHeader()->setStretchLastSection(true);
+  sglibfiles->verticalHeader()->hide();
+  sglibfiles->verticalHeader()->setDefaultSectionSize(20);
+  sglibfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  libColumn->addWidget(sglibfiles);
+  lbhighlighted = NamedLabel(libs, "lbhighlighted");
+  libColumn->addWidget(lbhighlighted);
+  grid->addWidget(libs, 0, 0);
+  if (parts.OwnPictures) grid->addWidget(CreateOwnPictures(), 0, 1);
+  grid->addWidget(CreatePictureInfo(), 0, 2);
+  if (parts.Totals) {
+    lbselectedcount = NamedLabel(this, "lbselectedcount");
+    QFont bold = lbselectedcount->font();
+    bold.setBold(true);
+    lbselectedcount->setFont(bold);
+    grid->addWidget(lbselectedcount, 1, 0, 1, 3);
+  }
+  // A click on the row that is already current moves nothing, so clicks are taken
+  // as well as moves by the keys (a click on another row shows its picture twice).
+  auto libraryRow = [this](int row) { ShowLibraryPictureInfo(row + 1); };
+  connect(sglibfiles, &QTableWidget::currentCellChanged, this, libraryRow);
+  connect(sglibfiles, &QTableWidget::cellClicked, this, libraryRow);
+
+  // The libraries, once, as the program starts.
+  InitPhotoLibs(state_);
+  ScanLibraries(state_.PhotoLibs, nullptr, libraryPaths_, -1);
+  for (const std::string& path : libraryPaths_) {
+    auto* item = new QListWidgetItem(Q(fs::path(path).filename().string()), cblibrary);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  RefreshOwnList();
+}
+
+QGroupBox* TPicturesPage::CreateOwnPictures() {
+  auto* own = new QGroupBox("My Photos", this);
+  auto* ownColumn = new QVBoxLayout(own);
+  myphotolist = Named(new QListWidget(own), "myphotolist", "My Photos");
+  myphotolist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  myphotolist->setAcceptDrops(true);
+  myphotolist->viewport()->setAcceptDrops(true);
+  myphotolist->viewport()->installEventFilter(this);
+  myphotolist->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ownColumn->addWidget(myphotolist);
+  lbmyphotocount = NamedLabel(own, "lbmyphotocount");
+  ownColumn->addWidget(lbmyphotocount);
+  auto* buttons = new QGridLayout;
+  const struct {
+    const char* Name;
+    const char* Caption;
+    void (TPicturesPage::*Action)();
+  } rows[] = {{"btaddfiles", "Add Files", &TPicturesPage::AddFiles},
+              {"btaddfolder", "Add Folder", &TPicturesPage::AddFolder},
+              {"btdeleteselected", "Delete Selected", &TPicturesPage::DeleteSelected},
+              {"btclearall", "Clear All", &TPicturesPage::ClearAll},
+              {"btsavefilelist", "Save FileList", &TPicturesPage::SaveFileList},
+              {"btloadfilelist", "Load FileList", &TPicturesPage::LoadFileList}};
+  int at = 0;
+  for (const auto& row : rows) {
+    QPushButton* b = Button(own, row.Name, row.Caption);
+    connect(b, &QPushButton::clicked, this, row.Action);
+    buttons->addWidget(b, at / 2, at % 2);
+    ++at;
+  }
+  ownColumn->addLayout(buttons);
+  auto ownRow = [this](int row) {
+    if (row >= 0 && row < int(ownPictures_.size())) ShowPictureInfo(Q(ownPictures_[row]));
+  };
+  connect(myphotolist, &QListWidget::currentRowChanged, this, ownRow);
+  connect(myphotolist, &QListWidget::itemClicked, this,
+          [this, ownRow](QListWidgetItem* item) { ownRow(myphotolist->row(item)); });
+  return own;
+}
+
+QGroupBox* TPicturesPage::CreatePictureInfo() {
+  auto* box = new QGroupBox("Photo Info", this);
+  auto* column = new QVBoxLayout(box);
+  imgpicture = PreviewLabel(box, "imgpicture", kPictureInfoPreview, kPictureInfoPreview * 3 / 4);
+  column->addWidget(imgpicture);
+  lbpicname = NamedLabel(box, "lbpicname");
+  lbpicsize = NamedLabel(box, "lbpicsize");
+  lbpicaspect = NamedLabel(box, "lbpicaspect");
+  for (QLabel* label : {lbpicname, lbpicsize, lbpicaspect}) {
+    label->setMaximumWidth(kPictureInfoPreview);
+    column->addWidget(label);
+  }
+  cbcolordata = Check(box, "cbcolordata", "Read More Color Data", false);
+  column->addWidget(cbcolordata);
+  colorDataGroup_ = Named(new QGroupBox(box), "colordata");
+  auto* images = new QGridLayout(colorDataGroup_);
+  images->setContentsMargins(2, 2, 2, 2);
+  imgpichist = PreviewLabel(colorDataGroup_, "imgpichist", 128, 48);
+  images->setSpacing(2);
+  images->addWidget(imgpichist, 0, 0, 1, 4);
+  // A row of four at half size, which keeps every 8 x 8 block whole (4 pixels).
+  constexpr int kSignatureCell = 32;
+  imgpicavg = PreviewLabel(colorDataGroup_, "imgpicavg", kSignatureCell, kSignatureCell);
+  imgpicgrid4 = PreviewLabel(colorDataGroup_, "imgpicgrid4", kSignatureCell, kSignatureCell);
+  imgpicgrid16 = PreviewLabel(colorDataGroup_, "imgpicgrid16", kSignatureCell, kSignatureCell);
+  imgpicgrid64 = PreviewLabel(colorDataGroup_, "imgpicgrid64", kSignatureCell, kSignatureCell);
+  int level = 0;
+  for (QLabel* image : {imgpicavg, imgpicgrid4, imgpicgrid16, imgpicgrid64})
+    images->addWidget(image, 1, level++);
+  colorDataGroup_->hide();
+  column->addWidget(colorDataGroup_);
+  column->addStretch(1);
+  connect(cbcolordata, &QCheckBox::toggled, this, [this](bool on) {
+    colorDataGroup_->setVisible(on);
+    if (!infoFile_.empty()) ShowPictureInfo(Q(infoFile_));
+  });
+  return box;
+}
+
+bool TPicturesPage::eventFilter(QObject* watched, QEvent* event) {
+  // Files dropped on the own-picture list take the same way as the buttons' dialogs.
+  if (myphotolist && watched == myphotolist->viewport()) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() == QEvent::Drop) {
+      auto* drop = static_cast<QDropEvent*>(event);
+      QStringList paths;
+      for (const QUrl& url : drop->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+      drop->acceptProposedAction();
+      if (!paths.isEmpty()) AddDroppedPictures(paths);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+TPicturesValues TPicturesPage::Values() const {
+  TPicturesValues v;
+  for (int i = 0; i < cblibrary->count() && i < int(libraryPaths_.size()); ++i)
+    if (cblibrary->item(i)->checkState() == Qt::Checked) {
+      v.TickedLibraries.emplace_back(libraryPaths_[i]);
+      v.TickedLibraryNames.push_back(S(cblibrary->item(i)->text()));
+    }
+  v.OwnPictures = ownPictures_;
+  v.SelectedTotal = SelectedTotal();
+  return v;
+}
+
+std::vector<std::string> TPicturesPage::TickedLibraryPaths() const {
+  std::vector<std::string> ticked;
+  for (int i = 0; i < cblibrary->count() && i < int(libraryPaths_.size()); ++i)
+    if (cblibrary->item(i)->checkState() == Qt::Checked) ticked.push_back(libraryPaths_[i]);
+  return ticked;
+}
+
+std::int64_t TPicturesPage::SelectedTotal() const {
+  return SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()), ownPictures_.size());
+}
+
+void TPicturesPage::UpdateTotals() {
+  if (!lbphotocount) return;
+  const std::int64_t libraries = SelectedLibraryPhotoTotal(TickedLibraryPaths());
+  lbphotocount->setText(Lang(653456789) + " = " + QString::number(libraries));
+  const std::int64_t total = SelectedPhotoTotal(libraries, ownPictures_.size());
+  lbselectedcount->setText(Lang(766324005) + " = " + QString::number(total));
+  QPalette palette = lbselectedcount->palette();
+  palette.setColor(QPalette::WindowText, CanvasQColor(SelectedPhotoTotalColor(total)));
+  lbselectedcount->setPalette(palette);
+}
+
+void TPicturesPage::LibraryHighlighted(int row) {
+  if (row < 0 || row >= int(libraryPaths_.size())) return;
+  ReadLibCfg(fs::path(libraryPaths_[row]) / kLibCfgFileName, state_.PhotoLibs.CurrentLibCfg);
+  try {
+    LoadLibraryFileList(state_.PhotoLibs, libraryPaths_, row, libraryGrid_);
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));
+  }
+  const int rows = std::max(0, libraryGrid_.RowCount() - 2);
+  sglibfiles->setRowCount(rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 3; ++c)
+      sglibfiles->setItem(r, c, new QTableWidgetItem(Q(libraryGrid_.Cell(c, r + 1))));
+  lbhighlighted->setText(Lang(87762231) + " = " +
+                         QString::number(state_.PhotoLibs.HighlightedLibraryPhotoCount));
+}
+
+void TPicturesPage::RefreshOwnList() {
+  if (myphotolist) {
+    myphotolist->clear();
+    int widest = 0;
+    const QFontMetrics metrics(myphotolist->font());
+    for (const std::string& path : ownPictures_) {
+      myphotolist->addItem(Q(path));
+      widest = std::max(widest, metrics.horizontalAdvance(Q(path)));
+    }
+    myphotolist->setMinimumWidth(0);
+    myphotolist->setProperty("scrollExtent", widest + 5);
+    lbmyphotocount->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()));
+  }
+  UpdateTotals();
+}
+
+bool TPicturesPage::RefuseAtLimit() {
+  // A page without own pictures takes none.
+  if (!myphotolist) return true;
+  if (!OwnPictureLimitReached(SelectedTotal())) return false;
+  dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+  return true;
+}
+
+void TPicturesPage::AddFiles() {
+  if (RefuseAtLimit()) return;
+  const QStringList files = dialogs_.OpenFiles(this, "opdlgphotos", QString(), kPictureFilter);
+  std::vector<std::string> chosen;
+  for (const QString& f : files) chosen.push_back(S(f));
+  AddPictureFiles(ownPictures_, chosen);
+  RefreshOwnList();
+}
+
+void TPicturesPage::AddFolder() {
+  if (RefuseAtLimit()) return;
+  const QString folder = dialogs_.Folder(this, "fldphotos", QString());
+  if (folder.isEmpty()) return;
+  const bool recurse = dialogs_.AskYesNo(this, Lang(50000), Lang(90000));
+  AddPictureFolder(ownPictures_, S(folder), recurse);
+  RefreshOwnList();
+}
+
+void TPicturesPage::AddDroppedPictures(const QStringList& paths) {
+  if (RefuseAtLimit()) return;
+  // In the order dropped.
+  for (const QString& path : paths) {
+    std::error_code ec;
+    if (fs::is_directory(S(path), ec))
+      AddPictureFolder(ownPictures_, S(path), dialogs_.AskYesNo(this, Lang(50000), Lang(90000)));
+    else
+      AddPictureFiles(ownPictures_, {S(path)});
+  }
+  RefreshOwnList();
+}
+
+void TPicturesPage::DeleteSelected() {
+  if (!myphotolist) return;
+  for (int row = myphotolist->count() - 1; row >= 0; --row)
+    if (myphotolist->item(row)->isSelected() && row < int(ownPictures_.size()))
+      ownPictures_.erase(ownPictures_.begin() + row);
+  RefreshOwnList();
+}
+
+void TPicturesPage::ClearAll() {
+  ownPictures_.clear();
+  RefreshOwnList();
+}
+
+void TPicturesPage::SaveFileList() {
+  const QString file = dialogs_.SaveFile(this, "svfilelist", QString(), kFileListFilter);
+  if (file.isEmpty()) return;
+  try {
+    SavePictureList(ownPictures_, S(file));
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));
+  }
+  RefreshOwnList();
+}
+
+void TPicturesPage::LoadFileList() {
+  if (!myphotolist) return;
+  const QString file = dialogs_.OpenFile(this, "opfilelist", QString(), kFileListFilter);
+  if (file.isEmpty()) return;
+  std::vector<std::string> lines;
+  try {
+    lines = LoadPictureList(S(file));
+  } catch (const std::exception& e) {
+    dialogs_.Message(this, Q(e.what()), Lang(766554));  // the list stays as it was
+    return;
+  }
+  // A blank line names no picture; it would only become a missing cell picture.
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  ownPictures_ = std::move(lines);
+  RefreshOwnList();
+  // The list is taken whole, but the user learns that the project keeps only the
+  // first pictures up to the limit.
+  if (ownPictures_.size() > kMaxProjectPictures)
+    dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
+}
+
+TPictureInfoOptions TPicturesPage::InfoOptions() const {
+  TPictureInfoOptions options;
+  options.Grey = grey_ && grey_();
+  options.ColorData = cbcolordata->isChecked();
+  options.PreviewFrame = MakeRect(0, 0, imgpicture->width(), imgpicture->height());
+  return options;
+}
+
+void TPicturesPage::ShowPictureInfo(const QString& file) {
+  std::error_code ec;
+  if (file.isEmpty() || !fs::exists(S(file), ec)) return;
+  ShowInfo(tessaro::ShowPictureInfo(S(file), InfoOptions()));
+  infoFile_ = S(file);
+}
+
+void TPicturesPage::ShowLibraryPictureInfo(int gridRow) {
+  if (gridRow < 1 || gridRow > libraryGrid_.RowCount() - 2) return;
+  const std::optional<TPictureInfo> info =
+      tessaro::ShowLibraryPictureInfo(state_.PhotoLibs, libraryGrid_, gridRow, InfoOptions());
+  if (!info) return;
+  ShowInfo(*info);
+  infoFile_ = ResolvePicturePath(state_.PhotoLibs.CurrentLibCfg, libraryGrid_.Cell(0, gridRow));
+}
+
+void TPicturesPage::ShowInfo(const TPictureInfo& info) {
+  imgpicture->setPixmap(Pixmap(info.Preview));
+  lbpicname->setText(Q(info.FileName));
+  lbpicsize->setText(Q(info.SizeText));
+  lbpicaspect->setText(Q(info.AspectText));
+  const std::pair<QLabel*, const TBitmap32*> images[] = {
+      {imgpichist, &info.Histogram}, {imgpicavg, &info.Average}, {imgpicgrid4, &info.Grid4},
+      {imgpicgrid16, &info.Grid16}, {imgpicgrid64, &info.Grid64}};
+  for (const auto& [label, bitmap] : images) {
+    if (bitmap->Empty()) {
+      label->clear();
+      continue;
+    }
+    label->setPixmap(Pixmap(*bitmap).scaled(label->size(), Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation));
+  }
+}
+
+}  // namespace tessaro::ui
