@@ -212,6 +212,7 @@ void PrintSignature(const std::string& name, const TBitmap32& picture) {
 }  // namespace
 
 int RunNew(const TNewCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
@@ -223,6 +224,7 @@ int RunNew(const TNewCommand& command) {
 }
 
 int RunRender(const TRenderCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
@@ -235,6 +237,7 @@ int RunRender(const TRenderCommand& command) {
 }
 
 int RunRedraw(const TRedrawCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
@@ -247,6 +250,7 @@ int RunRedraw(const TRedrawCommand& command) {
 }
 
 int RunPage(const TPageCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, false);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
@@ -313,7 +317,7 @@ int RunSignature(const TSignatureCommand& command) {
       continue;
     }
     TBitmap32 picture;
-    LoadPicture(picture, f);
+    LoadPicture(picture, f, kSignatureNeed);  // as the library's signatures are taken
     if (picture.Empty()) {
       std::fprintf(stderr, "tessaro-cli: %s: cannot be decoded\n", f.c_str());
       status = kExitFailed;

@@ -166,10 +166,25 @@ const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureI
   return IsRegularFile(file) ? &file : nullptr;
 }
 
-bool LoadCellPicture(const TtsProject07& project, const std::string& file, TBitmap32& out) {
+TPictureNeed CellPictureNeed(std::int64_t width, std::int64_t height) {
+  // A cell larger than any picture (a damaged project) asks for full size.
+  constexpr std::int64_t kLargest = std::int64_t(1) << 20;
+  auto axis = [&](std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, kSignatureNeed.Width, kLargest));
+  };
+  return TPictureNeed{axis(width), axis(height)};
+}
+
+TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b) {
+  return TPictureNeed{std::max(a.Width, b.Width), std::max(a.Height, b.Height)};
+}
+
+bool LoadCellPicture(const TtsProject07& project, const std::string& file, TPictureNeed need,
+                     TBitmap32& out) {
   TBitmap32 picture;
   gPictureLoads.fetch_add(1, std::memory_order_relaxed);
-  if (LoadPicture(picture, std::filesystem::path(file)) != TPictureLoad::Decoded || picture.Empty())
+  if (LoadPicture(picture, std::filesystem::path(file), need) != TPictureLoad::Decoded ||
+      picture.Empty())
     return false;
   if (project.CropCell) CropToAspect(picture, picture, project.CellWidth, project.CellHeight);
   if (project.MonochromeCell) GreyBitmap(picture, picture, 1);
@@ -308,7 +323,9 @@ void DrawCell(TAppState& state, int layerNo, int index, TBitmap32& target,
     picture.Assign(*preloaded);
   } else {
     TBitmap32 loaded;
-    if (!LoadCellPicture(p, *file, loaded)) return;
+    const TPictureNeed need = CellPictureNeed(std::int64_t(cell.Bounds.Right) - cell.Bounds.Left,
+                                              std::int64_t(cell.Bounds.Bottom) - cell.Bounds.Top);
+    if (!LoadCellPicture(p, *file, need, loaded)) return;
     picture = std::move(loaded);
   }
   TCellMeasures measures;
@@ -331,7 +348,9 @@ void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, con
   if (!file) return;
 
   TBitmap32 loaded;
-  if (!LoadCellPicture(state.CurrentProject, *file, loaded)) return;
+  const TPictureNeed need = CellPictureNeed(std::int64_t(dest.Right) - dest.Left,
+                                            std::int64_t(dest.Bottom) - dest.Top);
+  if (!LoadCellPicture(state.CurrentProject, *file, need, loaded)) return;
   TBitmap32& picture = state.PictureBitmap;
   picture = std::move(loaded);
   TCellMeasures measures;

@@ -1,5 +1,6 @@
 #include "image/picture_files.h"
 
+#include <atomic>
 #include <fstream>
 #include <system_error>
 
@@ -9,12 +10,17 @@
 namespace tessaro {
 namespace {
 
+std::atomic<bool> gFullSizeDecoding{false};
+
 TBitmap32& Spare() {
   thread_local TBitmap32 spare;
   return spare;
 }
 
 }  // namespace
+
+void SetFullSizeDecoding(bool on) { gFullSizeDecoding.store(on, std::memory_order_relaxed); }
+bool FullSizeDecoding() { return gFullSizeDecoding.load(std::memory_order_relaxed); }
 
 void TakeSpareBitmap(TBitmap32& into) {
   into.SetSize(0, 0);
@@ -44,11 +50,13 @@ int DetectPictureType(const std::filesystem::path& fileName) {
   }
 }
 
-TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName) {
+TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
+                         TPictureNeed need) {
+  if (FullSizeDecoding()) need = TPictureNeed{};
   TDecodeResult result;
   switch (DetectPictureType(fileName)) {
     case kPictureJpeg:
-      result = LoadJpeg(target, fileName);
+      result = LoadJpeg(target, fileName, need);
       break;
     case kPictureBmp:
       result = LoadBmp(target, fileName);

@@ -36,9 +36,30 @@ enum class TPictureLoad {
   Damaged,      // JPEG or BMP by its first bytes, but the codec refused it
 };
 
-// Decodes the file by its detected type (JPEG at full size and best quality, BMP)
-// into target.
-TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName);
+// The size a caller will reduce a picture to, in upright pixels; 0 x 0 asks for the
+// picture at full size. A decoder that can reduce while it decodes (JPEG's DCT
+// scaling by 1/2, 1/4 or 1/8) delivers the smallest reduction that is still at least
+// twice this on both axes, so the area averaging that follows keeps the picture's
+// detail; a picture smaller than that comes at full size. Callers that draw pixels
+// 1:1 (the main image, previews at the picture's size) ask for full size.
+struct TPictureNeed {
+  int Width = 0, Height = 0;
+  bool FullSize() const { return Width <= 0 || Height <= 0; }
+};
+
+// What the signature's 64 x 64 reduction needs.
+inline constexpr TPictureNeed kSignatureNeed{64, 64};
+
+// Program-wide: true makes every decode full size whatever the caller needs (the
+// command line's --full-size-decode; slower, for comparison and for users who want
+// the best the file holds). False by default.
+void SetFullSizeDecoding(bool on);
+bool FullSizeDecoding();
+
+// Decodes the file by its detected type (JPEG, BMP) into target, turned upright by
+// its EXIF orientation and reduced while decoding as far as need allows.
+TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
+                         TPictureNeed need = {});
 
 // What the codecs report. The target bitmap is changed only when Status is Ok.
 enum class TDecodeStatus { Ok, CannotOpen, Invalid };

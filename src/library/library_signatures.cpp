@@ -53,7 +53,7 @@ void Describe(const TRun& run, const TBitmap32& picture, TBitmap32& turned,
 
 void LoadIfFile(TBitmap32& target, const std::string& file) {
   // A FIFO or device in the list would block the loader; it is no picture anyway.
-  if (libinternal::IsRegularFile(file)) LoadPicture(target, file);
+  if (libinternal::IsRegularFile(file)) LoadPicture(target, file, kSignatureNeed);
 }
 
 // The reference: one work bitmap for the whole run, so a picture that cannot be
@@ -73,11 +73,12 @@ void RunSerial(const TRun& run) {
   }
 }
 
-// Decodes file into picture; false when it did not decode (picture then empty).
+// Decodes file into picture; false when it did not decode (picture then holds an
+// earlier picture or nothing). The picture is not emptied first: its buffer goes back
+// to the decoder as the spare for the next picture, which then allocates nothing.
 bool DecodeFresh(const std::string& file, TBitmap32& picture) {
-  picture.SetSize(0, 0);
   if (!libinternal::IsRegularFile(file)) return false;
-  return LoadPicture(picture, file) == TPictureLoad::Decoded;
+  return LoadPicture(picture, file, kSignatureNeed) == TPictureLoad::Decoded;
 }
 
 // Workers decode and describe a batch of pictures into per-index slots; then the
