@@ -53,6 +53,15 @@ int ReadExifOrientation(const std::uint8_t* data, std::size_t size) {
   return 1;
 }
 
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation) {
+  const auto v = std::uint8_t(orientation);
+  return {'E', 'x', 'i', 'f', 0, 0,                     // EXIF header
+          'I', 'I', 42, 0, 8, 0, 0, 0,                  // TIFF header, IFD at 8
+          1, 0,                                         // one entry
+          0x12, 0x01, kTypeShort, 0, 1, 0, 0, 0, v, 0, 0, 0,  // orientation, SHORT, 1
+          0, 0, 0, 0};                                  // no next IFD
+}
+
 bool OrientationSwapsAxes(int orientation) { return orientation >= 5 && orientation <= 8; }
 
 void TurnUpright(TBitmap32& picture, int orientation) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "image/bitmap32.h"
 
@@ -18,6 +19,10 @@ namespace tessaro {
 // segment holds it, or the TIFF structure alone). 1 when the block is damaged or
 // carries no orientation; never reads outside data[0..size).
 int ReadExifOrientation(const std::uint8_t* data, std::size_t size);
+
+// The EXIF block ("Exif\0\0", a little-endian TIFF structure with one entry) that
+// states the orientation, as a JPEG's APP1 segment carries it.
+std::vector<std::uint8_t> ExifOrientationBlock(int orientation);
 
 // True for 5..8: the upright picture's width is the stored height.
 bool OrientationSwapsAxes(int orientation);

@@ -281,7 +281,8 @@ struct Encoder {
   ~Encoder() { jpeg_destroy_compress(&cinfo); }
 };
 
-bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressive) {
+bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressive,
+               int orientation) {
   if (setjmp(e.err.jump)) return false;
   jpeg_compress_struct& cinfo = e.cinfo;
   jpeg_create_compress(&cinfo);
@@ -303,6 +304,10 @@ bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressiv
   if (progressive) jpeg_simple_progression(&cinfo);
 
   jpeg_start_compress(&cinfo, TRUE);  // JERR_EMPTY_IMAGE for 0 x 0
+  if (orientation != 1) {
+    const std::vector<std::uint8_t> exif = ExifOrientationBlock(orientation);
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+  }
   const int h = bitmap.Height();
   e.rows.resize(std::size_t(h));
   // libjpeg takes non-const rows but only reads them.
@@ -353,14 +358,14 @@ TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
 }
 
 void SaveJpeg(const TBitmap32& bitmap, const std::filesystem::path& fileName, int quality,
-              bool progressive) {
+              bool progressive, int orientation) {
   Encoder e;
   InstallErrorManager(e.err);
   e.cinfo.err = &e.err.pub;
   if (!e.file.open(fileName, std::ios::out | std::ios::binary | std::ios::trunc))
     throw TPictureError("Cannot create file \"" + fileName.string() + "\"");
   e.buffer.resize(kIoBufferSize);
-  const bool ok = RunEncode(e, bitmap, quality, progressive);
+  const bool ok = RunEncode(e, bitmap, quality, progressive, orientation);
   const bool closed = e.file.close() != nullptr;
   if (!ok) throw TPictureError("JPEG error #" + std::to_string(e.err.pub.msg_code));
   if (!closed) throw TPictureError("JPEG error #" + std::to_string(int(JERR_FILE_WRITE)));

@@ -49,10 +49,11 @@ TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
 int JpegScaleDenominator(int width, int height, TPictureNeed need);
 
 // Writes bitmap as a baseline (or progressive) YCbCr JPEG of the given quality
-// (1..100, clamped by libjpeg), 4:2:0, ignoring alpha. Raises TPictureError when the
+// (1..100, clamped by libjpeg), 4:2:0, ignoring alpha; an orientation other than 1
+// is stated in an EXIF segment (the pixels are written as they are). Raises TPictureError when the
 // file cannot be created ("Cannot create file ...") or libjpeg fails ("JPEG error #n",
 // an empty bitmap for example).
 void SaveJpeg(const TBitmap32& bitmap, const std::filesystem::path& fileName, int quality,
-              bool progressive);
+              bool progressive, int orientation = 1);
 
 }  // namespace tessaro

@@ -96,7 +96,8 @@ Bytes ExifSegment(int orientation, bool bigEndian) {
   u16(0);
   u32(0);  // no next IFD
   Bytes seg = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-  seg.insert(seg.end(), tiff.begin(), tiff.end());
+  seg.reserve(seg.size() + tiff.size());  // GCC 12 warns falsely on inserting into the literal's size
+  for (std::uint8_t b : tiff) seg.push_back(b);
   const std::size_t len = seg.size() - 2;
   seg[2] = std::uint8_t(len >> 8);
   seg[3] = std::uint8_t(len);
@@ -159,7 +160,11 @@ TEST(JpegScale, ScaledDecodeMatchesFullDecodeAveragedDown) {
   constexpr int kLargestTolerance = 24;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    const auto file = dir / ("p" + std::to_string(c.w) + "_" + std::to_string(c.need.Width) + ".jpg");
+    std::string name = std::to_string(c.w);  // piecewise: GCC 12 warns falsely on "p" + string
+    name += '_';
+    name += std::to_string(c.need.Width);
+    name += ".jpg";
+    const auto file = dir / name;
     SaveJpeg(PhotoLike(c.w, c.h), file, 92, false);
     TBitmap32 scaled, full, averaged;
     ASSERT_EQ(LoadPicture(scaled, file, c.need), TPictureLoad::Decoded);
@@ -208,11 +213,15 @@ TEST(ExifOrientation, EightOrientationsComeOutUpright) {
       {5, A, C, B, D}, {6, C, A, D, B}, {7, D, B, C, A}, {8, B, D, A, C},
   };
   ScratchDir dir;
-  for (bool bigEndian : {false, true})
+  // Blocks in both byte orders, as cameras write them, and the one SaveJpeg writes.
+  for (const char* writer : {"II", "MM", "SaveJpeg"})
     for (const Case& c : cases) {
-      SCOPED_TRACE("orientation " + std::to_string(c.orientation) + (bigEndian ? " MM" : " II"));
-      const auto file = dir / ("o" + std::to_string(c.orientation) + ".jpg");
-      SaveJpegWithOrientation(stored, file, c.orientation, bigEndian);
+      SCOPED_TRACE("orientation " + std::to_string(c.orientation) + " " + writer);
+      const auto file = dir / (std::to_string(c.orientation) + ".jpg");
+      if (std::string(writer) == "SaveJpeg")
+        SaveJpeg(stored, file, 95, false, c.orientation);
+      else
+        SaveJpegWithOrientation(stored, file, c.orientation, std::string(writer) == "MM");
       TBitmap32 picture;
       ASSERT_EQ(LoadPicture(picture, file), TPictureLoad::Decoded);
       const bool turned = c.orientation >= 5;
