@@ -1,4 +1,4 @@
-// Picture files: telling JPEG from BMP by content, and loading either into a TBitmap32.
+// Picture files: telling their format by content, and loading them into a TBitmap32.
 //
 // Errors. The loaders never throw: they return what happened (TPictureLoad, or the
 //   codecs' TDecodeResult), so a caller tells an undecodable picture from a decoded
@@ -20,11 +20,17 @@ namespace tessaro {
 // Results of DetectPictureType.
 constexpr int kPictureJpeg = 1;
 constexpr int kPictureBmp = 2;
-constexpr int kPictureNone = 3;  // missing, unreadable, or neither format
+constexpr int kPictureNone = 3;  // missing, unreadable, or of no format below
+constexpr int kPicturePng = 4;
+constexpr int kPictureTiff = 5;
+constexpr int kPictureWebp = 6;
+constexpr int kPictureHeif = 7;  // HEIC, HEIF
 
 // kPictureBmp when the file starts with "BM"; kPictureJpeg when it starts with
 // 0xFF 0xD8 and ends with 0xFF 0xD9 (so a JPEG followed by any trailing byte is not
-// recognised); kPictureNone otherwise, for files shorter than two bytes and for
+// recognised); PNG, TIFF, WebP and HEIF by their signatures at the start (the PNG
+// signature, "II*\0" or "MM\0*", "RIFF" with "WEBP" at 8, an "ftyp" box at 4 with a
+// HEIF brand); kPictureNone otherwise, for files shorter than two bytes and for
 // missing files. The extension plays no part.
 int DetectPictureType(const std::filesystem::path& fileName);
 
@@ -32,8 +38,8 @@ int DetectPictureType(const std::filesystem::path& fileName);
 enum class TPictureLoad {
   Decoded,
   Missing,      // no such file, or it cannot be opened (a folder, no permission)
-  NotAPicture,  // a readable file that is neither JPEG nor BMP (kPictureNone)
-  Damaged,      // JPEG or BMP by its first bytes, but the codec refused it
+  NotAPicture,  // a readable file of no format we read (kPictureNone)
+  Damaged,      // a picture format by its first bytes, but the decoder refused it
 };
 
 // The size a caller will reduce a picture to, in upright pixels; 0 x 0 asks for the
@@ -56,7 +62,7 @@ inline constexpr TPictureNeed kSignatureNeed{64, 64};
 void SetFullSizeDecoding(bool on);
 bool FullSizeDecoding();
 
-// Decodes the file by its detected type (JPEG, BMP) into target, turned upright by
+// Decodes the file by its detected type (JPEG, BMP, PNG, TIFF, WebP, HEIF) into target, turned upright by
 // its EXIF orientation and reduced while decoding as far as need allows.
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need = {});

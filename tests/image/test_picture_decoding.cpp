@@ -2,6 +2,8 @@
 // upright by their EXIF orientation.
 #include <gtest/gtest.h>
 
+#include <QImageWriter>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
 #include "picture_fixtures.h"
+#include "support/photo_format_files.h"
 
 using namespace tessaro;
 using namespace tessaro::fixtures;
@@ -283,4 +286,69 @@ TEST(ExifOrientation, DamagedBlocksCountAsUpright) {
     EXPECT_EQ(ReadExifOrientation(b.data(), b.size()), 1);
   }
   EXPECT_EQ(ReadExifOrientation(nullptr, 0), 1);
+}
+
+TEST(PhotoFormats, DetectedByContentAndDecodedLikeTheirSource) {
+  struct Case {
+    const char* format;
+    int type;
+    int tolerance;  // per channel: PNG, TIFF and lossless WebP are exact
+  } cases[] = {{"png", kPicturePng, 0},
+               {"tiff", kPictureTiff, 0},
+               {"webp", kPictureWebp, 0},
+               {"heic", kPictureHeif, 24}};
+  const TBitmap32 source = PhotoLike(67, 45);  // odd sizes: no even-only path hides
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    // A misleading extension: the content decides.
+    const auto file = dir / (std::string(c.format) + ".jpg");
+    testing_support::SavePhotoFormat(source, file, c.format);
+    EXPECT_EQ(DetectPictureType(file), c.type);
+    TBitmap32 picture;
+    ASSERT_EQ(LoadPicture(picture, file), TPictureLoad::Decoded);
+    ASSERT_EQ(picture.Width(), 67);
+    ASSERT_EQ(picture.Height(), 45);
+    const Difference d = Compare(picture, source);
+    EXPECT_LE(d.Largest, c.tolerance);
+    if (c.tolerance > 0) {
+      EXPECT_LE(d.Mean, 3.0);
+    }
+    bool opaque = true;
+    for (int y = 0; y < 45; ++y)
+      for (int x = 0; x < 67; ++x) opaque = opaque && AlphaOf(picture.Pixel(x, y)) == 255;
+    EXPECT_TRUE(opaque);
+
+    // Cut short, the same file is refused and the target keeps what it held.
+    Bytes bytes = ReadBytes(file);
+    bytes.resize(bytes.size() / 2);
+    const auto cut = dir / (std::string(c.format) + "-cut");
+    WriteBytes(cut, bytes);
+    EXPECT_EQ(DetectPictureType(cut), c.type);
+    TBitmap32 kept(3, 2);
+    kept.Clear(0xFF123456u);
+    EXPECT_EQ(LoadPicture(kept, cut), TPictureLoad::Damaged);
+    EXPECT_EQ(kept.Width(), 3);
+    EXPECT_EQ(kept.Pixel(1, 1), 0xFF123456u);
+  }
+}
+
+TEST(PhotoFormats, TiffWithOrientationComesOutUpright) {
+  // Qt's TIFF reader honours the orientation tag once told to transform.
+  TBitmap32 stored(64, 32);
+  stored.FillRectS(TRect{0, 0, 32, 32}, Color32(255, 0, 0));
+  stored.FillRectS(TRect{32, 0, 64, 32}, Color32(0, 0, 255));
+  ScratchDir dir;
+  const auto file = dir / "turned.tif";
+  QImage image = testing_support::ToQImage(stored);
+  QImageWriter writer(QString::fromStdString(file.string()), "tiff");
+  writer.setTransformation(QImageIOHandler::TransformationRotate90);
+  ASSERT_TRUE(writer.write(image));
+  TBitmap32 picture;
+  ASSERT_EQ(LoadPicture(picture, file), TPictureLoad::Decoded);
+  ASSERT_EQ(picture.Width(), 32);
+  ASSERT_EQ(picture.Height(), 64);
+  // Turned clockwise: the left (red) half is on top.
+  EXPECT_EQ(picture.Pixel(16, 8), Color32(255, 0, 0));
+  EXPECT_EQ(picture.Pixel(16, 56), Color32(0, 0, 255));
 }
