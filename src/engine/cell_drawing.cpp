@@ -187,6 +187,23 @@ bool LoadCellPicture(const TtsProject07& project, const std::string& file, TPict
       picture.Empty())
     return false;
   if (project.CropCell) CropToAspect(picture, picture, project.CellWidth, project.CellHeight);
+  // Every step of every cell (colour shift, flips, measures, the main image patch,
+  // rotation, mask, placement) runs on this picture: brought down by area averaging
+  // to the smallest size that is still twice the need on both axes, as the DCT
+  // scaling would have it, the steps cost the cell's size rather than the photo's.
+  if (!need.FullSize() && !FullSizeDecoding()) {
+    const std::int64_t pw = picture.Width(), ph = picture.Height();
+    const std::int64_t nw = 2 * std::int64_t(need.Width), nh = 2 * std::int64_t(need.Height);
+    if (pw > nw && ph > nh) {
+      // The larger of the two axis ratios keeps both at least twice the need.
+      std::int64_t w = nw, h = (ph * nw + pw - 1) / pw;
+      if (h < nh) {
+        h = nh;
+        w = (pw * nh + ph - 1) / ph;
+      }
+      if (w < pw && h < ph) HalftoneResize(picture, picture, int(w), int(h));
+    }
+  }
   if (project.MonochromeCell) GreyBitmap(picture, picture, 1);
   out = std::move(picture);
   return true;
