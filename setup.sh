@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config ccache
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs
+  libheif-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   poppler-utils

@@ -17,10 +17,10 @@ constexpr const char* kUsage =
     "usage: tessaro-cli new --main FILE --out-dir DIR [--photos DIR]... [--library DIR|NAME]...\n"
     "                       [--size WxH] [--page WxH] [--cell WxH] [--pattern M,P] [--ppi N]\n"
     "                       [--priority-map FILE] [--division-map FILE]\n"
-    "                       [--seed N] [--set FIELD=VALUE]... [--yes]\n"
-    "       tessaro-cli render FILE.TS8 [--seed N] [--yes]\n"
-    "       tessaro-cli redraw FILE.TS8 [--yes]\n"
-    "       tessaro-cli page FILE.TS8 COL ROW\n"
+    "                       [--seed N] [--set FIELD=VALUE]... [--yes] [--full-size-decode]\n"
+    "       tessaro-cli render FILE.TS8 [--seed N] [--yes] [--full-size-decode]\n"
+    "       tessaro-cli redraw FILE.TS8 [--yes] [--full-size-decode]\n"
+    "       tessaro-cli page FILE.TS8 COL ROW [--full-size-decode]\n"
     "       tessaro-cli tileplan FILE.TS8 [--folder DIR] [--names 0|1|2]\n"
     "       tessaro-cli demo [--out-dir DIR] [--seed N] [--yes]\n"
     "       tessaro-cli movie FILE.TS8 [--seconds S] [--fps R] [--cell-frames L] [--zoom Z]\n"
@@ -63,12 +63,17 @@ constexpr const char* kUsage =
     "             viewable offline; JPEG tiles or --png-tiles, --tile-size default 254).\n"
     "  signature  print the colour signature of each JPEG or BMP file.\n"
     "\n"
+    "JPEG pictures are decoded at the smallest of 1/2, 1/4 and 1/8 of their size that is\n"
+    "still twice the size they are drawn or measured at; --full-size-decode decodes every\n"
+    "picture at full size (slower; the cells may differ slightly).\n"
+    "\n"
     "Questions the job asks are answered No, or Yes with --yes. Progress goes to standard\n"
     "error; the project folder (demo: the output.bmp; movie: the frame folder or video;\n"
     "export: the picture or index.html) is the last line of standard output.\n"
     "Exit status: 0 done, 1 a step failed or an input is unusable, 2 usage error.\n";
 
 constexpr int kMaxDimension = 65536;
+constexpr const char* kFullSizeDecode = "--full-size-decode";
 
 bool ParseInteger(std::string_view text, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -208,6 +213,7 @@ TParseResult ParseNew(const std::vector<std::string>& args) {
          return std::string();
        }},
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
+      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
   };
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
@@ -224,6 +230,7 @@ TParseResult ParseRender(const std::vector<std::string>& args) {
   const std::vector<TOptionRule> rules = {
       {"--seed", true, [&](std::string_view v) { return ParseSeed(v, c.Seed); }},
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
+      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
   };
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
@@ -236,6 +243,7 @@ TParseResult ParseRedraw(const std::vector<std::string>& args) {
   TRedrawCommand c;
   const std::vector<TOptionRule> rules = {
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
+      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
   };
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
@@ -246,8 +254,11 @@ TParseResult ParseRedraw(const std::vector<std::string>& args) {
 
 TParseResult ParsePage(const std::vector<std::string>& args) {
   TPageCommand c;
+  const std::vector<TOptionRule> rules = {
+      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
+  };
   std::vector<std::string> positionals;
-  std::string error = ParseOptions(args, 1, {}, positionals);
+  std::string error = ParseOptions(args, 1, rules, positionals);
   if (error.empty()) error = ExpectPositionals("page", positionals, 3, "FILE.TS8 COL ROW");
   if (error.empty()) error = ParseIntOption("page: COL", positionals[1], 0, kMaxDimension, c.Col);
   if (error.empty()) error = ParseIntOption("page: ROW", positionals[2], 0, kMaxDimension, c.Row);

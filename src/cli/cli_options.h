@@ -40,22 +40,26 @@ struct TNewCommand {
   std::vector<std::string> Sets;  // FIELD=VALUE, applied in order, last
   std::string PriorityMap, DivisionMap;  // map paintings (BMP); empty: none
   bool Yes = false;
+  bool FullSizeDecode = false;  // every picture decoded at full size, not at the size used
 };
 
 struct TRenderCommand {
   std::string Project;
   std::optional<std::uint64_t> Seed;
   bool Yes = false;
+  bool FullSizeDecode = false;
 };
 
 struct TRedrawCommand {
   std::string Project;
   bool Yes = false;
+  bool FullSizeDecode = false;
 };
 
 struct TPageCommand {
   std::string Project;
   int Col = 0, Row = 0;
+  bool FullSizeDecode = false;
 };
 
 struct TTilePlanCommand {

@@ -238,6 +238,7 @@ class TStopOnInterrupt {
 }  // namespace
 
 int RunNew(const TNewCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
@@ -249,6 +250,7 @@ int RunNew(const TNewCommand& command) {
 }
 
 int RunRender(const TRenderCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
@@ -261,6 +263,7 @@ int RunRender(const TRenderCommand& command) {
 }
 
 int RunRedraw(const TRedrawCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
@@ -273,6 +276,7 @@ int RunRedraw(const TRedrawCommand& command) {
 }
 
 int RunPage(const TPageCommand& command) {
+  SetFullSizeDecoding(command.FullSizeDecode);
   TTerminalProgress progress(stderr, false);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
@@ -339,7 +343,7 @@ int RunSignature(const TSignatureCommand& command) {
       continue;
     }
     TBitmap32 picture;
-    LoadPicture(picture, f);
+    LoadPicture(picture, f, kSignatureNeed);  // as the library's signatures are taken
     if (picture.Empty()) {
       std::fprintf(stderr, "tessaro-cli: %s: cannot be decoded\n", f.c_str());
       status = kExitFailed;

@@ -217,12 +217,44 @@ const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureI
   return IsRegularFile(file) ? &file : nullptr;
 }
 
-bool LoadCellPicture(const TtsProject07& project, const std::string& file, TBitmap32& out) {
+TPictureNeed CellPictureNeed(std::int64_t width, std::int64_t height) {
+  // A cell larger than any picture (a damaged project) asks for full size.
+  constexpr std::int64_t kLargest = std::int64_t(1) << 20;
+  auto axis = [&](std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, kSignatureNeed.Width, kLargest));
+  };
+  return TPictureNeed{axis(width), axis(height)};
+}
+
+TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b) {
+  return TPictureNeed{std::max(a.Width, b.Width), std::max(a.Height, b.Height)};
+}
+
+bool LoadCellPicture(const TtsProject07& project, const std::string& file, TPictureNeed need,
+                     TBitmap32& out) {
   TBitmap32 picture;
   gPictureLoads.fetch_add(1, std::memory_order_relaxed);
-  if (LoadPicture(picture, std::filesystem::path(file)) != TPictureLoad::Decoded || picture.Empty())
+  if (LoadPicture(picture, std::filesystem::path(file), need) != TPictureLoad::Decoded ||
+      picture.Empty())
     return false;
   if (project.CropCell) CropToAspect(picture, picture, project.CellWidth, project.CellHeight);
+  // Every step of every cell (colour shift, flips, measures, the main image patch,
+  // rotation, mask, placement) runs on this picture: brought down by area averaging
+  // to the smallest size that is still twice the need on both axes, as the DCT
+  // scaling would have it, the steps cost the cell's size rather than the photo's.
+  if (!need.FullSize() && !FullSizeDecoding()) {
+    const std::int64_t pw = picture.Width(), ph = picture.Height();
+    const std::int64_t nw = 2 * std::int64_t(need.Width), nh = 2 * std::int64_t(need.Height);
+    if (pw > nw && ph > nh) {
+      // The larger of the two axis ratios keeps both at least twice the need.
+      std::int64_t w = nw, h = (ph * nw + pw - 1) / pw;
+      if (h < nh) {
+        h = nh;
+        w = (pw * nh + ph - 1) / ph;
+      }
+      if (w < pw && h < ph) HalftoneResize(picture, picture, int(w), int(h));
+    }
+  }
   if (project.MonochromeCell) GreyBitmap(picture, picture, 1);
   out = std::move(picture);
   return true;
@@ -387,7 +419,9 @@ void DrawCell(TAppState& state, int layerNo, int index, TBitmap32& target,
     picture.Assign(*preloaded);
   } else {
     TBitmap32 loaded;
-    if (!LoadCellPicture(p, *file, loaded)) return;
+    const TPictureNeed need = CellPictureNeed(std::int64_t(cell.Bounds.Right) - cell.Bounds.Left,
+                                              std::int64_t(cell.Bounds.Bottom) - cell.Bounds.Top);
+    if (!LoadCellPicture(p, *file, need, loaded)) return;
     picture = std::move(loaded);
   }
   TCellMeasures measures;
@@ -414,7 +448,9 @@ void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, con
     picture.Assign(*preloaded);
   } else {
     TBitmap32 loaded;
-    if (!LoadCellPicture(state.CurrentProject, *file, loaded)) return;
+    const TPictureNeed need = CellPictureNeed(std::int64_t(dest.Right) - dest.Left,
+                                              std::int64_t(dest.Bottom) - dest.Top);
+    if (!LoadCellPicture(state.CurrentProject, *file, need, loaded)) return;
     picture = std::move(loaded);
   }
   TCellMeasures measures;
@@ -431,7 +467,11 @@ bool LoadCellPictureOf(TAppState& state, int layerNo, int index, TBitmap32& out)
   const TMosaicCell& cell = layer->Cells[std::size_t(index)];
   if (!cell.Assigned) return false;
   const std::string* file = CellPictureFile(state, cell.PictureIndex);
-  return file && LoadCellPicture(state.CurrentProject, *file, out);
+  // Decoded for the cell's own size: a flying cell is drawn near it, and the landed
+  // cell then matches the page, which decodes at the same need.
+  const TPictureNeed need = CellPictureNeed(std::int64_t(cell.Bounds.Right) - cell.Bounds.Left,
+                                            std::int64_t(cell.Bounds.Bottom) - cell.Bounds.Top);
+  return file && LoadCellPicture(state.CurrentProject, *file, need, out);
 }
 
 }  // namespace tessaro

@@ -40,7 +40,9 @@ TPickerSlot DrawPickerSlot(TAppState& state, const TCellPicker& picker, int slot
   const std::string* file = drawing_internal::CellPictureFile(state, c.PictureIndex);
   TBitmap32 picture;
   if (c.PictureIndex >= pictures || !file ||
-      !drawing_internal::LoadCellPicture(state.CurrentProject, *file, picture))
+      !drawing_internal::LoadCellPicture(
+          state.CurrentProject, *file,
+          drawing_internal::CellPictureNeed(kPickerSlotSize, kPickerSlotSize), picture))
     return out;
   // The corrections the pick would give the cell, computed the one way the engine does.
   TMosaicCell corrected = *cell;

@@ -42,6 +42,7 @@ struct TPictureGroup {
   std::int32_t PictureIndex = -1;
   std::vector<int> Cells;
   std::int64_t PagePixels = 0;  // the cells' visible area on the page
+  TPictureNeed Need;            // for the largest of its cells
   bool Loaded = false;          // set while its chunk is decoded
   TBitmap32 Picture;            // cropped and greyed, for its chunk only
 };
@@ -92,7 +93,7 @@ std::size_t DecodeChunk(const TAppState& state, std::vector<TPictureGroup>& grou
       if (g >= groups.size()) return;
       TPictureGroup& group = groups[g];
       const std::string* file = CellPictureFile(state, group.PictureIndex);
-      group.Loaded = file && LoadCellPicture(state.CurrentProject, *file, group.Picture);
+      group.Loaded = file && LoadCellPicture(state.CurrentProject, *file, group.Need, group.Picture);
       const std::int64_t n = std::int64_t(group.Cells.size());
       const std::int64_t held =
           (group.Loaded ? std::int64_t(group.Picture.Width()) * group.Picture.Height() * n : 0) +
@@ -160,8 +161,11 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
       g = std::int32_t(groups.size());
       groups.emplace_back().PictureIndex = cell.PictureIndex;
     }
-    groups[std::size_t(g)].Cells.push_back(i);
-    groups[std::size_t(g)].PagePixels += VisiblePixels(cell.Bounds, page, target.Width(), target.Height());
+    TPictureGroup& group = groups[std::size_t(g)];
+    group.Cells.push_back(i);
+    group.Need = LargerNeed(group.Need, CellPictureNeed(std::int64_t(cell.Bounds.Right) - cell.Bounds.Left,
+                                                        std::int64_t(cell.Bounds.Bottom) - cell.Bounds.Top));
+    group.PagePixels += VisiblePixels(cell.Bounds, page, target.Width(), target.Height());
   }
 
   const int threads = std::clamp(threadCount, 1, kMaxDrawThreads);

@@ -17,6 +17,7 @@
 #include "core/layer_records.h"
 #include "core/ootsfunction2007.h"
 #include "image/bitmap32.h"
+#include "image/picture_files.h"
 
 namespace tessaro {
 
@@ -39,10 +40,20 @@ TTSLayer* LayerOf(TAppState& state, int layerNo);
 // index outside the picture list or a missing file.
 const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureIndex);
 
-// Decodes file, crops it to the cell aspect (CropCell) and greys it (MonochromeCell)
-// into out. False, with out untouched, when the file cannot be decoded: the drawing
-// then skips the cell instead of drawing whatever picture was decoded before.
-bool LoadCellPicture(const TtsProject07& project, const std::string& file, TBitmap32& out);
+// What a cell drawn into a rectangle of width x height needs of its picture: the
+// drawn size (the crop keeps the cell's aspect, so the picture scale that gives twice
+// it on both axes gives it to the cropped part as well; rotation keeps the size) and
+// at least the signature's reduction, which measures every drawn cell.
+TPictureNeed CellPictureNeed(std::int64_t width, std::int64_t height);
+// The larger of two needs on each axis.
+TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b);
+
+// Decodes file at what need asks (upright), crops it to the cell aspect (CropCell)
+// and greys it (MonochromeCell) into out. False, with out untouched, when the file
+// cannot be decoded: the drawing then skips the cell instead of drawing whatever
+// picture was decoded before.
+bool LoadCellPicture(const TtsProject07& project, const std::string& file, TPictureNeed need,
+                     TBitmap32& out);
 
 // What drawing a cell records in it.
 struct TCellMeasures {

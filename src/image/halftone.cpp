@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "image/parallel_for.h"
 
 namespace tessaro {
@@ -156,7 +160,76 @@ struct Job {
   std::vector<Span> ys;
   const RowSummer* summer;
   std::uint64_t total;  // sw * sh: the weight of every destination pixel
+  bool avx2 = false;    // 32-bit sums, the AVX2 kernel allowed and its bounds met
 };
+
+#if defined(__x86_64__)
+// The AVX2 forms of the vertical sum and of the division. They compute exactly what
+// the plain loops do: 32-bit products and sums that never wrap (the caller's bound),
+// and the same multiply-and-mend division, eight channel sums at a time.
+__attribute__((target("avx2"))) void AccumulateAvx2(std::uint32_t* acc, const std::uint32_t* h,
+                                                    std::uint32_t w, std::size_t n) {
+  const __m256i wv = _mm256_set1_epi32(int(w));
+  std::size_t c = 0;
+  for (; c + 8 <= n; c += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + c));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + c));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + c),
+                        _mm256_add_epi32(a, _mm256_mullo_epi32(v, wv)));
+  }
+  for (; c < n; ++c) acc[c] += w * h[c];
+}
+
+// floor((x + half) / d) for eight sums; m = ceil(2^32 / d) fits 32 bits (d >= 2) and
+// x + half + d stays below 2^32.
+__attribute__((target("avx2"))) inline __m256i DivideAvx2(__m256i x, __m256i half, __m256i m,
+                                                          __m256i d) {
+  x = _mm256_add_epi32(x, half);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, m), 32);
+  const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), m);
+  __m256i q = _mm256_blend_epi32(even, odd, 0xAA);
+  const __m256i sign = _mm256_set1_epi32(int(0x80000000u));
+  const __m256i over = _mm256_cmpgt_epi32(_mm256_xor_si256(_mm256_mullo_epi32(q, d), sign),
+                                          _mm256_xor_si256(x, sign));
+  return _mm256_add_epi32(q, over);  // over is -1 where q * d > x
+}
+
+// Pixels j0..j1 of one destination row from its channel sums (4 per pixel, B G R A).
+__attribute__((target("avx2"))) void FinishRowAvx2(const std::uint32_t* acc, int j0, int j1,
+                                                   std::uint32_t half, std::uint32_t d,
+                                                   TColor32* out) {
+  const std::uint32_t m = std::uint32_t(((std::uint64_t(1) << 32) + d - 1) / d);
+  const __m256i hv = _mm256_set1_epi32(int(half)), mv = _mm256_set1_epi32(int(m)),
+                dv = _mm256_set1_epi32(int(d));
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  int j = j0;
+  for (; j + 8 <= j1; j += 8) {
+    const std::uint32_t* a = acc + std::size_t(j) * 4;
+    const __m256i q0 = DivideAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)), hv, mv, dv);
+    const __m256i q1 = DivideAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 8)), hv, mv, dv);
+    const __m256i q2 = DivideAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 16)), hv, mv, dv);
+    const __m256i q3 = DivideAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 24)), hv, mv, dv);
+    // Every quotient is an average, 0..255: packing does not saturate. The packs work
+    // within 128-bit halves; the permutation puts the eight pixels back in order.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q0, q1), _mm256_packus_epi32(q2, q3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (j - j0)),
+                        _mm256_permutevar8x32_epi32(bytes, order));
+  }
+  for (; j < j1; ++j) {
+    const std::uint32_t* a = acc + std::size_t(j) * 4;
+    TColor32 p = 0;
+    for (int c = 3; c >= 0; --c) p = (p << 8) | TColor32((std::uint64_t(a[c]) + half) / d);
+    out[j - j0] = p;
+  }
+}
+
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+bool CpuHasAvx2() { return false; }
+#endif
 
 // Destination rows [k0, k1) of the dw x dh result, written into out (rows relative to
 // vis.Top, columns to vis.Left). Acc is the accumulator type: 32 bits suffice when
@@ -184,9 +257,25 @@ void RunRows(const Job& job, int k0, int k1, TBitmap32& out, const TRect& vis) {
       }
       const std::uint32_t* hp = h.data();
       Acc* ap = acc.data();
+#if defined(__x86_64__)
+      if constexpr (sizeof(Acc) == 4) {
+        if (job.avx2) {
+          AccumulateAvx2(ap, hp, std::uint32_t(w), n);
+          continue;
+        }
+      }
+#endif
       for (std::size_t c = 0; c < n; ++c) ap[c] += w * Acc(hp[c]);
     }
     TColor32* orow = out.ScanLine(k - vis.Top);
+#if defined(__x86_64__)
+    if constexpr (sizeof(Acc) == 4) {
+      if (job.avx2) {
+        FinishRowAvx2(acc.data(), vis.Left, vis.Right, std::uint32_t(half), std::uint32_t(job.total), orow);
+        continue;
+      }
+    }
+#endif
     for (int j = vis.Left; j < vis.Right; ++j) {
       const Acc* a = &acc[std::size_t(j) * 4];
       const TColor32 b = div(std::uint64_t(a[0]) + half);
@@ -200,8 +289,10 @@ void RunRows(const Job& job, int k0, int k1, TBitmap32& out, const TRect& vis) {
 
 }  // namespace
 
+bool HalftoneUsesAvx2() { return CpuHasAvx2(); }
+
 void HalftoneStretch(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src,
-                     const TRect& srcRect) {
+                     const TRect& srcRect, THalftoneKernel kernel) {
   if (dstRect.IsEmpty() || srcRect.IsEmpty() || dst.Empty() || src.Empty()) return;
   if (srcRect.Left < 0 || srcRect.Top < 0 || srcRect.Right > src.Width() ||
       srcRect.Bottom > src.Height())
@@ -213,6 +304,9 @@ void HalftoneStretch(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src,
   Job job{&src, srcRect, dstRect.Width(), dstRect.Height(), MakeSpans(srcRect.Height(), dstRect.Height()),
           &summer, std::uint64_t(srcRect.Width()) * std::uint64_t(srcRect.Height())};
 
+  // The AVX2 division needs d >= 2 and every sum plus half plus d below 2^32.
+  job.avx2 = kernel == THalftoneKernel::Best && CpuHasAvx2() && job.total >= 2 &&
+             job.total <= 0xFFFFFFFFull / 257;
   const TRect vis{target.Left - dstRect.Left, target.Top - dstRect.Top,
                   target.Right - dstRect.Left, target.Bottom - dstRect.Top};
   TBitmap32 local;

@@ -13,10 +13,18 @@
 
 namespace tessaro {
 
+// Which kernel sums and divides the rows: the best the processor has (AVX2 where the
+// processor has it, checked at run time), or the plain one, the reference the
+// vectorised one is tested equal to. Both give the same pixels.
+enum class THalftoneKernel { Best, Scalar };
+
 // Fills dstRect of dst (clipped to dst) with the area average of srcRect of src.
 // Nothing happens when either rectangle is empty or srcRect is not inside src.
 void HalftoneStretch(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src,
-                     const TRect& srcRect);
+                     const TRect& srcRect, THalftoneKernel kernel = THalftoneKernel::Best);
+
+// True when THalftoneKernel::Best runs the AVX2 kernel on this processor.
+bool HalftoneUsesAvx2();
 
 // dst resized to w x h and filled from the whole of src. An empty src or a zero size
 // leaves dst untouched. dst may be src.

@@ -1,5 +1,6 @@
 #include "image/jpeg_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <cstddef>
@@ -11,6 +12,8 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
+
+#include "image/exif_orientation.h"
 
 namespace tessaro {
 namespace {
@@ -128,6 +131,8 @@ struct Decoder {
   TBitmap32 picture;
   std::vector<JSAMPROW> rows;
   bool cmyk = false;
+  TPictureNeed need;
+  int orientation = 1;
 
   ~Decoder() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -175,9 +180,15 @@ bool RunDecode(Decoder& d) {
   d.progress.progress_monitor = LimitScans;
   cinfo.progress = &d.progress;
 
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);  // a tables-only stream raises JERR_NO_IMAGE
   if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixels)
     Fail(j_common_ptr(&cinfo), JERR_IMAGE_TOO_BIG);
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    d.orientation = ReadExifOrientation(m->data, m->data_length);
+    if (d.orientation != 1) break;  // a later APP1 (XMP) carries no EXIF tags
+  }
 
   // libjpeg-turbo converts YCbCr, RGB and grey straight to B, G, R, 255; CMYK and
   // YCCK it can only hand over as CMYK, which is also four bytes a pixel.
@@ -185,8 +196,11 @@ bool RunDecode(Decoder& d) {
   cinfo.out_color_space = d.cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   cinfo.dct_method = JDCT_ISLOW;
   cinfo.do_fancy_upsampling = TRUE;
+  TPictureNeed stored = d.need;
+  if (OrientationSwapsAxes(d.orientation)) std::swap(stored.Width, stored.Height);
   cinfo.scale_num = 1;
-  cinfo.scale_denom = 1;
+  cinfo.scale_denom =
+      unsigned(JpegScaleDenominator(int(cinfo.image_width), int(cinfo.image_height), stored));
 
   // Allocating after start_decompress means a truncated progressive file (read whole
   // here) fails before the bitmap exists.
@@ -210,6 +224,7 @@ bool RunDecode(Decoder& d) {
     if (d.cmyk) CmykRowsToBgra(d.picture, int(first), int(first + got), cinfo.saw_Adobe_marker);
   }
   // Every row is decoded: a single-scan file that lacks only its EOI still loads.
+  TurnUpright(d.picture, d.orientation);
   return true;
 }
 
@@ -266,7 +281,8 @@ struct Encoder {
   ~Encoder() { jpeg_destroy_compress(&cinfo); }
 };
 
-bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressive) {
+bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressive,
+               int orientation) {
   if (setjmp(e.err.jump)) return false;
   jpeg_compress_struct& cinfo = e.cinfo;
   jpeg_create_compress(&cinfo);
@@ -288,6 +304,10 @@ bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressiv
   if (progressive) jpeg_simple_progression(&cinfo);
 
   jpeg_start_compress(&cinfo, TRUE);  // JERR_EMPTY_IMAGE for 0 x 0
+  if (orientation != 1) {
+    const std::vector<std::uint8_t> exif = ExifOrientationBlock(orientation);
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+  }
   const int h = bitmap.Height();
   e.rows.resize(std::size_t(h));
   // libjpeg takes non-const rows but only reads them.
@@ -303,9 +323,21 @@ bool RunEncode(Encoder& e, const TBitmap32& bitmap, int quality, bool progressiv
 
 }  // namespace
 
-TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName) {
+int JpegScaleDenominator(int width, int height, TPictureNeed need) {
+  if (need.FullSize()) return 1;
+  const std::int64_t w2 = 2 * std::int64_t(need.Width), h2 = 2 * std::int64_t(need.Height);
+  for (int denom : {8, 4, 2})  // libjpeg rounds a scaled size up
+    if ((std::int64_t(width) + denom - 1) / denom >= w2 &&
+        (std::int64_t(height) + denom - 1) / denom >= h2)
+      return denom;
+  return 1;
+}
+
+TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
+                       TPictureNeed need) {
   try {
     Decoder d;
+    d.need = need;
     InstallErrorManager(d.err);
     d.cinfo.err = &d.err.pub;
     std::error_code ec;
@@ -326,14 +358,14 @@ TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName)
 }
 
 void SaveJpeg(const TBitmap32& bitmap, const std::filesystem::path& fileName, int quality,
-              bool progressive) {
+              bool progressive, int orientation) {
   Encoder e;
   InstallErrorManager(e.err);
   e.cinfo.err = &e.err.pub;
   if (!e.file.open(fileName, std::ios::out | std::ios::binary | std::ios::trunc))
     throw TPictureError("Cannot create file \"" + fileName.string() + "\"");
   e.buffer.resize(kIoBufferSize);
-  const bool ok = RunEncode(e, bitmap, quality, progressive);
+  const bool ok = RunEncode(e, bitmap, quality, progressive, orientation);
   const bool closed = e.file.close() != nullptr;
   if (!ok) throw TPictureError("JPEG error #" + std::to_string(e.err.pub.msg_code));
   if (!closed) throw TPictureError("JPEG error #" + std::to_string(int(JERR_FILE_WRITE)));

@@ -1,7 +1,9 @@
 // JPEG decoding and encoding through libjpeg(-turbo).
 //
-// Decoding is always at full size with the accurate integer DCT and fancy
-// upsampling. Colour, greyscale and CMYK/YCCK files (Adobe-inverted or not) all come
+// Decoding uses the accurate integer DCT and fancy upsampling, at full size or, when
+// the caller needs less (TPictureNeed), at the DCT scale 1/2, 1/4 or 1/8 that still
+// gives at least twice the need on both axes. The picture comes out upright: an EXIF
+// orientation in the APP1 segment is applied after decoding. Colour, greyscale and CMYK/YCCK files (Adobe-inverted or not) all come
 // out as opaque B, G, R, A pixels; colour and greyscale rows are produced by libjpeg
 // straight into the bitmap, with no conversion pass of our own.
 //
@@ -38,13 +40,20 @@ constexpr int kMaxJpegScans = 500;
 // JpegMessageCode holds libjpeg's code (JERR_IMAGE_TOO_BIG for the pixel cap,
 // JERR_BAD_PROGRESSION for the scan cap, JWRN_JPEG_EOF / JWRN_HIT_MARKER for missing
 // data). A folder or a file that cannot be opened gives CannotOpen. Never throws.
-TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName);
+TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
+                       TPictureNeed need = {});
+
+// The DCT scale denominator (1, 2, 4 or 8) for a stored picture of width x height
+// (upright need already turned to the stored axes): the largest whose ceil-rounded
+// size is at least twice need on both axes.
+int JpegScaleDenominator(int width, int height, TPictureNeed need);
 
 // Writes bitmap as a baseline (or progressive) YCbCr JPEG of the given quality
-// (1..100, clamped by libjpeg), 4:2:0, ignoring alpha. Raises TPictureError when the
+// (1..100, clamped by libjpeg), 4:2:0, ignoring alpha; an orientation other than 1
+// is stated in an EXIF segment (the pixels are written as they are). Raises TPictureError when the
 // file cannot be created ("Cannot create file ...") or libjpeg fails ("JPEG error #n",
 // an empty bitmap for example).
 void SaveJpeg(const TBitmap32& bitmap, const std::filesystem::path& fileName, int quality,
-              bool progressive);
+              bool progressive, int orientation = 1);
 
 }  // namespace tessaro

@@ -1,20 +1,45 @@
 #include "image/picture_files.h"
 
+#include <atomic>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
+#include "image/photo_formats.h"
 
 namespace tessaro {
 namespace {
+
+std::atomic<bool> gFullSizeDecoding{false};
 
 TBitmap32& Spare() {
   thread_local TBitmap32 spare;
   return spare;
 }
 
+// The formats told by their first 16 bytes beyond JPEG and BMP.
+int OtherFormat(const unsigned char* head, std::streamsize n) {
+  auto is = [&](std::size_t at, const char* text) {
+    const std::size_t len = std::strlen(text);
+    return std::streamsize(at + len) <= n && std::memcmp(head + at, text, len) == 0;
+  };
+  if (is(0, "\x89PNG\r\n\x1a\n")) return kPicturePng;
+  if (n >= 4 && ((head[0] == 'I' && head[1] == 'I' && head[2] == 42 && head[3] == 0) ||
+                 (head[0] == 'M' && head[1] == 'M' && head[2] == 0 && head[3] == 42)))
+    return kPictureTiff;
+  if (is(0, "RIFF") && is(8, "WEBP")) return kPictureWebp;
+  if (is(4, "ftyp"))
+    for (const char* brand : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+      if (is(8, brand)) return kPictureHeif;
+  return kPictureNone;
+}
+
 }  // namespace
+
+void SetFullSizeDecoding(bool on) { gFullSizeDecoding.store(on, std::memory_order_relaxed); }
+bool FullSizeDecoding() { return gFullSizeDecoding.load(std::memory_order_relaxed); }
 
 void TakeSpareBitmap(TBitmap32& into) {
   into.SetSize(0, 0);
@@ -32,9 +57,10 @@ int DetectPictureType(const std::filesystem::path& fileName) {
   std::filebuf f;
   if (!f.open(fileName, std::ios::in | std::ios::binary)) return kPictureNone;
   try {
-    unsigned char head[2], tail[2];
-    if (f.sgetn(reinterpret_cast<char*>(head), 2) != 2) return kPictureNone;
-    int result = head[0] == 'B' && head[1] == 'M' ? kPictureBmp : kPictureNone;
+    unsigned char head[16] = {}, tail[2];
+    const std::streamsize got = f.sgetn(reinterpret_cast<char*>(head), 16);
+    if (got < 2) return kPictureNone;
+    int result = head[0] == 'B' && head[1] == 'M' ? kPictureBmp : OtherFormat(head, got);
     if (head[0] == 0xFF && head[1] == 0xD8 && f.pubseekoff(-2, std::ios::end, std::ios::in) >= 0 &&
         f.sgetn(reinterpret_cast<char*>(tail), 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9)
       result = kPictureJpeg;
@@ -44,16 +70,26 @@ int DetectPictureType(const std::filesystem::path& fileName) {
   }
 }
 
-const char* DecodedPictureKinds() { return "JPEG or BMP"; }
+const char* DecodedPictureKinds() { return "JPEG, BMP, PNG, TIFF, WebP or HEIC"; }
 
-TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName) {
+TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
+                         TPictureNeed need) {
+  if (FullSizeDecoding()) need = TPictureNeed{};
   TDecodeResult result;
   switch (DetectPictureType(fileName)) {
     case kPictureJpeg:
-      result = LoadJpeg(target, fileName);
+      result = LoadJpeg(target, fileName, need);
       break;
     case kPictureBmp:
       result = LoadBmp(target, fileName);
+      break;
+    case kPicturePng:
+    case kPictureTiff:
+    case kPictureWebp:
+      result = LoadQtPicture(target, fileName);
+      break;
+    case kPictureHeif:
+      result = LoadHeif(target, fileName);
       break;
     default: {
       std::error_code ec;

@@ -1,4 +1,4 @@
-// Picture files: telling JPEG from BMP by content, and loading either into a TBitmap32.
+// Picture files: telling their format by content, and loading them into a TBitmap32.
 //
 // Errors. The loaders never throw: they return what happened (TPictureLoad, or the
 //   codecs' TDecodeResult), so a caller tells an undecodable picture from a decoded
@@ -20,11 +20,17 @@ namespace tessaro {
 // Results of DetectPictureType.
 constexpr int kPictureJpeg = 1;
 constexpr int kPictureBmp = 2;
-constexpr int kPictureNone = 3;  // missing, unreadable, or neither format
+constexpr int kPictureNone = 3;  // missing, unreadable, or of no format below
+constexpr int kPicturePng = 4;
+constexpr int kPictureTiff = 5;
+constexpr int kPictureWebp = 6;
+constexpr int kPictureHeif = 7;  // HEIC, HEIF
 
 // kPictureBmp when the file starts with "BM"; kPictureJpeg when it starts with
 // 0xFF 0xD8 and ends with 0xFF 0xD9 (so a JPEG followed by any trailing byte is not
-// recognised); kPictureNone otherwise, for files shorter than two bytes and for
+// recognised); PNG, TIFF, WebP and HEIF by their signatures at the start (the PNG
+// signature, "II*\0" or "MM\0*", "RIFF" with "WEBP" at 8, an "ftyp" box at 4 with a
+// HEIF brand); kPictureNone otherwise, for files shorter than two bytes and for
 // missing files. The extension plays no part.
 int DetectPictureType(const std::filesystem::path& fileName);
 
@@ -35,13 +41,34 @@ const char* DecodedPictureKinds();
 enum class TPictureLoad {
   Decoded,
   Missing,      // no such file, or it cannot be opened (a folder, no permission)
-  NotAPicture,  // a readable file that is neither JPEG nor BMP (kPictureNone)
-  Damaged,      // JPEG or BMP by its first bytes, but the codec refused it
+  NotAPicture,  // a readable file of no format we read (kPictureNone)
+  Damaged,      // a picture format by its first bytes, but the decoder refused it
 };
 
-// Decodes the file by its detected type (JPEG at full size and best quality, BMP)
-// into target.
-TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName);
+// The size a caller will reduce a picture to, in upright pixels; 0 x 0 asks for the
+// picture at full size. A decoder that can reduce while it decodes (JPEG's DCT
+// scaling by 1/2, 1/4 or 1/8) delivers the smallest reduction that is still at least
+// twice this on both axes, so the area averaging that follows keeps the picture's
+// detail; a picture smaller than that comes at full size. Callers that draw pixels
+// 1:1 (the main image, previews at the picture's size) ask for full size.
+struct TPictureNeed {
+  int Width = 0, Height = 0;
+  bool FullSize() const { return Width <= 0 || Height <= 0; }
+};
+
+// What the signature's 64 x 64 reduction needs.
+inline constexpr TPictureNeed kSignatureNeed{64, 64};
+
+// Program-wide: true makes every decode full size whatever the caller needs (the
+// command line's --full-size-decode; slower, for comparison and for users who want
+// the best the file holds). False by default.
+void SetFullSizeDecoding(bool on);
+bool FullSizeDecoding();
+
+// Decodes the file by its detected type (JPEG, BMP, PNG, TIFF, WebP, HEIF) into target, turned upright by
+// its EXIF orientation and reduced while decoding as far as need allows.
+TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
+                         TPictureNeed need = {});
 
 // What the codecs report. The target bitmap is changed only when Status is Ok.
 enum class TDecodeStatus { Ok, CannotOpen, Invalid };

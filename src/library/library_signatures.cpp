@@ -51,19 +51,21 @@ void Describe(const TRun& run, const TBitmap32& picture, TBitmap32& turned,
   }
 }
 
-void LoadIfFile(TBitmap32& target, const std::string& file) {
+bool LoadIfFile(TBitmap32& target, const std::string& file) {
   // A FIFO or device in the list would block the loader; it is no picture anyway.
-  if (libinternal::IsRegularFile(file)) LoadPicture(target, file);
+  return libinternal::IsRegularFile(file) &&
+         LoadPicture(target, file, kSignatureNeed) == TPictureLoad::Decoded;
 }
 
 // The reference: one work bitmap for the whole run, so a picture that cannot be
 // decoded leaves the previous one in place and takes its signatures.
-void RunSerial(const TRun& run) {
+int RunSerial(const TRun& run) {
   const bool safe = run.tables.SafeModeRendering != 0;
   TBitmap32 work, turned;
+  int undecoded = 0;
   for (int k = 0; k < run.described; ++k) {
     if (safe) std::this_thread::sleep_for(kSafeModePause);
-    LoadIfFile(work, run.list[std::size_t(k)]);
+    if (!LoadIfFile(work, run.list[std::size_t(k)])) ++undecoded;
     if (safe) std::this_thread::sleep_for(kSafeModePause);
     LibImageInfo& info = run.tables.LibImageInfos[std::size_t(k)];
     Describe(run, work, turned, info.Signature,
@@ -71,20 +73,23 @@ void RunSerial(const TRun& run) {
     info.UsageCount = 0;
     run.Report(k);
   }
+  return undecoded;
 }
 
-// Decodes file into picture; false when it did not decode (picture then empty).
+// Decodes file into picture; false when it did not decode (picture then holds an
+// earlier picture or nothing). The picture is not emptied first: its buffer goes back
+// to the decoder as the spare for the next picture, which then allocates nothing.
 bool DecodeFresh(const std::string& file, TBitmap32& picture) {
-  picture.SetSize(0, 0);
   if (!libinternal::IsRegularFile(file)) return false;
-  return LoadPicture(picture, file) == TPictureLoad::Decoded;
+  return LoadPicture(picture, file, kSignatureNeed) == TPictureLoad::Decoded;
 }
 
 // Workers decode and describe a batch of pictures into per-index slots; then the
 // calling thread takes the slots in index order, applies the previous-picture rule and
 // alone writes the tables and reports (no worker runs while the message pump may let
 // a window read them).
-void RunParallel(const TRun& run, int workers) {
+int RunParallel(const TRun& run, int workers) {
+  int undecoded = 0;
   enum : std::uint8_t { kDecoded, kUndecoded, kFailed };
   const std::size_t n = std::size_t(run.described);
   // Enough pictures per batch to keep every worker busy, few enough that progress
@@ -132,6 +137,7 @@ void RunParallel(const TRun& run, int workers) {
       const std::size_t k = first + slot;
       if (state[slot] == kFailed) std::rethrow_exception(errors[slot]);
       LibImageInfo& info = run.tables.LibImageInfos[k];
+      if (state[slot] != kDecoded) ++undecoded;
       if (state[slot] == kDecoded) {
         info.Signature = upright[slot];
         if (run.rotated)
@@ -150,15 +156,13 @@ void RunParallel(const TRun& run, int workers) {
       run.Report(int(k));
     }
   }
+  return undecoded;
 }
 
-void Run(const TRun& run, int workers) {
+int Run(const TRun& run, int workers) {
   if (run.tables.SafeModeRendering) workers = 1;  // its pauses leave the machine to the user
   workers = std::min(ParallelThreadCount(workers, run.described), kMaxWorkers);
-  if (workers <= 1)
-    RunSerial(run);
-  else
-    RunParallel(run, workers);
+  return workers <= 1 ? RunSerial(run) : RunParallel(run, workers);
 }
 
 int CountWithinCapacity(const std::vector<std::string>& list) {
@@ -167,20 +171,20 @@ int CountWithinCapacity(const std::vector<std::string>& list) {
 
 }  // namespace
 
-void ComputeLibrarySignatures(TLibrarySignatureTables& tables,
-                              const std::vector<std::string>& pictureList,
-                              IJobProgress& progress, int workers) {
-  if (pictureList.empty()) return;
+int ComputeLibrarySignatures(TLibrarySignatureTables& tables,
+                             const std::vector<std::string>& pictureList,
+                             IJobProgress& progress, int workers) {
+  if (pictureList.empty()) return 0;
   const int count = CountWithinCapacity(pictureList);
   tables.LibImageCount = count;
-  Run(TRun{tables, pictureList, count, count, false, clBlack32, progress}, workers);
+  return Run(TRun{tables, pictureList, count, count, false, clBlack32, progress}, workers);
 }
 
-void ComputeLibrarySignaturesRotated(TLibrarySignatureTables& tables,
-                                     const std::vector<std::string>& pictureList,
-                                     TCanvasColor borderColor, IJobProgress& progress,
-                                     int workers) {
-  if (pictureList.empty()) return;
+int ComputeLibrarySignaturesRotated(TLibrarySignatureTables& tables,
+                                    const std::vector<std::string>& pictureList,
+                                    TCanvasColor borderColor, IJobProgress& progress,
+                                    int workers) {
+  if (pictureList.empty()) return 0;
   const int count = CountWithinCapacity(pictureList);
   const int n = std::min(count, kMaxRotatedPictures);
   tables.LibImageCount = count;
@@ -189,15 +193,16 @@ void ComputeLibrarySignaturesRotated(TLibrarySignatureTables& tables,
     tables.LibImageInfos[std::size_t(k)].UsageCount = 0;
     tables.LibImageInfos[std::size_t(k)].Signature = ImageSignature{};
   }
-  Run(TRun{tables, pictureList, count, n, true, CanvasToColor32(borderColor), progress}, workers);
+  return Run(TRun{tables, pictureList, count, n, true, CanvasToColor32(borderColor), progress},
+             workers);
 }
 
-void ComputeLibrarySignatures(TAppState& state, IJobProgress& progress) {
-  ComputeLibrarySignatures(state.Library, state.RenderCellImgList, progress);
+int ComputeLibrarySignatures(TAppState& state, IJobProgress& progress) {
+  return ComputeLibrarySignatures(state.Library, state.RenderCellImgList, progress);
 }
 
-void ComputeLibrarySignaturesRotated(TAppState& state, IJobProgress& progress) {
-  ComputeLibrarySignaturesRotated(state.Library, state.RenderCellImgList,
+int ComputeLibrarySignaturesRotated(TAppState& state, IJobProgress& progress) {
+  return ComputeLibrarySignaturesRotated(state.Library, state.RenderCellImgList,
                                   state.CurrentProject.BorderColor, progress);
 }
 

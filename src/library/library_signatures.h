@@ -123,9 +123,11 @@ struct TLibrarySignatureTables {
 // the list's pictures; an empty list changes nothing. A list longer than the table's
 // capacity is described up to the capacity. Progress: detail " Done Images:k/count",
 // percent k * 100 div (count - 1) (100 for a single picture), then ProcessMessages.
-void ComputeLibrarySignatures(TLibrarySignatureTables& tables,
-                              const std::vector<std::string>& pictureList,
-                              IJobProgress& progress, int workers = 0);
+// Returns how many of the described pictures could not be decoded (each took the
+// signature of the picture before it).
+int ComputeLibrarySignatures(TLibrarySignatureTables& tables,
+                             const std::vector<std::string>& pictureList,
+                             IJobProgress& progress, int workers = 0);
 
 // As above for the first n = min(count, 1000) pictures, which also get their 24
 // rotated signatures with the corners filled by borderColor (a canvas colour
@@ -133,15 +135,15 @@ void ComputeLibrarySignatures(TLibrarySignatureTables& tables,
 // of the pictures after the first 1000 are cleared (usage 0, zero signature): they
 // take no part in the matching, and a report must not show a previous project's
 // values for them. Progress reports k against the whole count.
-void ComputeLibrarySignaturesRotated(TLibrarySignatureTables& tables,
-                                     const std::vector<std::string>& pictureList,
-                                     TCanvasColor borderColor, IJobProgress& progress,
-                                     int workers = 0);
+int ComputeLibrarySignaturesRotated(TLibrarySignatureTables& tables,
+                                    const std::vector<std::string>& pictureList,
+                                    TCanvasColor borderColor, IJobProgress& progress,
+                                    int workers = 0);
 
 // The render job's forms: state.RenderCellImgList into state.Library, with the
 // project's BorderColor for the rotation fill.
-void ComputeLibrarySignatures(TAppState& state, IJobProgress& progress);
-void ComputeLibrarySignaturesRotated(TAppState& state, IJobProgress& progress);
+int ComputeLibrarySignatures(TAppState& state, IJobProgress& progress);
+int ComputeLibrarySignaturesRotated(TAppState& state, IJobProgress& progress);
 
 // ---- Files -------------------------------------------------------------------------
 

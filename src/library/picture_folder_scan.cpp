@@ -17,10 +17,13 @@ bool IsPictureExtension(const std::string& name) {
   // The extension is what follows the last dot, as users of the original platform
   // know it (so ".jpg" alone is a JPG file, unlike std::filesystem's reading).
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
+  if (dot == std::string::npos) return false;
   std::string ext = name.substr(dot);
   for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  // What phones and cameras write besides JPEG.
+  for (const char* other : {".PNG", ".TIF", ".TIFF", ".WEBP", ".HEIC", ".HEIF"})
+    if (ext == other) return true;
   return ext == ".JPG" || ext == ".BMP" || ext == ".GIF";
 }
 

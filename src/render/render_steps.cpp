@@ -136,14 +136,15 @@ void BuildImageLibrary(TAppState& state, IJobProgress& progress) {
     throw TRenderError("The project lists no picture for the cells (imglist.lst is empty)");
   if (!AnyPictureDecodes(state.RenderCellImgList))
     throw TRenderError("None of the project's " + std::to_string(state.RenderCellImgList.size()) +
-                       " pictures can be decoded as a JPEG or BMP picture");
+                       " pictures can be decoded (JPEG, BMP, PNG, TIFF, WebP, HEIC)");
 
   progress.Log("Initalize image lib.............Start");
-  if (p.AllowRotation)
-    ComputeLibrarySignaturesRotated(state, progress);
-  else
-    ComputeLibrarySignatures(state, progress);
+  const int undecoded = p.AllowRotation ? ComputeLibrarySignaturesRotated(state, progress)
+                                        : ComputeLibrarySignatures(state, progress);
   progress.SetPercent(0);
+  if (undecoded > 0)
+    progress.Log("Pictures that cannot be decoded: " + std::to_string(undecoded) +
+                 " (skipped: each takes the signature of the picture before it)");
   progress.Log("Initalize image lib.............Done");
   progress.Log("============ Saving  image lib ============");
 

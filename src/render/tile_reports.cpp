@@ -66,7 +66,7 @@ void WriteTileSamples(TAppState& state, int fileNameMode, const std::string& fol
     // A fresh bitmap per picture: a file that cannot be decoded leaves its preview
     // white instead of showing the picture before it.
     TBitmap32 picture;
-    LoadPicture(picture, PictureFileOf(state, k));
+    LoadPicture(picture, PictureFileOf(state, k), TPictureNeed{kPreviewSize, kPreviewSize});
     TBitmap32 preview;
     FitPreview(picture, preview, {0, 0, kPreviewSize, kPreviewSize});
     sheet.Draw(x + kPreviewX, y + kPreviewY, preview);

@@ -365,6 +365,10 @@ TEST_F(CliTest, SameSeedGivesTheSameMosaic) {
   EXPECT_GT(first.size(), 96u * 64u * 4u);
   EXPECT_EQ(first, ReadAll(b / "output.bmp"));
   EXPECT_EQ(ReadAll(a / "project.LYS"), ReadAll(b / "project.LYS"));
+  // Pictures smaller than twice their use are decoded at full size either way.
+  const fs::path c = NewProject("c", {"--full-size-decode"});
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(first, ReadAll(c / "output.bmp"));
 }
 
 TEST_F(CliTest, TilePlanWritesTheBookAndThePlan) {
@@ -427,6 +431,8 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
       {"bad --cell", with({"--photos", "@/photos", "--cell", "0x16"}), 2, "--cell"},
       {"bad --seed", with({"--photos", "@/photos", "--seed", "-1"}), 2, "--seed"},
       {"option without value", with({"--photos"}), 2, "--photos needs a value"},
+      {"switch with a value", with({"--photos", "@/photos", "--full-size-decode=1"}), 2,
+       "--full-size-decode takes no value"},
       {"missing --main", {"new", "--out-dir", "@/out", "--photos", "@/photos"}, 2,
        "--main FILE is required"},
       {"no picture source", base, 2, "at least one picture source"},

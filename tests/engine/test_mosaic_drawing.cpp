@@ -15,9 +15,13 @@
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
+#include "image/exif_orientation.h"
+#include "image/jpeg_codec.h"
 #include "image/ooimgfunction2007.h"
+#include "image/picture_files.h"
 #include "library/app_state.h"
 #include "layer_fixtures.h"
+#include "support/photo_format_files.h"
 
 namespace tessaro {
 namespace {
@@ -286,6 +290,93 @@ TEST(DrawLayer, CellsLargerThanThePagesFillEveryPage) {
 }
 
 // ---- The picture's preparation --------------------------------------------------------------
+
+TEST(DrawLayer, PhoneFormatsAndTurnedPhotosDrawUpright) {
+  DrawFixture f(80, 16, 16, 16);
+  const TBitmap32 upright = Quadrants(32, 32, kRed, kGreen, kBlue, kWhite);
+  struct Case {
+    const char* what;
+    int tolerance;  // per channel, at the centre of a quadrant
+  } cases[] = {{"png", 0}, {"tiff", 0}, {"webp", 0}, {"heic", 40}, {"jpeg turned", 40}};
+  int x = 0;
+  for (const Case& c : cases) {
+    const std::string what = c.what;
+    const std::filesystem::path file = f.dir / (what.substr(0, 4) + ".pic");
+    if (what == "jpeg turned") {
+      // Stored lying on its side as a phone stores a portrait, to be turned clockwise.
+      TBitmap32 stored(upright);
+      TurnUpright(stored, 8);
+      SaveJpeg(stored, file, 95, false, 6);
+    } else {
+      testing_support::SavePhotoFormat(upright, file, what);
+    }
+    const int index = int(f.state->RenderCellImgList.size());
+    f.state->RenderCellImgList.push_back(file.string());
+    f.AddCell(1, MakeRect(x, 0, x + 16, 16), index);
+    x += 16;
+  }
+  f.DrawPage();
+  x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const struct {
+      int dx, dy;
+      TColor32 want;
+    } probes[] = {{4, 4, kRed}, {12, 4, kGreen}, {4, 12, kBlue}, {12, 12, kWhite}};
+    for (const auto& p : probes) {
+      const TColor32 got = f.Out().Pixel(x + p.dx, p.dy);
+      for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int((got >> shift) & 0xFF), int((p.want >> shift) & 0xFF), c.tolerance)
+            << "at " << p.dx << "," << p.dy;
+    }
+    x += 16;
+  }
+}
+
+// Large pictures are decoded at a DCT scale for small cells; every later step (crop,
+// blend of the main image, measures, placement) works on the reduced picture and
+// must give what the full-size picture gives, up to the resampling's rounding.
+TEST(DrawLayer, PicturesDecodedAtTheCellsScaleDrawLikeFullSize) {
+  struct Restore {
+    ~Restore() { SetFullSizeDecoding(false); }
+  } restore;
+  for (const int crop : {0, 1}) {
+    SCOPED_TRACE(crop ? "cropped" : "stretched");
+    TBitmap32 pages[2];
+    std::int32_t finals[2] = {0, 0};
+    for (const bool full : {false, true}) {
+      SetFullSizeDecoding(full);
+      DrawFixture f(48, 32, 24, 16);
+      f.Project().CropCell = crop;
+      f.Project().StretchFilter = sfSpline;
+      f.Project().AlphaCurve.fill(128);  // blend the main image into every cell
+      f.state->MainImage = Noise(48, 32, 9);
+      // Smooth content: a DCT scale of noise is no area average of it.
+      TBitmap32 picture(1200, 700);
+      for (int y = 0; y < 700; ++y)
+        for (int px = 0; px < 1200; ++px)
+          picture.SetPixelS(px, y, Color32(std::uint8_t(px * 255 / 1200), std::uint8_t(y * 255 / 700),
+                                           std::uint8_t(255 - (px + y) * 255 / 1900)));
+      const std::filesystem::path file = f.dir / "big.jpg";
+      SaveJpeg(picture, file, 92, false);
+      f.state->RenderCellImgList.push_back(file.string());
+      f.AddCell(1, MakeRect(0, 0, 24, 16), 0);
+      f.AddCell(1, MakeRect(24, 0, 48, 16), 0);
+      f.AddCell(1, MakeRect(0, 16, 24, 32), 0);
+      f.DrawPage();
+      pages[full ? 1 : 0] = f.Out();
+      finals[full ? 1 : 0] = f.Cell(1, 0).FinalDifference;
+    }
+    int largest = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int px = 0; px < 48; ++px)
+        for (int shift : {0, 8, 16})
+          largest = std::max(largest, std::abs(int((pages[0].Pixel(px, y) >> shift) & 0xFF) -
+                                               int((pages[1].Pixel(px, y) >> shift) & 0xFF)));
+    EXPECT_LE(largest, 6);
+    EXPECT_NEAR(finals[0], finals[1], 1);
+  }
+}
 
 TEST(DrawCell, RotationLeavesBandsOfTheBorderColour) {
   const struct {

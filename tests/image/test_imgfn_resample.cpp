@@ -276,3 +276,46 @@ TEST(ImageFnResample, IntegralReductionKeepsTheMean) {
 
 }  // namespace
 }  // namespace tessaro
+
+namespace tessaro {
+namespace {
+
+// The vectorised kernel against the plain one: byte for byte, on odd sizes, parts of
+// pictures, enlargements, visible parts of a destination rectangle, sums near the
+// 32-bit bound and work large enough to be split over both cores.
+TEST(HalftoneKernels, VectorisedEqualsScalar) {
+  struct Case {
+    const char* what;
+    int sw, sh;
+    TRect srcRect, dstRect;
+    int dw, dh;  // destination bitmap
+  } cases[] = {
+      {"thumbnail", 203, 151, {0, 0, 203, 151}, {0, 0, 64, 64}, 64, 64},
+      {"odd to odd", 97, 61, {0, 0, 97, 61}, {0, 0, 13, 7}, 13, 7},
+      {"mild reduction", 101, 77, {0, 0, 101, 77}, {0, 0, 83, 70}, 83, 70},
+      {"enlargement", 9, 7, {0, 0, 9, 7}, {0, 0, 31, 23}, 31, 23},
+      {"one pixel", 1, 1, {0, 0, 1, 1}, {0, 0, 5, 3}, 5, 3},
+      {"part of the source", 120, 90, {17, 9, 101, 80}, {0, 0, 21, 19}, 21, 19},
+      {"clipped destination", 150, 100, {0, 0, 150, 100}, {-5, 3, 40, 30}, 33, 25},
+      {"narrower than eight", 50, 40, {0, 0, 50, 40}, {0, 0, 3, 5}, 3, 5},
+      // 4087 x 4089 is just inside the vectorised kernel's bound; all white gives the
+      // largest sums there are.
+      {"near the 32-bit bound", 4087, 4089, {0, 0, 4087, 4089}, {0, 0, 9, 11}, 9, 11},
+      {"both cores", 1400, 1300, {0, 0, 1400, 1300}, {0, 0, 37, 29}, 37, 29},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TBitmap32 src = c.sw > 4000 ? Solid(c.sw, c.sh, 0xFFFFFFFFu) : Noise(c.sw, c.sh, 11, false);
+    TBitmap32 best(c.dw, c.dh), scalar(c.dw, c.dh);
+    best.Clear(0xFF204060u);
+    scalar.Clear(0xFF204060u);
+    HalftoneStretch(best, c.dstRect, src, c.srcRect, THalftoneKernel::Best);
+    HalftoneStretch(scalar, c.dstRect, src, c.srcRect, THalftoneKernel::Scalar);
+    EXPECT_TRUE(SamePixels(best, scalar));
+  }
+  // Where the processor has no AVX2 both runs were the plain kernel; say so.
+  if (!HalftoneUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -11,6 +11,7 @@
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "library_fixtures.h"
+#include "support/photo_format_files.h"
 
 namespace tessaro {
 namespace {
@@ -124,11 +125,15 @@ class MixedList : public ::testing::Test {
     empty[28] = 24;  // bits per pixel
     WriteText(dir / "empty.bmp", empty);
     fs::create_directory(dir / "folder.jpg");
+    // A phone picture cut short in the copy: a HEIF by its first bytes, undecodable.
+    testing_support::SavePhotoFormat(libtest::Pattern(40, 30, 5), dir / "broken.heic", "heic");
+    std::string heic = ReadText(dir / "broken.heic");
+    WriteText(dir / "broken.heic", heic.substr(0, heic.size() / 2));
 
     list = {path("missing.jpg"), path("garbage.jpg"), path("a.jpg"),     path("anim.gif"),
             path("b.bmp"),       path("trailing.jpg"), path("cut.jpg"),  path("folder.jpg"),
             path("c.jpg"),       path("empty.bmp"),    path("gone.bmp"), path("d.bmp"),
-            path("a.jpg"),       path("missing2.jpg")};
+            path("a.jpg"),       path("missing2.jpg"), path("broken.heic")};
   }
   ScratchDir dir;
   std::vector<std::string> list;
@@ -137,7 +142,8 @@ class MixedList : public ::testing::Test {
 TEST_F(MixedList, UndecodablePicturesTakeThePreviousSignature) {
   TLibrarySignatureTables t;
   TSilentProgress progress;
-  ComputeLibrarySignatures(t, list, progress, 1);
+  // missing, garbage, GIF, trailing, cut, folder, gone, missing2, broken HEIC
+  EXPECT_EQ(ComputeLibrarySignatures(t, list, progress, 1), 9);
   auto sig = [&](int k) { return t.LibImageInfos[std::size_t(k)].Signature; };
   ASSERT_EQ(t.LibImageCount, int(list.size()));
   EXPECT_EQ(sig(0), ImageSignature{});  // the first picture fails: an empty bitmap's
@@ -151,20 +157,22 @@ TEST_F(MixedList, UndecodablePicturesTakeThePreviousSignature) {
   EXPECT_EQ(sig(10), sig(9));
   EXPECT_EQ(sig(12), sig(2));  // listed twice
   EXPECT_EQ(sig(13), sig(12));
+  EXPECT_EQ(sig(14), sig(12));
 }
 
 TEST_F(MixedList, ParallelRunsMatchTheSerialRunByteForByte) {
   TSilentProgress progress;
   TLibrarySignatureTables serial, serialRotated;
-  ComputeLibrarySignatures(serial, list, progress, 1);
-  ComputeLibrarySignaturesRotated(serialRotated, list, 0x00336699, progress, 1);
+  const int undecoded = ComputeLibrarySignatures(serial, list, progress, 1);
+  EXPECT_EQ(ComputeLibrarySignaturesRotated(serialRotated, list, 0x00336699, progress, 1), undecoded);
   for (const int workers : {2, 3, 8}) {
     TLibrarySignatureTables parallel, parallelRotated;
     // Stale content must not survive either way.
     parallel.LibImageInfos[9].UsageCount = 5;
     parallelRotated.LibImageDetails[0].Rotated[3].PaletteIndex = 77;
-    ComputeLibrarySignatures(parallel, list, progress, workers);
-    ComputeLibrarySignaturesRotated(parallelRotated, list, 0x00336699, progress, workers);
+    EXPECT_EQ(ComputeLibrarySignatures(parallel, list, progress, workers), undecoded);
+    EXPECT_EQ(ComputeLibrarySignaturesRotated(parallelRotated, list, 0x00336699, progress, workers),
+              undecoded);
     EXPECT_TRUE(SameRecords(serial.LibImageInfos, parallel.LibImageInfos, list.size())) << workers;
     EXPECT_TRUE(SameRecords(serialRotated.LibImageInfos, parallelRotated.LibImageInfos, list.size()));
     EXPECT_TRUE(SameRecords(serialRotated.LibImageDetails, parallelRotated.LibImageDetails, list.size()));

@@ -22,15 +22,18 @@ std::vector<std::string> Relative(const std::vector<std::string>& list, const fs
   return out;
 }
 
-TEST(PictureFolderScan, TakesJpgBmpGifInAnyCaseOnly) {
+TEST(PictureFolderScan, TakesJpgBmpGifAndPhoneFormatsInAnyCaseOnly) {
   ScratchDir dir;
   struct Case {
     const char* name;
     bool taken;
   };
   const Case cases[] = {{"photo.JpG", true}, {"photo.jpeg", false}, {"b.bmp", true},
-                        {"c.GIF", true},     {"d.dib", false},      {"e.png", false},
-                        {"jpg", false},      {"f.jpg.txt", false},  {".jpg", true}};
+                        {"c.GIF", true},     {"d.dib", false},      {"e.png", true},
+                        {"jpg", false},      {"f.jpg.txt", false},  {".jpg", true},
+                        {"g.TIF", true},     {"h.tiff", true},      {"i.WebP", true},
+                        {"j.HEIC", true},    {"k.heif", true},      {"l.heic.part", false},
+                        {"m.pn", false},     {"n.tiffs", false}};
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     WriteText(dir / c.name, "x");
