@@ -461,7 +461,7 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
        1, "does not exist"},
       {"main image not a picture",
        {"new", "--main", "@/notes.txt", "--out-dir", "@/out", "--photos", "@/photos"}, 1,
-       "is not a JPEG or BMP picture"},
+       "is not a JPEG, BMP, PNG, TIFF, WebP or HEIC picture"},
       {"missing photo folder", with({"--photos", "@/nope"}), 1, "photo folder"},
       {"no pictures", with({"--photos", "@/empty"}), 1, "no pictures"},
       {"unknown library", with({"--library", "No Such Library"}), 1, "no photo library"},

@@ -341,9 +341,9 @@ TEST(ProjectApi, MainImageCheckDecodesOrSaysWhy) {
     const char* Says;
   } cases[] = {
       {f.MainImageFile, true, ""},
-      {dir / "photo.png", false, "is not a JPEG or BMP picture"},
+      {dir / "photo.png", false, "damaged or cut short"},  // a PNG header and nothing after
       {dir / "cut.jpg", false, "damaged or cut short"},
-      {dir / "empty.jpg", false, "is not a JPEG or BMP picture"},
+      {dir / "empty.jpg", false, "is not a JPEG, BMP, PNG, TIFF, WebP or HEIC picture"},
       {dir / "gone.jpg", false, "does not exist"},
   };
   for (const auto& c : cases) {
