@@ -136,4 +136,9 @@ struct TCellChangesSaved {
 // then stay marked unsaved, so a later save writes them all again.
 TCellChangesSaved SaveCellChanges(TAppState& state, IJobProgress& progress);
 
+// Draws the page OutputBitmap shows again from the cells in memory, as the render job
+// draws it: for an edit taken back after the view moved to another page, whose pixels
+// the edit did not record. Nothing is written to disk.
+void RedrawShownPage(TAppState& state);
+
 }  // namespace tessaro

@@ -91,7 +91,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_FALSE(desktop_->Monitor().isVisible());
   EXPECT_FALSE(desktop_->Overview().isVisible());
   EXPECT_FALSE(desktop_->ScaleZoom().isVisible());
-  EXPECT_EQ(Form().windowTitle(), "Tessaro");
+  EXPECT_EQ(Form().windowTitle(), "Tessaro[*]");
   EXPECT_EQ(State().AppDir, fixture_.AppDir);
   EXPECT_EQ(State().ToolMode, ui::kCellInfo);
   EXPECT_TRUE(State().PatternDefinitions.has_value());
@@ -117,9 +117,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_EQ(b->size(), QSize(57, 57)) << name;
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(b->icon().isNull()) << name;
-    const bool later = std::string(name) == "btfastcg" ||
-                       std::string(name) == "btcgtile" || std::string(name) == "btcellpen" ||
-                       std::string(name) == "btmovie" || std::string(name) == "bttileplan";
+    const bool later = std::string(name) == "btmovie" || std::string(name) == "bttileplan";
     EXPECT_EQ(b->isEnabled(), !later) << name;
   }
   EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());
@@ -135,6 +133,9 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "Mosaic Projects    ");
   EXPECT_EQ(items("mnProjects"), QStringList({"New Project", "Open Project", "Save Project",
                                                "Save Picture As", "Exit"}));
+  EXPECT_EQ(items("mnEdit"), QStringList({"Undo", "Redo"}));
+  EXPECT_EQ(Act("acUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_EQ(Act("acRedo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
   EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "Tools      ");
   EXPECT_EQ(items("mnTools"),
             QStringList({"Overview", "Cell Picker", "Change Cell - Fast Mode",
@@ -381,7 +382,7 @@ TEST_F(DesktopTest, LoadRunsTheJobInTheMonitorAndShowsThePage) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
   EXPECT_EQ(shown.pixel(64, 0), qRgb(255, 255, 255));
   EXPECT_EQ(State().VisibleRect, (TRect{0, 0, 64, 48}));
-  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - output.bmp");
+  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - output.bmp[*]");
   const TBitmap32& overview = desktop_->Overview().Picture();
   ASSERT_FALSE(overview.Empty());
   EXPECT_EQ(overview.Pixel(0, 0), Color32(0, 0, 0));  // the indicator frames the whole page
@@ -571,7 +572,7 @@ TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   // The view shows the last page drawn, and the window says which.
   EXPECT_EQ(State().OutputPageCol, 1);
   EXPECT_EQ(State().OutputPageRow, 1);
-  EXPECT_TRUE(Form().windowTitle().endsWith("output_x1y1.bmp (page column 1, row 1 of 2 x 2)"))
+  EXPECT_TRUE(Form().windowTitle().endsWith("output_x1y1.bmp (page column 1, row 1 of 2 x 2)[*]"))
       << Form().windowTitle().toStdString();
 
   // One page on its own.

@@ -139,6 +139,7 @@ void TJobRunner::SetScrollRanges(int width, int height) {
   if (progress_) progress_->SetScrollRanges(width, height);
 }
 void TJobRunner::RefillCellPenList() {
+  emit cellPenListRefill();
   if (progress_) progress_->RefillCellPenList();
 }
 void TJobRunner::ShowOverview() {

@@ -69,6 +69,8 @@ class TJobRunner final : public QObject, private IJobProgress {
  signals:
   void jobRunningChanged(bool running);
   void jobFinished();
+  // A job starts: the cell pen's list is to be filled from the project's pictures.
+  void cellPenListRefill();
 
  private:
   void Tick();
