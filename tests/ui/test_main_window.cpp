@@ -147,9 +147,11 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
 
   // Status bar panels and the timers.
   const int widths[] = {200, 200, 150, 150, 50};
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 4; ++i)
     EXPECT_EQ(Find<QLabel>(Form(), QString("STbarPanel%1").arg(i).toUtf8().constData())->width(),
               widths[i]);
+  // The last one, the file name, takes the rest of the bar.
+  EXPECT_GE(Find<QLabel>(Form(), "STbarPanel4")->width(), widths[4]);
   auto* blink = Find<QTimer>(Form(), "interfacetimer");
   EXPECT_EQ(blink->interval(), 200);
   EXPECT_TRUE(blink->isActive());

@@ -40,6 +40,8 @@ TCellPenWindow::TCellPenWindow(TAppState& state, IViewToolHost& host, QWidget* p
   RenderCellImgList = Named(new QListWidget(this), "RenderCellImgList", "Pictures of the project");
   // Paths are long; their ends (the file names) tell pictures apart.
   RenderCellImgList->setTextElideMode(Qt::ElideLeft);
+  RenderCellImgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RenderCellImgList->setUniformItemSizes(true);
   grid->addWidget(RenderCellImgList, 1, 0, 2, 1);
   cellpicov = PreviewLabel(this, "cellpicov", kPenPreviewSize, kPenPreviewSize);
   cellpicov->setAlignment(Qt::AlignLeft | Qt::AlignTop);

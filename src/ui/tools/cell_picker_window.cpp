@@ -18,8 +18,9 @@ namespace {
 constexpr int kClientWidth = 601, kClientHeight = 214;
 constexpr int kSlotX[kPickerSlots] = {16, 160, 304, 448};
 constexpr int kSlotY = 32;
-// Slot labels are a little wider than the slots, so "Absolute Difference: 123" fits.
-constexpr int kLabelWidth = 140;
+// "Absolute Difference: 123" is wider than a slot: the number wraps to a second line
+// rather than run into the next slot's label.
+constexpr int kLabelHeight = 32;
 
 }  // namespace
 
@@ -47,7 +48,9 @@ TCellPickerWindow::TCellPickerWindow(TAppState& state, IViewToolHost& host, QWid
     slots_[std::size_t(i)] = slot;
     auto* label = new QLabel(this);
     label->setObjectName(QString("Label%1").arg(i + 3));
-    label->setGeometry(kSlotX[i], kSlotY + kPickerSlotSize + 4, kLabelWidth, 18);
+    label->setGeometry(kSlotX[i], kSlotY + kPickerSlotSize + 2, kPickerSlotSize, kLabelHeight);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     slotLabels_[std::size_t(i)] = label;
   }
   ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, this), "ScrollBar1", "Candidates");

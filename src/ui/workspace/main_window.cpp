@@ -35,6 +35,7 @@
 #include "render/workspace_view.h"
 #include "ui/widgets/about.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/job_runner.h"
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
@@ -324,13 +325,19 @@ void TMainWindow::CreateStatusBar() {
   bar->setObjectName("STbar");
   bar->setSizeGripEnabled(false);
   for (int i = 0; i < 5; ++i) {
-    auto* panel = new QLabel(bar);
+    // A long file name is shortened in its middle; the whole text is the tooltip.
+    auto* panel = new TElidedLabel(bar);
     panel->setObjectName(QString("STbarPanel%1").arg(i));
-    panel->setFixedWidth(kStatusWidths[i]);
     panel->setFrameShape(QFrame::StyledPanel);
-    // Long file names are cut at the panel's edge; the whole text is its tooltip.
     panel->setTextFormat(Qt::PlainText);
-    bar->addWidget(panel);
+    // The last panel takes the rest of the bar: it holds the picture's file name.
+    if (i + 1 < 5) {
+      panel->setFixedWidth(kStatusWidths[i]);
+      bar->addWidget(panel);
+    } else {
+      panel->setMinimumWidth(kStatusWidths[i]);
+      bar->addWidget(panel, 1);
+    }
     statusPanels_[std::size_t(i)] = panel;
   }
 }
