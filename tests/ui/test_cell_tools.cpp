@@ -37,25 +37,20 @@ namespace {
 namespace fs = std::filesystem;
 using render_testing::ReadBytes;
 using render_testing::ReadPicture;
-using render_testing::TJobFixture;
 using render_testing::TJobGeometry;
 using ui::TSaveAnswer;
 using ui_testing::Find;
 
 // The fixture's mosaic is 4 x 3 cells of 16 pixels: cell i at column i mod 4, row i div 4.
-class CellToolsTest : public ::testing::Test {
+class CellToolsTest : public ui_testing::TDesktopTest {
  protected:
-  explicit CellToolsTest(const TJobGeometry& geometry = {}) : fixture_(geometry) {}
+  using TDesktopTest::TDesktopTest;
 
   void SetUp() override {
-    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);
-    desktop_->State().Rng.Seed(1);
+    TDesktopTest::SetUp();
     fixture_.NewProjectState();
-    Form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
-    dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.File(kProjectSettingsFileName).string())};
-    Form().LoadProjectCommand();
-    ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+    ShowForm();
+    LoadAndRender();
     ASSERT_TRUE(desktop_->Jobs().LastResult().Finished);
     ActivateForm();
   }
@@ -69,14 +64,7 @@ class CellToolsTest : public ::testing::Test {
     }
     ASSERT_EQ(QApplication::activeWindow(), &Form());
   }
-  void TearDown() override {
-    ui_testing::WaitForJobs(*desktop_);
-    desktop_.reset();
-  }
 
-  ui::TMainWindow& Form() { return desktop_->MainWindow(); }
-  TAppState& State() { return desktop_->State(); }
-  QAction* Act(const char* name) { return Find<QAction>(Form(), name); }
   QWidget* View() { return Find<QWidget>(Form(), "dd1"); }
   TMosaicCell& Cell(int index) { return State().CurrentProject.Layers[1].Cells[std::size_t(index)]; }
   QString Panel(int i) {
@@ -123,10 +111,6 @@ class CellToolsTest : public ::testing::Test {
     for (int x = std::max(x0, 0); x < x1; ++x) n += shown.pixel(x, y) == colour;
     return n;
   }
-
-  TJobFixture fixture_;
-  ui_testing::TScriptedDialogs dialogs_;
-  std::unique_ptr<ui::TDesktop> desktop_;
 };
 
 // Every byte of every pixel, alpha included.

@@ -45,45 +45,18 @@ using render_testing::WriteBytes;
 using ui_testing::Find;
 using ui::TScriptedDialogs;
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public ui_testing::TDesktopTest {
  protected:
-  explicit DesktopTest(const TJobGeometry& geometry = {}) : fixture_(geometry) {}
-  void SetUp() override {
-    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);
-    desktop_->State().Rng.Seed(1);
-  }
-  void TearDown() override {
-    ui_testing::WaitForJobs(*desktop_);
-    desktop_.reset();
-  }
-  ui::TMainWindow& Form() { return desktop_->MainWindow(); }
-  TAppState& State() { return desktop_->State(); }
-  QAction* Act(const char* name) { return Find<QAction>(Form(), name); }
-  // The main window shown at its size, the view's pixels known.
-  void ShowForm() {
-    Form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
-  }
+  using TDesktopTest::TDesktopTest;
   void FillOutput(int w, int h, TColor32 colour) {
     State().OutputBitmap.SetSize(w, h);
     State().OutputBitmap.Clear(colour);
     Form().SetScrollRanges(w, h);
     Form().RefreshView();
   }
-  // The project of the fixture, Load-ed and drawn by the monitor's job.
-  void LoadAndRender() {
-    dialogs_.Files["opdlg"] = {QString::fromStdString((fixture_.Folder / "project.TS8").string())};
-    Form().LoadProjectCommand();
-    ASSERT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume) << dialogs_.Messages.join("\n").toStdString();
-    ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
-  }
   QStringList Log() {
     return Find<QPlainTextEdit>(desktop_->Monitor(), "rendermemo")->toPlainText().split('\n');
   }
-
-  TJobFixture fixture_;
-  TScriptedDialogs dialogs_;
-  std::unique_ptr<ui::TDesktop> desktop_;
 };
 
 TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
