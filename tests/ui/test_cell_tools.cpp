@@ -315,8 +315,12 @@ TEST_F(CellToolsTest, ClosingAsksAboutUnsavedEdits) {
   EXPECT_TRUE(dialogs_.Questions.isEmpty());
 }
 
-// Load, Open Project and New ask first; Cancel leaves the edits and their undo.
+// Load, Open Project and New ask first; Cancel leaves the edits and their undo,
+// Discard lets the project go, with the undo history and the picker's candidates.
 TEST_F(CellToolsTest, CommandsThatReplaceTheProjectAskFirst) {
+  Find<QToolButton>(Form(), "btcgtile")->click();
+  Click(QPoint(40, 3));
+  ASSERT_TRUE(desktop_->CellPicker().isVisible());
   Find<QToolButton>(Form(), "btcellpen")->click();
   Find<QListWidget>(desktop_->CellPen(), "RenderCellImgList")
       ->setCurrentRow((Cell(0).PictureIndex + 1) % 5);
@@ -340,6 +344,10 @@ TEST_F(CellToolsTest, CommandsThatReplaceTheProjectAskFirst) {
   EXPECT_NE(Cell(0).PictureIndex, picture);
   EXPECT_FALSE(Act("acUndo")->isEnabled());
   EXPECT_FALSE(Form().isWindowModified());
+  // The picker's candidates were of the cells before: gone with them.
+  EXPECT_FALSE(desktop_->CellPicker().isVisible());
+  EXPECT_EQ(desktop_->CellPicker().Picker().CandidateList.Count, 0);
+  EXPECT_EQ(Find<QLabel>(desktop_->CellPicker(), "lbtotalcount")->text(), "Total Count =0");
 }
 
 class PagedCellToolsTest : public CellToolsTest {

@@ -81,6 +81,16 @@ bool TCellPickerWindow::OpenAt(TPoint mosaicPoint) {
   return true;
 }
 
+void TCellPickerWindow::Forget() {
+  picker_ = TCellPicker();
+  {
+    const QSignalBlocker quiet(ScrollBar1);
+    ScrollBar1->setRange(0, 0);
+  }
+  DrawSlots();
+  hide();
+}
+
 void TCellPickerWindow::PickSlot(int slot) {
   const std::int32_t k = SlotCandidate(picker_, slot);
   if (k < 0 || host_.RefuseDuringJob()) return;

@@ -35,6 +35,9 @@ class TCellPickerWindow final : public QDialog, public IViewTool {
   // A click on slot 0..3: the candidate shown there goes into the picked cell.
   void PickSlot(int slot);
   const TCellPicker& Picker() const { return picker_; }
+  // Another project was opened: its candidates name pictures of the old one, so the
+  // picker is emptied and closed.
+  void Forget();
 
  private:
   void DrawSlots();

@@ -82,7 +82,7 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
   fastChange_ = std::make_unique<TFastChangeTool>(state_, *this);
   SetViewTool(kFastChange, fastChange_.get());
   connect(&jobs_, &TJobRunner::jobRunningChanged, this, [this](bool running) {
-    if (running) ForgetUndoOfOtherProject();
+    if (running) ForgetCellToolsOfOtherProject();
     UpdateActions();
   });
   connect(&jobs_, &TJobRunner::jobFinished, this, [this] {
@@ -406,7 +406,6 @@ void TMainWindow::ShowCellInfoAt(QPoint position) {
 
 void TMainWindow::CellEdited(TCellEdit edit) {
   if (edit.Empty()) return;
-  if (undoStack_->count() == 0) undoProject_ = state_.CurrentProject.Projectpath;
   undoStack_->push(new TCellEditCommand(state_, std::move(edit),
                                         [this](bool restored) { CellEditRedrawn(restored); }));
 }
@@ -422,9 +421,14 @@ void TMainWindow::CellEditRedrawn(bool pixelsRestored) {
   RefreshView();
 }
 
-void TMainWindow::ForgetUndoOfOtherProject() {
-  if (undoStack_->count() > 0 && state_.CurrentProject.Projectpath != undoProject_)
-    undoStack_->clear();
+void TMainWindow::ForgetCellTools() {
+  toolsProject_ = state_.CurrentProject.Projectpath;
+  undoStack_->clear();
+  if (picker_) picker_->Forget();
+}
+
+void TMainWindow::ForgetCellToolsOfOtherProject() {
+  if (state_.CurrentProject.Projectpath != toolsProject_) ForgetCellTools();
 }
 
 bool TMainWindow::MaybeSaveCellChanges() {
@@ -508,7 +512,7 @@ void TMainWindow::LoadProjectCommand() {
     } else {
       try {
         OpenProjectFile(state_, S(file));
-        undoStack_->clear();
+        ForgetCellTools();
         RequestResume();
       } catch (const std::exception& e) {
         dialogs_.Message(this, Q(e.what()), Lang(766554));
@@ -530,7 +534,7 @@ void TMainWindow::OpenProjectFromArgument(const QString& file) {
   if (RefuseDuringJob()) return;
   try {
     OpenProjectFile(state_, S(file), TVersionCheck::Skipped);
-    undoStack_->clear();
+    ForgetCellTools();
     RequestResume();
   } catch (const std::exception& e) {
     dialogs_.Message(this, Q(e.what()), Lang(766554));

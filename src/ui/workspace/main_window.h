@@ -130,8 +130,11 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   IViewTool* CurrentTool() const;
   // After an undo or redo: the page drawn again when its pixels were not put back.
   void CellEditRedrawn(bool pixelsRestored);
-  // A new project replaced the one the undo history edits (a job starts on it).
-  void ForgetUndoOfOtherProject();
+  // The cells were replaced (a project opened): the undo history and the picker's
+  // candidates describe cells that are gone.
+  void ForgetCellTools();
+  // A job starts: on another project than the last one (a new project), the same.
+  void ForgetCellToolsOfOtherProject();
   void ScrollTo(int x, int y);
   void ShowPageCaption();
   void RequestResume();
@@ -148,7 +151,7 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   std::unique_ptr<TFastChangeTool> fastChange_;
   std::map<int, IViewTool*> tools_;
   QUndoStack* undoStack_;
-  std::string undoProject_;  // the project folder the undo history belongs to
+  std::string toolsProject_;  // the project folder the undo history and picker belong to
   TStatusPanels panels_;
 
   // Right-button drag-scroll.
