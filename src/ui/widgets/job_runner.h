@@ -100,6 +100,7 @@ class TJobRunner final : public QObject, private IJobProgress {
   IJobProgress* progress_ = nullptr;
   TJobKind requested_ = TJobKind::None;
   bool running_ = false;
+  bool starting_ = false;  // taken from the queue, its queued start not yet run
   bool abandoning_ = false;
   TRenderJobResult lastResult_;
   QTimer* Timer1;
