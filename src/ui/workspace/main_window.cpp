@@ -115,7 +115,9 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
   UpdateActions();
 }
 
-TMainWindow::~TMainWindow() = default;
+// The undo stack, a child, empties itself when QWidget deletes it and signals then:
+// this window is no TMainWindow any more by that time, so it must not hear it.
+TMainWindow::~TMainWindow() { undoStack_->disconnect(this); }
 
 QAction* TMainWindow::Action(const char* name, const QString& text, const char* themeIcon,
                         int fallbackIcon) {
