@@ -201,4 +201,9 @@ TExportResult ExportDeepZoom(TAppState& state, const std::filesystem::path& fold
                              const TDeepZoomSettings& settings, IJobProgress& progress,
                              const TStopFlag* stop = nullptr);
 
+// Draws the page OutputBitmap shows again from the cells in memory, as the render job
+// draws it: for an edit taken back after the view moved to another page, whose pixels
+// the edit did not record. Nothing is written to disk.
+void RedrawShownPage(TAppState& state);
+
 }  // namespace tessaro

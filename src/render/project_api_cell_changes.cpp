@@ -95,4 +95,9 @@ TCellChangesSaved SaveCellChanges(TAppState& state, IJobProgress& progress) {
   return saved;
 }
 
+void RedrawShownPage(TAppState& state) {
+  render_detail::TEngineGuard guard(state);
+  render_detail::DrawPageFromCells(state, state.OutputPageCol, state.OutputPageRow, nullptr);
+}
+
 }  // namespace tessaro

@@ -456,5 +456,28 @@ TEST(CellEditing, UndoOnAnotherPageRestoresTheCellsOnly) {
   EXPECT_TRUE(s.UnsavedCellChanges);
 }
 
+// The page shown after an undo whose pixels were of another page: drawn again from the
+// cells, it is the page on disk (the edit was never saved), and nothing is written.
+TEST(CellEditing, RedrawShownPageShowsTheCellsInMemory) {
+  TJobFixture f(TJobGeometry{.PageWidth = 40, .PageHeight = 30});
+  auto state = Render(f);
+  TAppState& s = *state;
+  const std::string onDisk = ReadBytes(f.File("output_x0y0.bmp"));
+  s.PenPictureIndex = OtherPicture(s, 6);
+  TCellEdit stroke = BeginPenStroke(s);
+  PaintCell(s, stroke, {44, 31});
+  render_detail::DrawPageFromCells(s, 0, 0, nullptr);
+  const TBitmap32 painted = s.OutputBitmap;
+  ASSERT_FALSE(RevertCellEdit(s, stroke));
+  RedrawShownPage(s);
+  EXPECT_EQ(s.OutputPageCol, 0);
+  EXPECT_EQ(s.OutputPageRow, 0);
+  const TRect cell6{32, 16, 40, 30};  // its part on page (0, 0)
+  EXPECT_FALSE(SameColours(s.OutputBitmap, painted, cell6));
+  EXPECT_TRUE(SameColours(s.OutputBitmap, ReadPicture(f.File("output_x0y0.bmp")),
+                          TRect{0, 0, 40, 30}));
+  EXPECT_EQ(ReadBytes(f.File("output_x0y0.bmp")), onDisk);
+}
+
 }  // namespace
 }  // namespace tessaro

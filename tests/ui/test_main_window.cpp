@@ -45,45 +45,18 @@ using render_testing::WriteBytes;
 using ui_testing::Find;
 using ui::TScriptedDialogs;
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public ui_testing::TDesktopTest {
  protected:
-  explicit DesktopTest(const TJobGeometry& geometry = {}) : fixture_(geometry) {}
-  void SetUp() override {
-    desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);
-    desktop_->State().Rng.Seed(1);
-  }
-  void TearDown() override {
-    ui_testing::WaitForJobs(*desktop_);
-    desktop_.reset();
-  }
-  ui::TMainWindow& Form() { return desktop_->MainWindow(); }
-  TAppState& State() { return desktop_->State(); }
-  QAction* Act(const char* name) { return Find<QAction>(Form(), name); }
-  // The main window shown at its size, the view's pixels known.
-  void ShowForm() {
-    Form().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
-  }
+  using TDesktopTest::TDesktopTest;
   void FillOutput(int w, int h, TColor32 colour) {
     State().OutputBitmap.SetSize(w, h);
     State().OutputBitmap.Clear(colour);
     Form().SetScrollRanges(w, h);
     Form().RefreshView();
   }
-  // The project of the fixture, Load-ed and drawn by the monitor's job.
-  void LoadAndRender() {
-    dialogs_.Files["opdlg"] = {QString::fromStdString((fixture_.Folder / "project.TS8").string())};
-    Form().LoadProjectCommand();
-    ASSERT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume) << dialogs_.Messages.join("\n").toStdString();
-    ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
-  }
   QStringList Log() {
     return Find<QPlainTextEdit>(desktop_->Monitor(), "rendermemo")->toPlainText().split('\n');
   }
-
-  TJobFixture fixture_;
-  TScriptedDialogs dialogs_;
-  std::unique_ptr<ui::TDesktop> desktop_;
 };
 
 TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
@@ -91,7 +64,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_FALSE(desktop_->Monitor().isVisible());
   EXPECT_FALSE(desktop_->Overview().isVisible());
   EXPECT_FALSE(desktop_->ScaleZoom().isVisible());
-  EXPECT_EQ(Form().windowTitle(), "Tessaro");
+  EXPECT_EQ(Form().windowTitle(), "Tessaro[*]");
   EXPECT_EQ(State().AppDir, fixture_.AppDir);
   EXPECT_EQ(State().ToolMode, ui::kCellInfo);
   EXPECT_TRUE(State().PatternDefinitions.has_value());
@@ -117,9 +90,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_EQ(b->size(), QSize(57, 57)) << name;
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(b->icon().isNull()) << name;
-    const bool later = std::string(name) == "btfastcg" ||
-                       std::string(name) == "btcgtile" || std::string(name) == "btcellpen" ||
-                       std::string(name) == "btmovie" || std::string(name) == "bttileplan";
+    const bool later = std::string(name) == "btmovie" || std::string(name) == "bttileplan";
     EXPECT_EQ(b->isEnabled(), !later) << name;
   }
   EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());
@@ -135,6 +106,9 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "Mosaic Projects    ");
   EXPECT_EQ(items("mnProjects"), QStringList({"New Project", "Open Project", "Save Project",
                                                "Save Picture As", "Exit"}));
+  EXPECT_EQ(items("mnEdit"), QStringList({"Undo", "Redo"}));
+  EXPECT_EQ(Act("acUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
+  EXPECT_EQ(Act("acRedo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
   EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "Tools      ");
   EXPECT_EQ(items("mnTools"),
             QStringList({"Overview", "Cell Picker", "Change Cell - Fast Mode",
@@ -146,9 +120,11 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
 
   // Status bar panels and the timers.
   const int widths[] = {200, 200, 150, 150, 50};
-  for (int i = 0; i < 5; ++i)
+  for (int i = 0; i < 4; ++i)
     EXPECT_EQ(Find<QLabel>(Form(), QString("STbarPanel%1").arg(i).toUtf8().constData())->width(),
               widths[i]);
+  // The last one, the file name, takes the rest of the bar.
+  EXPECT_GE(Find<QLabel>(Form(), "STbarPanel4")->width(), widths[4]);
   auto* blink = Find<QTimer>(Form(), "interfacetimer");
   EXPECT_EQ(blink->interval(), 200);
   EXPECT_TRUE(blink->isActive());
@@ -381,7 +357,7 @@ TEST_F(DesktopTest, LoadRunsTheJobInTheMonitorAndShowsThePage) {
     for (int x = 0; x < 64; ++x) ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
   EXPECT_EQ(shown.pixel(64, 0), qRgb(255, 255, 255));
   EXPECT_EQ(State().VisibleRect, (TRect{0, 0, 64, 48}));
-  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - output.bmp");
+  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - output.bmp[*]");
   const TBitmap32& overview = desktop_->Overview().Picture();
   ASSERT_FALSE(overview.Empty());
   EXPECT_EQ(overview.Pixel(0, 0), Color32(0, 0, 0));  // the indicator frames the whole page
@@ -571,7 +547,7 @@ TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   // The view shows the last page drawn, and the window says which.
   EXPECT_EQ(State().OutputPageCol, 1);
   EXPECT_EQ(State().OutputPageRow, 1);
-  EXPECT_TRUE(Form().windowTitle().endsWith("output_x1y1.bmp (page column 1, row 1 of 2 x 2)"))
+  EXPECT_TRUE(Form().windowTitle().endsWith("output_x1y1.bmp (page column 1, row 1 of 2 x 2)[*]"))
       << Form().windowTitle().toStdString();
 
   // One page on its own.

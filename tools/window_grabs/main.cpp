@@ -4,7 +4,8 @@
 // question) and grabs the main window with the mosaic, the render monitor during and
 // after the job, the overview and scale zooming, then the mode chooser and every page
 // of the three mode panels with the demo picture loaded and the sample library ticked,
-// and the curve point editor.
+// the curve point editor, and the cell tools on the mosaic: a hovered and a selected
+// cell with the status bar, the picture picker and the cell pen.
 //
 //   tessaro-window-grabs --appdir DIR --output DIR
 //
@@ -14,12 +15,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QThread>
+#include <QToolButton>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -34,6 +39,8 @@
 #include "ui/workspace/render_monitor.h"
 #include "ui/desktop/desktop.h"
 #include "ui/widgets/scripted_dialogs.h"
+#include "ui/tools/cell_pen_window.h"
+#include "ui/tools/cell_picker_window.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/pictures_page.h"
@@ -71,6 +78,23 @@ int Fail(const std::string& text) {
 void ShowFirstLibraryPicture(ui::TModePanel& panel, bool colorData) {
   if (auto* box = panel.findChild<QCheckBox*>("cbcolordata")) box->setChecked(colorData);
   panel.PicturesPage().ShowLibraryPictureInfo(1);
+}
+
+// The mouse on the main window's view, as a person moves and clicks it.
+void Mouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
+           Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&view, &event);
+}
+
+void ClickView(QWidget& view, QPoint at) {
+  Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+void Press(ui::TMainWindow& form, const char* button) {
+  if (auto* b = form.findChild<QToolButton*>(button)) b->click();
 }
 
 }  // namespace
@@ -158,6 +182,29 @@ int main(int argc, char** argv) {
   desktop.ScaleZoom().findChild<QPushButton*>("btcalc1")->click();
   ok = Save(desktop.ScaleZoom(), output, "window-scale-zooming.png") && ok;
   desktop.ScaleZoom().hide();
+
+  // The cell tools: a selected cell with its information, a hovered one beside it (the
+  // hover frame shows while the main window is the active one).
+  ui::TMainWindow& form = desktop.MainWindow();
+  QWidget& view = *form.findChild<QWidget*>("dd1");
+  for (int tries = 0; tries < 100 && QApplication::activeWindow() != &form; ++tries) {
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+  Press(form, "btseltile");
+  ClickView(view, QPoint(170, 130));
+  Mouse(view, QEvent::MouseMove, QPoint(250, 130), Qt::NoButton, Qt::NoButton);
+  ok = Save(form, output, "window-cell-info.png") && ok;
+  Press(form, "btcgtile");
+  ClickView(view, QPoint(170, 130));
+  ok = Save(desktop.CellPicker(), output, "window-cell-picker.png") && ok;
+  desktop.CellPicker().hide();
+  Press(form, "btcellpen");
+  if (auto* list = desktop.CellPen().findChild<QListWidget*>("RenderCellImgList"))
+    list->setCurrentRow(std::min(3, list->count() - 1));
+  ok = Save(desktop.CellPen(), output, "window-cell-pen.png") && ok;
+  Press(form, "btseltile");
 
   // New: the chooser, then the Beginner panel filled as a first-time user would.
   desktop.MainWindow().ShowModeChooser();

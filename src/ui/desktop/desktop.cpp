@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include "library/app_state.h"
+#include "ui/tools/cell_pen_window.h"
+#include "ui/tools/cell_picker_window.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/beginner_panel.h"
@@ -27,6 +29,11 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   overview_ = new TOverviewWindow(*state_, dialogs, owner);
   scaleZoom_ = new TScaleZoomDialog(*state_, dialogs, *jobs_, owner);
   mainWindow_->ConnectWindows(monitor_, overview_, scaleZoom_);
+  cellPicker_ = new TCellPickerWindow(*state_, *mainWindow_, owner);
+  cellPen_ = new TCellPenWindow(*state_, *mainWindow_, owner);
+  QObject::connect(jobs_.get(), &TJobRunner::cellPenListRefill, cellPen_,
+                   &TCellPenWindow::FillList);
+  mainWindow_->ConnectCellTools(cellPicker_, cellPen_);
   modeChooser_ = new TModeChooser(owner);
   beginner_ = new TBeginnerPanel(*state_, dialogs, *jobs_, owner);
   advanced_ = new TAdvancedPanel(*state_, dialogs, *jobs_, owner);

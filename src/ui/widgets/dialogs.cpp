@@ -78,6 +78,17 @@ bool TQtDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& c
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+TSaveAnswer TQtDialogs::AskSaveDiscardCancel(QWidget* parent, const QString& text,
+                                             const QString& caption) {
+  switch (QMessageBox::question(parent, caption, text,
+                                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Save)) {
+    case QMessageBox::Save: return TSaveAnswer::Save;
+    case QMessageBox::Discard: return TSaveAnswer::Discard;
+    default: return TSaveAnswer::Cancel;
+  }
+}
+
 void TQtDialogs::Message(QWidget* parent, const QString& text, const QString& caption) {
   QMessageBox::information(parent, caption, text);
 }

@@ -17,6 +17,9 @@ class QWidget;
 
 namespace tessaro::ui {
 
+// The answer to a question about unsaved work.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 class IDialogs {
  public:
   virtual ~IDialogs() = default;
@@ -33,6 +36,9 @@ class IDialogs {
                                        const QColor& initial) = 0;
   // Yes/No; only Yes is true.
   virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) = 0;
+  // Save / Discard / Cancel; closing the box is Cancel.
+  virtual TSaveAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text,
+                                           const QString& caption) = 0;
   // A message with OK.
   virtual void Message(QWidget* parent, const QString& text, const QString& caption) = 0;
   // Opens a folder or document with the program the desktop associates with it.
@@ -51,6 +57,8 @@ class TQtDialogs final : public IDialogs {
   std::optional<QColor> Colour(QWidget* parent, const QString& name,
                                const QColor& initial) override;
   bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
+  TSaveAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text,
+                                   const QString& caption) override;
   void Message(QWidget* parent, const QString& text, const QString& caption) override;
   void OpenWithDesktop(const QString& path) override;
 };

@@ -40,7 +40,7 @@ void TJobRunner::RequestJob(TJobKind kind) {
   Timer1->start();
 }
 
-bool TJobRunner::JobRunning() const { return running_ || state_.EngineBusy; }
+bool TJobRunner::JobRunning() const { return running_ || starting_ || state_.EngineBusy; }
 
 bool TJobRunner::RefuseWhileRunning(IDialogs& dialogs, QWidget* parent) const {
   if (!JobRunning()) return false;
@@ -54,10 +54,13 @@ void TJobRunner::Tick() {
     return;
   }
   // One job at a time: the timer keeps ticking until the running one has ended.
-  if (running_) return;
+  if (running_ || starting_) return;
   const TJobKind kind = requested_;
   requested_ = TJobKind::None;
   Timer1->stop();
+  // Taken from the queue but not yet running: it counts as running, so that nobody
+  // sees an idle runner in between (and starts or waits for nothing).
+  starting_ = true;
   QMetaObject::invokeMethod(this, [this, kind] { RunJob(kind); }, Qt::QueuedConnection);
 }
 
@@ -73,6 +76,7 @@ void TJobRunner::ShowRefusal(const std::string& error) {
 }
 
 void TJobRunner::RunJob(TJobKind kind) {
+  starting_ = false;
   SetRunning(true);
   lastResult_ = TRenderJobResult();
   try {
@@ -139,6 +143,7 @@ void TJobRunner::SetScrollRanges(int width, int height) {
   if (progress_) progress_->SetScrollRanges(width, height);
 }
 void TJobRunner::RefillCellPenList() {
+  emit cellPenListRefill();
   if (progress_) progress_->RefillCellPenList();
 }
 void TJobRunner::ShowOverview() {

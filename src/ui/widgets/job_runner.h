@@ -69,6 +69,8 @@ class TJobRunner final : public QObject, private IJobProgress {
  signals:
   void jobRunningChanged(bool running);
   void jobFinished();
+  // A job starts: the cell pen's list is to be filled from the project's pictures.
+  void cellPenListRefill();
 
  private:
   void Tick();
@@ -98,6 +100,7 @@ class TJobRunner final : public QObject, private IJobProgress {
   IJobProgress* progress_ = nullptr;
   TJobKind requested_ = TJobKind::None;
   bool running_ = false;
+  bool starting_ = false;  // taken from the queue, its queued start not yet run
   bool abandoning_ = false;
   TRenderJobResult lastResult_;
   QTimer* Timer1;

@@ -48,6 +48,15 @@ bool TScriptedDialogs::AskYesNo(QWidget*, const QString& text, const QString& ca
   return it != Answers.end() && it->second;
 }
 
+TSaveAnswer TScriptedDialogs::AskSaveDiscardCancel(QWidget*, const QString& text,
+                                                   const QString& caption) {
+  Questions << caption + "|" + text;
+  if (SaveAnswers.empty()) return TSaveAnswer::Cancel;
+  const TSaveAnswer answer = SaveAnswers.front();
+  SaveAnswers.pop_front();
+  return answer;
+}
+
 void TScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption) {
   Messages << caption + "|" + text;
 }

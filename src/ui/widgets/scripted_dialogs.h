@@ -15,7 +15,8 @@
 namespace tessaro::ui {
 
 // Answers each dialog from a queue kept under the dialog's name (an empty queue is
-// Cancel) and each question from a table by its text (unlisted: No); records every
+// Cancel), each yes/no question from a table by its text (unlisted: No) and each save
+// question from a queue (empty: Cancel); records every
 // message, question and desktop hand-off.
 class TScriptedDialogs final : public IDialogs {
  public:
@@ -29,12 +30,16 @@ class TScriptedDialogs final : public IDialogs {
   QString Folder(QWidget*, const QString& name, const QString& directory) override;
   std::optional<QColor> Colour(QWidget*, const QString& name, const QColor& initial) override;
   bool AskYesNo(QWidget*, const QString& text, const QString& caption) override;
+  // The next of SaveAnswers (none left: Cancel).
+  TSaveAnswer AskSaveDiscardCancel(QWidget*, const QString& text,
+                                   const QString& caption) override;
   void Message(QWidget*, const QString& text, const QString& caption) override;
   void OpenWithDesktop(const QString& path) override;
 
   std::map<QString, std::deque<QString>> Files;  // dialog name -> chosen files
   std::deque<QColor> Colours;
   std::map<QString, bool> Answers;  // question text -> answer
+  std::deque<TSaveAnswer> SaveAnswers;
   QStringList Messages;             // "caption|text"
   QStringList Questions;            // "caption|text"
   QStringList Opened;               // paths handed to the desktop

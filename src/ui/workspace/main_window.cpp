@@ -19,19 +19,28 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 #include <exception>
 
 #include "library/app_state.h"
+#include "core/job_progress.h"
 #include "core/project_files.h"
 #include "core/project_folders.h"
 #include "core/ulang.h"
+#include "engine/cell_hit_test.h"
+#include "engine/cell_info.h"
 #include "render/project_api.h"
 #include "render/workspace_view.h"
 #include "ui/widgets/about.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/job_runner.h"
+#include "ui/tools/cell_pen_window.h"
+#include "ui/tools/cell_picker_window.h"
+#include "ui/tools/fast_change_tool.h"
+#include "ui/workspace/cell_edit_command.h"
 #include "ui/workspace/mosaic_view.h"
 #include "ui/workspace/overview_window.h"
 #include "ui/workspace/render_monitor.h"
@@ -48,6 +57,7 @@ constexpr int kToolbarHeight = 73, kButtonSize = 57;
 constexpr int kStatusWidths[5] = {200, 200, 150, 150, 50};
 const QString kProjectFilter = QStringLiteral("Tessaro8 Project file (*.ts8 *.TS8)");
 const QString kBitmapFilter = QStringLiteral("Bitmaps (*.bmp *.BMP)");
+const QString kSaveCellChangesQuestion = QStringLiteral("Save changes to the mosaic?");
 
 QString Lang(int id) { return Q(LangText(id)); }
 
@@ -63,10 +73,23 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
     : state_(state), dialogs_(dialogs), jobs_(jobs) {
   setObjectName("Form1");
   // Create handler: caption, then the program-wide start-up.
-  setWindowTitle("Tessaro");
+  setWindowTitle("Tessaro[*]");
   InitializeAppState(state_, appDir);
-  connect(&jobs_, &TJobRunner::jobRunningChanged, this, &TMainWindow::UpdateActions);
-  connect(&jobs_, &TJobRunner::jobFinished, this, &TMainWindow::ShowPageCaption);
+  undoStack_ = new QUndoStack(this);
+  connect(undoStack_, &QUndoStack::indexChanged, this, &TMainWindow::UpdateActions);
+  connect(undoStack_, &QUndoStack::cleanChanged, this,
+          [this](bool clean) { setWindowModified(!clean); });
+  fastChange_ = std::make_unique<TFastChangeTool>(state_, *this);
+  SetViewTool(kFastChange, fastChange_.get());
+  connect(&jobs_, &TJobRunner::jobRunningChanged, this, [this](bool running) {
+    if (running) ForgetCellToolsOfOtherProject();
+    UpdateActions();
+  });
+  connect(&jobs_, &TJobRunner::jobFinished, this, [this] {
+    // A job that drew the pages from the cells has saved the edits with them.
+    if (!state_.UnsavedCellChanges) undoStack_->setClean();
+    ShowPageCaption();
+  });
 
   CreateActions();
   CreateMenus();
@@ -92,7 +115,9 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
   UpdateActions();
 }
 
-TMainWindow::~TMainWindow() = default;
+// The undo stack, a child, empties itself when QWidget deletes it and signals then:
+// this window is no TMainWindow any more by that time, so it must not hear it.
+TMainWindow::~TMainWindow() { undoStack_->disconnect(this); }
 
 QAction* TMainWindow::Action(const char* name, const QString& text, const char* themeIcon,
                         int fallbackIcon) {
@@ -146,6 +171,17 @@ void TMainWindow::CreateActions() {
   mnHelp = Action("mnHelp", "Tessaro Help", nullptr, 0);
   mnToolHelp = Action("mnToolHelp", "Image Preprocess Tools Help", nullptr, 0);
   mnAbout = Action("mnAbout", "About", nullptr, 0);
+  acUndo = Action("acUndo", "Undo", "edit-undo", QStyle::SP_ArrowBack);
+  acRedo = Action("acRedo", "Redo", "edit-redo", QStyle::SP_ArrowForward);
+  acUndo->setShortcut(QKeySequence::Undo);
+  acRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                        QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  connect(acUndo, &QAction::triggered, this, [this] {
+    if (!RefuseDuringJob()) undoStack_->undo();
+  });
+  connect(acRedo, &QAction::triggered, this, [this] {
+    if (!RefuseDuringJob()) undoStack_->redo();
+  });
 
   mnNewProject->setShortcut(QKeySequence::New);
   mnOpenProject->setShortcut(QKeySequence::Open);
@@ -170,7 +206,7 @@ void TMainWindow::CreateActions() {
   // The menu's twins of toolbar commands act through the toolbar's action.
   connect(mnNewProject, &QAction::triggered, acNew, &QAction::trigger);
   connect(mnOpenProject, &QAction::triggered, this, &TMainWindow::OpenProjectCommand);
-  connect(mnSaveProject, &QAction::triggered, this, &TMainWindow::SaveProjectCommand);
+  connect(mnSaveProject, &QAction::triggered, this, [this] { SaveProjectCommand(); });
   connect(mnSavePictureAs, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
   connect(mnOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
@@ -189,6 +225,9 @@ void TMainWindow::CreateMenus() {
   projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs});
   projects->addSeparator();
   projects->addAction(mnExit);
+  QMenu* edit = menuBar()->addMenu("Edit");
+  edit->setObjectName("mnEdit");
+  edit->addActions({acUndo, acRedo});
   QMenu* tools = menuBar()->addMenu("Tools      ");
   tools->setObjectName("mnTools");
   tools->addActions({mnOverview, mnCellPicker, mnChangeFast, mnChangeNormal, mnImageTools});
@@ -288,11 +327,19 @@ void TMainWindow::CreateStatusBar() {
   bar->setObjectName("STbar");
   bar->setSizeGripEnabled(false);
   for (int i = 0; i < 5; ++i) {
-    auto* panel = new QLabel(bar);
+    // A long file name is shortened in its middle; the whole text is the tooltip.
+    auto* panel = new TElidedLabel(bar);
     panel->setObjectName(QString("STbarPanel%1").arg(i));
-    panel->setFixedWidth(kStatusWidths[i]);
     panel->setFrameShape(QFrame::StyledPanel);
-    bar->addWidget(panel);
+    panel->setTextFormat(Qt::PlainText);
+    // The last panel takes the rest of the bar: it holds the picture's file name.
+    if (i + 1 < 5) {
+      panel->setFixedWidth(kStatusWidths[i]);
+      bar->addWidget(panel);
+    } else {
+      panel->setMinimumWidth(kStatusWidths[i]);
+      bar->addWidget(panel, 1);
+    }
     statusPanels_[std::size_t(i)] = panel;
   }
 }
@@ -312,17 +359,29 @@ void TMainWindow::ConnectModeChooser(QWidget* chooser) {
   UpdateActions();
 }
 
+void TMainWindow::ConnectCellTools(TCellPickerWindow* picker, TCellPenWindow* pen) {
+  picker_ = picker;
+  pen_ = pen;
+  SetViewTool(kPickCell, picker_);
+  SetViewTool(kCellPen, pen_);
+  UpdateActions();
+}
+
 bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
 
 void TMainWindow::UpdateActions() {
   const bool idle = !JobRunning();
-  // The cell tools, the movie maker and the tile plan arrive with their own windows;
-  // until then their commands are shown and disabled.
-  for (QAction* a : {acChange, acPickCell, acCellPen, mnChangeFast,
-                     mnChangeNormal, acMovie, acTilePlan})
-    a->setEnabled(false);
-  acCellInfo->setEnabled(true);
-  mnCellPicker->setEnabled(true);
+  // The movie maker and the tile plan arrive with their own windows; until then their
+  // commands are shown and disabled.
+  for (QAction* a : {acMovie, acTilePlan}) a->setEnabled(false);
+  // The cells belong to a running job: no tool, no undo.
+  for (QAction* a : {acCellInfo, mnCellPicker, acChange, mnChangeFast}) a->setEnabled(idle);
+  for (QAction* a : {acPickCell, mnChangeNormal}) a->setEnabled(idle && picker_);
+  acCellPen->setEnabled(idle && pen_);
+  acUndo->setEnabled(idle && undoStack_->canUndo());
+  acRedo->setEnabled(idle && undoStack_->canRedo());
+  acUndo->setText(undoStack_->canUndo() ? "Undo " + undoStack_->undoText() : "Undo");
+  acRedo->setText(undoStack_->canRedo() ? "Redo " + undoStack_->redoText() : "Redo");
   acLoad->setEnabled(idle);
   acNew->setEnabled(idle && chooser_);
   mnNewProject->setEnabled(idle && chooser_);
@@ -331,6 +390,58 @@ void TMainWindow::UpdateActions() {
 }
 
 bool TMainWindow::RefuseDuringJob() { return jobs_.RefuseWhileRunning(dialogs_, this); }
+
+void TMainWindow::ShowStatusPanels() {
+  for (std::size_t i = 0; i < statusPanels_.size(); ++i) {
+    const QString text = Q(panels_[i]);
+    statusPanels_[i]->setText(text);
+    statusPanels_[i]->setToolTip(text);
+    statusPanels_[i]->setAccessibleName(text);
+  }
+}
+
+void TMainWindow::ShowCellInfoAt(QPoint position) {
+  if (ShowCellInfo(state_, MosaicPointOfView(state_, TPoint{position.x(), position.y()}), panels_)
+          .Valid())
+    ShowStatusPanels();
+}
+
+void TMainWindow::CellEdited(TCellEdit edit) {
+  if (edit.Empty()) return;
+  undoStack_->push(new TCellEditCommand(state_, std::move(edit),
+                                        [this](bool restored) { CellEditRedrawn(restored); }));
+}
+
+void TMainWindow::CellEditRedrawn(bool pixelsRestored) {
+  if (!pixelsRestored) {
+    try {
+      RedrawShownPage(state_);
+    } catch (const std::exception& e) {
+      dialogs_.Message(this, "The page cannot be drawn again: " + Q(e.what()), "Error");
+    }
+  }
+  RefreshView();
+}
+
+void TMainWindow::ForgetCellTools() {
+  toolsProject_ = state_.CurrentProject.Projectpath;
+  undoStack_->clear();
+  if (picker_) picker_->Forget();
+}
+
+void TMainWindow::ForgetCellToolsOfOtherProject() {
+  if (state_.CurrentProject.Projectpath != toolsProject_) ForgetCellTools();
+}
+
+bool TMainWindow::MaybeSaveCellChanges() {
+  if (undoStack_->isClean()) return true;
+  switch (dialogs_.AskSaveDiscardCancel(this, kSaveCellChangesQuestion, Lang(90000))) {
+    case TSaveAnswer::Save: return SaveProjectCommand();
+    case TSaveAnswer::Discard: return true;
+    case TSaveAnswer::Cancel: break;
+  }
+  return false;
+}
 
 QSize TMainWindow::ViewPixels() const {
   const qreal dpr = Workpanel->devicePixelRatioF();
@@ -380,7 +491,7 @@ void TMainWindow::ShowPageCaption() {
                      .arg(grid.Columns)
                      .arg(grid.Rows);
   }
-  setWindowTitle(caption);
+  setWindowTitle(caption + "[*]");
 }
 
 void TMainWindow::RequestResume() {
@@ -388,13 +499,13 @@ void TMainWindow::RequestResume() {
 }
 
 void TMainWindow::ShowModeChooser() {
-  if (RefuseDuringJob() || !chooser_) return;
+  if (RefuseDuringJob() || !chooser_ || !MaybeSaveCellChanges()) return;
   chooser_->show();
   chooser_->raise();
 }
 
 void TMainWindow::LoadProjectCommand() {
-  if (RefuseDuringJob()) return;
+  if (RefuseDuringJob() || !MaybeSaveCellChanges()) return;
   const QString file =
       dialogs_.OpenFile(this, "opdlg", Q(GetProjectsRootDir()) + "/", kProjectFilter);
   if (!file.isEmpty()) {
@@ -403,6 +514,7 @@ void TMainWindow::LoadProjectCommand() {
     } else {
       try {
         OpenProjectFile(state_, S(file));
+        ForgetCellTools();
         RequestResume();
       } catch (const std::exception& e) {
         dialogs_.Message(this, Q(e.what()), Lang(766554));
@@ -413,7 +525,7 @@ void TMainWindow::LoadProjectCommand() {
 }
 
 void TMainWindow::OpenProjectCommand() {
-  if (RefuseDuringJob()) return;
+  if (RefuseDuringJob() || !MaybeSaveCellChanges()) return;
   const QString file = dialogs_.OpenFile(this, "opdlg", Q((state_.AppDir / "projects").string()),
                                          kProjectFilter);
   if (!file.isEmpty()) OpenProjectFromArgument(file);
@@ -424,6 +536,7 @@ void TMainWindow::OpenProjectFromArgument(const QString& file) {
   if (RefuseDuringJob()) return;
   try {
     OpenProjectFile(state_, S(file), TVersionCheck::Skipped);
+    ForgetCellTools();
     RequestResume();
   } catch (const std::exception& e) {
     dialogs_.Message(this, Q(e.what()), Lang(766554));
@@ -436,12 +549,23 @@ void TMainWindow::SaveCommand() {
   SaveProjectCommand();
 }
 
-void TMainWindow::SaveProjectCommand() {
+bool TMainWindow::SaveProjectCommand() {
+  if (RefuseDuringJob()) return false;
   try {
-    SaveProject(state_.CurrentProject);
+    if (state_.UnsavedCellChanges) {
+      TSilentProgress silent;
+      IJobProgress& progress = monitor_ ? static_cast<IJobProgress&>(*monitor_) : silent;
+      SaveCellChanges(state_, progress);
+    } else {
+      SaveProject(state_.CurrentProject);
+    }
   } catch (const std::exception& e) {
     dialogs_.Message(this, "The project cannot be saved: " + Q(e.what()), "Error");
+    return false;
   }
+  undoStack_->setClean();
+  RefreshView();
+  return true;
 }
 
 void TMainWindow::SaveBitmapCommand() {
@@ -500,22 +624,35 @@ void TMainWindow::ZoomCommand() {
 }
 
 void TMainWindow::SelectTool(int toolMode) {
+  if (pen_) pen_->hide();
   state_.ToolMode = toolMode;
   acCellInfo->setChecked(toolMode == kCellInfo);
   acChange->setChecked(toolMode == kFastChange);
   acPickCell->setChecked(toolMode == kPickCell);
   acCellPen->setChecked(toolMode == kCellPen);
+  if (toolMode == kCellPen && pen_) pen_->OpenPen();
+}
+
+IViewTool* TMainWindow::CurrentTool() const {
+  const auto tool = tools_.find(state_.ToolMode);
+  return tool != tools_.end() ? tool->second : nullptr;
 }
 
 void TMainWindow::ViewMouseDown(QPoint position, Qt::MouseButton button) {
   dragStart_ = TPoint{position.x(), position.y()};
   dragStartOrigin_ = TPoint{state_.ViewOriginX, state_.ViewOriginY};
-  if (button == Qt::RightButton) rightDragActive_ = true;
+  if (button == Qt::RightButton) {
+    rightDragActive_ = true;
+    return;
+  }
+  if (IViewTool* tool = CurrentTool(); tool && !JobRunning()) tool->MouseDown(position, button);
 }
 
 void TMainWindow::ViewMouseMove(QPoint position, Qt::MouseButtons buttons) {
-  const auto tool = tools_.find(state_.ToolMode);
-  if (tool != tools_.end() && tool->second) tool->second->MouseMove(position, buttons);
+  if (JobRunning()) return;
+  if (IViewTool* tool = CurrentTool()) tool->MouseMove(position, buttons);
+  TrackHover(state_.CurrentProject, MosaicPointOfView(state_, TPoint{position.x(), position.y()}));
+  view_->update();
 }
 
 void TMainWindow::ViewMouseUp(QPoint position, Qt::MouseButton button) {
@@ -530,9 +667,10 @@ void TMainWindow::ViewMouseUp(QPoint position, Qt::MouseButton button) {
     ScrollTo(origin.X, origin.Y);
     return;
   }
+  if (RefuseDuringJob()) return;
   RefreshView();
-  const auto tool = tools_.find(state_.ToolMode);
-  if (tool != tools_.end() && tool->second) tool->second->MouseUp(position, button);
+  if (IViewTool* tool = CurrentTool()) tool->MouseUp(position, button);
+  ShowCellInfoAt(position);
   RefreshView();
 }
 
@@ -550,8 +688,12 @@ void TMainWindow::showEvent(QShowEvent* event) {
 }
 
 void TMainWindow::closeEvent(QCloseEvent* event) {
-  // Nothing is saved and nothing is asked. A running job ends at its next message
-  // pump; what its last finished step saved stays on disk, so the project resumes.
+  // A running job ends at its next message pump; what its last finished step saved
+  // stays on disk, so the project resumes. Cell edits are the user's work: asked for.
+  if (!jobs_.JobRunning() && !MaybeSaveCellChanges()) {
+    event->ignore();
+    return;
+  }
   closing_ = true;
   interfacetimer->stop();
   if (jobs_.JobRunning()) jobs_.AbandonJob();

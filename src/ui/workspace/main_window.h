@@ -12,6 +12,8 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "image/bitmap32.h"
 #include "ui/widgets/view_tool.h"
@@ -22,6 +24,7 @@ class QLabel;
 class QScrollBar;
 class QTimer;
 class QToolButton;
+class QUndoStack;
 
 namespace tessaro {
 struct TAppState;
@@ -34,10 +37,13 @@ class TRenderMonitor;
 class TOverviewWindow;
 class TScaleZoomDialog;
 class TJobRunner;
+class TCellPickerWindow;
+class TCellPenWindow;
+class TFastChangeTool;
 
 class TMosaicView;
 
-class TMainWindow final : public QMainWindow {
+class TMainWindow final : public QMainWindow, public IViewToolHost {
   Q_OBJECT
 
  public:
@@ -51,11 +57,13 @@ class TMainWindow final : public QMainWindow {
   void ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize);
   // The mode chooser that "New" shows.
   void ConnectModeChooser(QWidget* chooser);
+  // The cell tools' windows: "Pick Cell" opens the picker, "Cell pen" the pen.
+  void ConnectCellTools(TCellPickerWindow* picker, TCellPenWindow* pen);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
 
-  void RefreshView();
+  void RefreshView() override;
   void BlinkView();
   // Scroll bars: minimum 0, maximum width or height, position 0 (the job's InitCanvas).
   void SetScrollRanges(int width, int height);
@@ -65,7 +73,9 @@ class TMainWindow final : public QMainWindow {
   void LoadProjectCommand();
   void OpenProjectCommand();
   void SaveCommand();
-  void SaveProjectCommand();
+  // Writes the project, and the changed cells with the pages they touch; false (after
+  // saying why) when something could not be written.
+  bool SaveProjectCommand();
   void SaveBitmapCommand();
   void OverviewCommand();
   void ShowFilesCommand();
@@ -83,6 +93,19 @@ class TMainWindow final : public QMainWindow {
   void ViewMouseMove(QPoint position, Qt::MouseButtons buttons);
   void ViewMouseUp(QPoint position, Qt::MouseButton button);
   void ViewWheel(int steps, bool horizontal);
+
+  // IViewToolHost
+  TStatusPanels& StatusPanels() override { return panels_; }
+  void ShowStatusPanels() override;
+  void CellEdited(TCellEdit edit) override;
+  bool RefuseDuringJob() override;
+
+  // Cell information for the view position: selects the cell, fills the panels.
+  void ShowCellInfoAt(QPoint position);
+  // "Save changes to the mosaic?" when cells were changed since the last save: true
+  // when the caller may go on (saved or discarded), false on Cancel or a failed save.
+  bool MaybeSaveCellChanges();
+  QUndoStack& UndoStack() { return *undoStack_; }
 
   bool ClosingFlag() const { return closing_; }
   // The view's size in device pixels: one bitmap pixel per device pixel.
@@ -103,8 +126,15 @@ class TMainWindow final : public QMainWindow {
   QAction* Action(const char* name, const QString& text, const char* themeIcon,
                   int fallbackIcon);
   void SelectTool(int toolMode);
-  bool RefuseDuringJob();
   bool JobRunning() const;
+  IViewTool* CurrentTool() const;
+  // After an undo or redo: the page drawn again when its pixels were not put back.
+  void CellEditRedrawn(bool pixelsRestored);
+  // The cells were replaced (a project opened): the undo history and the picker's
+  // candidates describe cells that are gone.
+  void ForgetCellTools();
+  // A job starts: on another project than the last one (a new project), the same.
+  void ForgetCellToolsOfOtherProject();
   void ScrollTo(int x, int y);
   void ShowPageCaption();
   void RequestResume();
@@ -116,7 +146,13 @@ class TMainWindow final : public QMainWindow {
   TOverviewWindow* overview_ = nullptr;
   TScaleZoomDialog* resize_ = nullptr;
   QWidget* chooser_ = nullptr;
+  TCellPickerWindow* picker_ = nullptr;
+  TCellPenWindow* pen_ = nullptr;
+  std::unique_ptr<TFastChangeTool> fastChange_;
   std::map<int, IViewTool*> tools_;
+  QUndoStack* undoStack_;
+  std::string toolsProject_;  // the project folder the undo history and picker belong to
+  TStatusPanels panels_;
 
   // Right-button drag-scroll.
   TPoint dragStart_, dragStartOrigin_;
@@ -129,6 +165,7 @@ class TMainWindow final : public QMainWindow {
   QAction *mnNewProject, *mnOpenProject, *mnSaveProject, *mnSavePictureAs, *mnExit;
   QAction *mnOverview, *mnCellPicker, *mnChangeFast, *mnChangeNormal, *mnImageTools;
   QAction *mnHelp, *mnToolHelp, *mnAbout;
+  QAction *acUndo, *acRedo;
   QActionGroup* toolGroup_;
 
   QWidget* Panel1;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/cell_hit_test.h"
 #include "library/app_state.h"
 #include "render/workspace_view.h"
 #include "ui/widgets/bitmap_view.h"
@@ -38,9 +39,10 @@ void TMosaicView::paintEvent(QPaintEvent*) {
     image.setDevicePixelRatio(devicePixelRatioF());
     painter.drawImage(QPointF(0, 0), image);
   }
-  const std::vector<TCellFrame> frames =
-      CellFrames(state_.CurrentProject, state_.ViewOriginX, state_.ViewOriginY,
-                 QApplication::activeWindow() == &form_);
+  // Frames are in mosaic pixels; the view shows a page of it from the view origin on.
+  const TPoint origin = MosaicPointOfView(state_, TPoint{0, 0});
+  const std::vector<TCellFrame> frames = CellFrames(
+      state_.CurrentProject, origin.X, origin.Y, QApplication::activeWindow() == &form_);
   if (frames.empty()) return;
   const bool solid = BlinkFrameSolid(QDateTime::currentMSecsSinceEpoch());
   const qreal scale = 1.0 / devicePixelRatioF();
