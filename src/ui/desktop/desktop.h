@@ -25,6 +25,9 @@ class TBeginnerPanel;
 class TAdvancedPanel;
 class TMasterPanel;
 class TCurvePointEditor;
+class TTilePanel;
+class TTilePlanWindow;
+class TMapEditorWindow;
 
 class TDesktop {
  public:
@@ -46,6 +49,10 @@ class TDesktop {
   TAdvancedPanel& Advanced() { return *advanced_; }
   TMasterPanel& Master() { return *master_; }
   TCurvePointEditor& CurveEditor() { return *curveEditor_; }
+  TTilePanel& TilePanel() { return *tilePanel_; }
+  TTilePlanWindow& TilePlan() { return *tilePlan_; }
+  TMapEditorWindow& DivisionEditor() { return *divisionEditor_; }
+  TMapEditorWindow& PriorityEditor() { return *priorityEditor_; }
 
  private:
   std::unique_ptr<TAppState> state_;           // outlives every window
@@ -59,6 +66,10 @@ class TDesktop {
   TAdvancedPanel* advanced_ = nullptr;
   TMasterPanel* master_ = nullptr;
   TCurvePointEditor* curveEditor_ = nullptr;
+  TTilePanel* tilePanel_ = nullptr;
+  TTilePlanWindow* tilePlan_ = nullptr;
+  TMapEditorWindow* divisionEditor_ = nullptr;
+  TMapEditorWindow* priorityEditor_ = nullptr;
 };
 
 // Lets the event loop run until no job is requested or running, at most timeoutMs;

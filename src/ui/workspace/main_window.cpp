@@ -162,6 +162,7 @@ void TMainWindow::CreateActions() {
   connect(acToolBox, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
   connect(acHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
   connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
+  connect(acTilePlan, &QAction::triggered, this, &TMainWindow::TilePlanCommand);
   connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
   connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
   connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
@@ -312,15 +313,21 @@ void TMainWindow::ConnectModeChooser(QWidget* chooser) {
   UpdateActions();
 }
 
+void TMainWindow::ConnectTilePlan(std::function<void()> open) {
+  openTilePlan_ = std::move(open);
+  UpdateActions();
+}
+
 bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
 
 void TMainWindow::UpdateActions() {
   const bool idle = !JobRunning();
-  // The cell tools, the movie maker and the tile plan arrive with their own windows;
-  // until then their commands are shown and disabled.
+  // The cell tools and the movie maker arrive with their own windows; until then their
+  // commands are shown and disabled.
   for (QAction* a : {acChange, acPickCell, acCellPen, mnChangeFast,
-                     mnChangeNormal, acMovie, acTilePlan})
+                     mnChangeNormal, acMovie})
     a->setEnabled(false);
+  acTilePlan->setEnabled(idle && openTilePlan_);
   acCellInfo->setEnabled(true);
   mnCellPicker->setEnabled(true);
   acLoad->setEnabled(idle);
@@ -497,6 +504,10 @@ void TMainWindow::AboutCommand() { dialogs_.Message(this, AboutText(), "About Te
 
 void TMainWindow::ZoomCommand() {
   if (resize_) resize_->OpenFor(state_.CurrentProject.OutputDPI);
+}
+
+void TMainWindow::TilePlanCommand() {
+  if (openTilePlan_) openTilePlan_();
 }
 
 void TMainWindow::SelectTool(int toolMode) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "image/bitmap32.h"
@@ -51,6 +52,8 @@ class TMainWindow final : public QMainWindow {
   void ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize);
   // The mode chooser that "New" shows.
   void ConnectModeChooser(QWidget* chooser);
+  // What "Tile Plan" opens (the tile plan window, for the current project).
+  void ConnectTilePlan(std::function<void()> open);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
@@ -74,6 +77,7 @@ class TMainWindow final : public QMainWindow {
   void ToolHelpCommand();
   void AboutCommand();
   void ZoomCommand();
+  void TilePlanCommand();
 
   // Opens a project file given on the command line, as "Open Project" does.
   void OpenProjectFromArgument(const QString& file);
@@ -116,6 +120,7 @@ class TMainWindow final : public QMainWindow {
   TOverviewWindow* overview_ = nullptr;
   TScaleZoomDialog* resize_ = nullptr;
   QWidget* chooser_ = nullptr;
+  std::function<void()> openTilePlan_;
   std::map<int, IViewTool*> tools_;
 
   // Right-button drag-scroll.
