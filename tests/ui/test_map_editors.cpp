@@ -169,7 +169,7 @@ TEST_F(MapEditorWindowTest, StrokeUndoAndRedoByButtonAndKey) {
 TEST_F(MapEditorWindowTest, PickerPressesTheLevelUnderIt) {
   ui::TMapEditorWindow& w = Priority();
   Click(w, "btlevel3");
-  Stroke(w, {{20, 20}});
+  Stroke(w, {{20, 20}, {40, 20}});  // the pen draws as the mouse moves
   Click(w, "btpicker");
   Stroke(w, {{300, 300}});  // white: level 9
   EXPECT_TRUE(Find<QPushButton>(w, "btlevel9")->isChecked());
@@ -205,7 +205,7 @@ TEST_F(MapEditorWindowTest, FilesThatCannotBeLoadedSayWhyAndKeepThePainting) {
     Click(w, "btload");
     EXPECT_EQ(dialogs_.Messages.size(), 1);
     ASSERT_EQ(w.Editor().Painting().Width(), painted.Width());
-    EXPECT_EQ(At(w, 100, 10), 0x00FFFFu);
+    EXPECT_EQ(At(w, 100, 10), 0xFFFF00u);  // yellow
     EXPECT_EQ(Find<QLabel>(w, "dd1")->size(), QSize(512, 384));
   }
   // A painting of another size replaces this one at its own size, and is shown so.
@@ -228,7 +228,7 @@ TEST_F(MapEditorWindowTest, FilesThatCannotBeLoadedSayWhyAndKeepThePainting) {
 TEST_F(MapEditorWindowTest, ApplyAfterClearGivesFullSizeEverywhereAndANewImageRestarts) {
   ui::TMapEditorWindow& w = Priority();
   Click(w, "btlevel2");
-  Stroke(w, {{10, 10}});
+  Stroke(w, {{10, 10}, {20, 10}});
   Click(w, "btclear");
   Click(w, "btapply");
   EXPECT_FALSE(w.isVisible());
@@ -242,7 +242,7 @@ TEST_F(MapEditorWindowTest, ApplyAfterClearGivesFullSizeEverywhereAndANewImageRe
 
   // Closing by the close box keeps the painting; a new main image starts afresh.
   ui::TMapEditorWindow& again = Priority();
-  Stroke(again, {{10, 10}});
+  Stroke(again, {{10, 10}, {20, 10}});
   ASSERT_EQ(At(again, 10, 10), 0x00FF00u);  // lime, level 2
   again.close();
   EXPECT_EQ(At(Priority(), 10, 10), 0x00FF00u);

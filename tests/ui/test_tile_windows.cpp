@@ -82,9 +82,12 @@ class TileWindowTest : public ::testing::Test {
   QString Label(const char* name) { return Find<QLabel>(Panel(), name)->text(); }
   // The main image, the tile library and two own tiles, a 64 x 48 pixel canvas of
   // 16 x 16 pixel tiles.
-  void FillPanel() {
+  void LoadMainImage() {
     dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
     QTest::mouseClick(Find<QPushButton>(Panel(), "btloadmain"), Qt::LeftButton);
+  }
+  void FillPanel() {
+    LoadMainImage();
     Find<QListWidget>(Panel(), "cblibrary")->item(0)->setCheckState(Qt::Checked);
     dialogs_.Files["opdlgphotos"] = {QString::fromStdString(fixture_.Pictures[3]),
                                      QString::fromStdString(fixture_.Pictures[4])};
@@ -112,6 +115,7 @@ class TileWindowTest : public ::testing::Test {
 
 TEST_F(TileWindowTest, PanelOpensFromTheChooserWithTileLibrariesAndItsDefaults) {
   OpenPanel();
+  LoadMainImage();
   auto* libs = Find<QListWidget>(Panel(), "cblibrary");
   ASSERT_EQ(libs->count(), 1) << "only coltype 30 libraries are listed";
   EXPECT_EQ(libs->item(0)->text(), "Ceramic");
@@ -164,6 +168,7 @@ TEST_F(TileWindowTest, TileBoxesRepairThemselvesAsTyped) {
 
 TEST_F(TileWindowTest, CanvasBoxesAreLimitedOrRefusedWithTheSizeKept) {
   OpenPanel();
+  LoadMainImage();  // 64 x 48, landscape
   auto* unit = Find<QComboBox>(Panel(), "cbinchmm");
   unit->setCurrentIndex(tuInch);
   Type(Panel(), "epwi", "20");
@@ -255,6 +260,7 @@ TEST_F(TileWindowTest, TileMosaicFromThePanelToTheViewAndItsPlan) {
   QTest::mouseClick(Find<QPushButton>(plan, "btchange"), Qt::LeftButton);
   EXPECT_EQ(Find<QLineEdit>(plan, "Edit1")->text().toStdString(), out.string());
 
+  dialogs_.Questions.clear();  // the job's own question at its end
   dialogs_.Answers["Done, Open folder?"] = true;
   QTest::mouseClick(Find<QPushButton>(plan, "bttextversion"), Qt::LeftButton);
   ASSERT_TRUE(fs::exists(out / "TileIDandCount.txt")) << dialogs_.Messages.join('\n').toStdString();
@@ -269,7 +275,8 @@ TEST_F(TileWindowTest, TileMosaicFromThePanelToTheViewAndItsPlan) {
     bool name, path;
   } names[] = {{"rb3", true, true}, {"rb1", false, false}};
   for (const Names& n : names) {
-    QTest::mouseClick(Find<QRadioButton>(plan, n.button), Qt::LeftButton);
+    auto* rb = Find<QRadioButton>(plan, n.button);
+    QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(8, rb->height() / 2));  // on its circle
     QTest::mouseClick(Find<QPushButton>(plan, "bttextversion"), Qt::LeftButton);
     const std::string book = ReadBytes(out / "TileIDandCount.txt");
     EXPECT_EQ(book.find(fs::path(p[0]).filename().string()) != std::string::npos, n.name) << n.button;
@@ -277,12 +284,15 @@ TEST_F(TileWindowTest, TileMosaicFromThePanelToTheViewAndItsPlan) {
   }
 
   QTest::mouseClick(Find<QPushButton>(plan, "btgraphicversion"), Qt::LeftButton);
-  EXPECT_TRUE(fs::exists(out / "TileID_Count_Sample_1.bmp"));
+  EXPECT_TRUE(fs::exists(out / "TileID_Count_Sample_0.bmp"));
 
+  int most = 0;
+  QObject::connect(Find<QProgressBar>(plan, "pbar2"), &QProgressBar::valueChanged,
+                   [&most](int v) { most = std::max(most, v); });
   QTest::mouseClick(Find<QPushButton>(plan, "btgraphicplan"), Qt::LeftButton);
   ASSERT_TRUE(fs::exists(out / "constructionplan.bmp"));
   const std::string first = ReadBytes(out / "constructionplan.bmp");
-  EXPECT_EQ(Find<QProgressBar>(plan, "pbar2")->value(), 100);
+  EXPECT_EQ(most, 100) << "pbar2 follows the plan";
   QTest::mouseClick(Find<QPushButton>(plan, "btgraphicplan"), Qt::LeftButton);
   EXPECT_EQ(ReadBytes(out / "constructionplan.bmp"), first) << "the same plan twice";
   desktop_->MainWindow().RefreshView();

@@ -56,6 +56,8 @@ void TAdvancedPanel::ConnectMapEditors(TMapEditorWindow* priority, TMapEditorWin
     mainImageFile_ = file;
     priorityEditor_->MainImageChanged();
     divisionEditor_->MainImageChanged();
+    // The page's own collect ran first, with the maps still in use.
+    Collect(false);
   });
 }
 
