@@ -33,7 +33,6 @@ namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
-using render_testing::WriteBytes;
 using ui_testing::Find;
 
 constexpr TColor32 kWhite = 0xFFFFFFu, kNavy = 0x000080u, kGreen = 0x008000u;
@@ -41,13 +40,8 @@ constexpr TColor32 kWhite = 0xFFFFFFu, kNavy = 0x000080u, kGreen = 0x008000u;
 class MapEditorWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path lib = fixture_.AppDir / "PhotoLibs" / "Alpha";
-    fs::create_directories(lib);
-    WriteBytes(lib / kLibCfgFileName, "[LibCFG07]\r\ncolname=Alpha\r\nPhotoCount=5\r\nPathType=0\r\n");
-    std::string list = "3,7\r\n0,0,File Name\r\n1,0,Size\r\n2,0,Type\r\n";
-    for (std::size_t r = 0; r < fixture_.Pictures.size(); ++r)
-      list += "0," + std::to_string(r + 1) + "," + fixture_.Pictures[r] + "\r\n";
-    WriteBytes(lib / kFileListFileName, list);
+    ui_testing::WriteLibrary(fixture_.AppDir, "Alpha", fixture_.Pictures,
+                             int(fixture_.Pictures.size()));
     projects_ = fixture_.Temp.path() / "mosaics";
     fs::create_directories(projects_);
     desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);

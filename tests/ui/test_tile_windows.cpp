@@ -32,30 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using render_testing::ReadBytes;
-using render_testing::WriteBytes;
 using ui_testing::Find;
-
-// A library of the install folder of the given coltype, listing pictures by full path.
-void WriteLibrary(const fs::path& appDir, const std::string& name, int coltype,
-                  const std::vector<std::string>& pictures) {
-  const fs::path folder = appDir / "PhotoLibs" / name;
-  fs::create_directories(folder);
-  WriteBytes(folder / kLibCfgFileName, "[LibCFG07]\r\ncolname=" + name + "\r\ncoltype=" +
-                                           std::to_string(coltype) + "\r\nPhotoCount=" +
-                                           std::to_string(pictures.size()) + "\r\nPathType=0\r\n");
-  std::string list = "3," + std::to_string(pictures.size() + 2) +
-                     "\r\n0,0,File Name\r\n1,0,Size\r\n2,0,Type\r\n";
-  for (std::size_t r = 0; r < pictures.size(); ++r)
-    list += "0," + std::to_string(r + 1) + "," + pictures[r] + "\r\n";
-  WriteBytes(folder / kFileListFileName, list);
-}
 
 class TileWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::vector<std::string>& p = fixture_.Pictures;
-    WriteLibrary(fixture_.AppDir, "Ceramic", 30, {p[0], p[1], p[2]});
-    WriteLibrary(fixture_.AppDir, "Family", 0, {p[3]});
+    ui_testing::WriteLibrary(fixture_.AppDir, "Ceramic", {p[0], p[1], p[2]}, 3, kTileLibraryColtype);
+    ui_testing::WriteLibrary(fixture_.AppDir, "Family", {p[3]}, 1, 0);
     projects_ = fixture_.Temp.path() / "mosaics";
     fs::create_directories(projects_);
     desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);

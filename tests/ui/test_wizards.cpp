@@ -49,20 +49,7 @@ using render_testing::TJobFixture;
 using render_testing::WriteBytes;
 using ui_testing::Find;
 
-// A library of the install folder listing pictures by full path (PathType 0).
-void WriteLibrary(const fs::path& appDir, const std::string& name,
-                  const std::vector<std::string>& pictures, int photoCount) {
-  const fs::path folder = appDir / "PhotoLibs" / name;
-  fs::create_directories(folder);
-  WriteBytes(folder / kLibCfgFileName, "[LibCFG07]\r\ncolname=" + name +
-                                           "\r\nPhotoCount=" + std::to_string(photoCount) +
-                                           "\r\nPathType=0\r\n");
-  std::string list = "3," + std::to_string(pictures.size() + 2) +
-                     "\r\n0,0,File Name\r\n1,0,Size\r\n2,0,Type\r\n";
-  for (std::size_t r = 0; r < pictures.size(); ++r)
-    list += "0," + std::to_string(r + 1) + "," + pictures[r] + "\r\n";
-  WriteBytes(folder / kFileListFileName, list);
-}
+using ui_testing::WriteLibrary;
 
 class WizardTest : public ::testing::Test {
  protected:

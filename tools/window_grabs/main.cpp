@@ -282,19 +282,20 @@ int main(int argc, char** argv) {
   }
   master.hide();
 
-  // A tile mosaic: the demo picture, the sample pictures as own tiles, a 300 x 200 mm
-  // canvas of 10 mm tiles at 50 ppi.
+  // A tile mosaic: the demo picture and the sample tile library, a 300 x 200 mm canvas
+  // of 10 mm tiles at 50 ppi.
   desktop.MainWindow().ShowModeChooser();
   desktop.ModeChooser().OpenModePanel(ui::TChooserMode::TileMosaic);
   ui::TTilePanel& tile = desktop.TilePanel();
   dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
   tile.MainImagePage().LoadMainImage();
-  QStringList tiles;
-  for (const auto& e : fs::directory_iterator(paths.front()))
-    if (e.path().extension() == ".jpg" && tiles.size() < 60)
-      tiles << QString::fromStdString(e.path().string());
-  dialogs.Files["opdlgphotos"] = tiles;
-  Press(tile, "btaddfiles");
+  if (auto* libs = tile.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->setCurrentRow(0);
+  } else {
+    return Fail("no tile library in " + appDir.string());
+  }
+  if (auto* pictures = tile.findChild<ui::TPicturesPage*>()) pictures->ShowLibraryPictureInfo(1);
   for (auto [name, text] : {std::pair{"epwi", "300"}, std::pair{"ephi", "200"}}) {
     auto* edit = tile.findChild<QLineEdit*>(name);
     edit->setText(text);

@@ -66,9 +66,11 @@ TTileCanvasPage::TTileCanvasPage(QWidget* parent) : QWidget(parent) {
   lbcellcount->setWordWrap(true);
   elayertc = Named(new QPlainTextEdit(counter), "elayertc", "Tiles per layer");
   elayertc->setReadOnly(true);
+  elayertc->setMaximumHeight(110);
   column->addWidget(lbcellcount);
   column->addWidget(elayertc);
   grid->addWidget(counter, 1, 0, 1, 2);
+  grid->setRowStretch(2, 1);
 
   for (QComboBox* list : {cbppi, cbinchmm, cbmainuse})
     connect(list, &QComboBox::currentIndexChanged, this, &TTileCanvasPage::valuesChanged);

@@ -1,20 +1,17 @@
 #include "ui/tile/tile_panel.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <ctime>
-
 #include "core/project_folders.h"
 #include "core/ulang.h"
-#include "engine/layers.h"
 #include "library/app_state.h"
 #include "render/mosaic_size.h"
 #include "render/panel_project.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/output_page.h"
+#include "ui/pages/panel_project_input.h"
 #include "ui/pages/pictures_page.h"
 #include "ui/tile/tile_canvas_page.h"
 #include "ui/tile/tile_render_option_page.h"
@@ -27,7 +24,8 @@
 namespace tessaro::ui {
 
 namespace {
-constexpr int kClientWidth = 562, kClientHeight = 671;
+// Wide enough for the seven page tabs side by side, so no page makes the window jump.
+constexpr int kClientWidth = 700, kClientHeight = 671;
 }  // namespace
 
 TTilePanel::TTilePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QWidget* parent)
@@ -132,23 +130,13 @@ void TTilePanel::Collect(bool reportSizeError) {
 // The brief shows what "Create Mosaic" would collect, on a copy.
 void TTilePanel::ShowSummary() {
   TtsProject07 collected = wizard_;
-  const TTileControls c = Controls();
-  const TTileCollectResult r = CollectAllTile(c, collected);
-  const TTileSizeValues tile = tileSize_->Values();
-  const TPicturesValues pictures = tiles_->Values();
+  const TTileCollectResult r = CollectAllTile(Controls(), collected);
   TSummaryInput in;
-  in.MainImageName = S(QFileInfo(Q(c.MainImageFile)).fileName());
   in.MosaicSize = S(canvas_->SizeLine());
   in.CellWidth = r.Size.Tile.TileWidthPixels;
   in.CellHeight = r.Size.Tile.TileHeightPixels;
-  in.ShapeName = tile.Cells.ShapeName;
-  in.PatternName = tile.Cells.PatternName;
-  in.CellCount = collected.PatternGroup > 0 && tile.Cells.Loaded
-                     ? CountPatternCells(collected, *tile.Cells.Loaded)
-                     : 0;
-  in.SelectedPhotoTotal = pictures.SelectedTotal;
-  in.TickedLibraries = pictures.TickedLibraryNames;
-  in.OwnPictureCount = std::int64_t(pictures.OwnPictures.size());
+  FillPagesSummary(in, collected, mainImage_->Values(), tileSize_->Values().Cells,
+                   tiles_->Values());
   QStringList lines;
   for (const std::string& line : TileSummaryLines(in)) lines << Q(line);
   output_->ShowBrief(lines);
@@ -156,22 +144,10 @@ void TTilePanel::ShowSummary() {
 
 bool TTilePanel::CreateProject() {
   if (jobs_.RefuseWhileRunning(dialogs_, this)) return false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   CollectAll();
-  const TOutputValues output = output_->Values();
-  const TPicturesValues pictures = tiles_->Values();
-  TPanelProjectInput in;
-  in.MainImageFile = mainImage_->Values().File;
-  in.SelectedPhotoTotal = pictures.SelectedTotal;
-  in.TilePreviewOnly = output.TilePreviewOnly;
-  in.Controls.ProjectDirBox = output.ProjectDirBox;
-  in.Controls.TickedLibraries = pictures.TickedLibraries;
-  in.Controls.OwnPictures = pictures.OwnPictures;
-  in.Controls.SafeMode = output.SafeMode;
-  in.Controls.FastMode = output.FastMode;
-  const TPanelProjectResult created = CreateTilePanelProject(state_, wizard_, in, local);
+  const TPanelProjectInput in =
+      PanelProjectInput(mainImage_->Values(), tiles_->Values(), output_->Values());
+  const TPanelProjectResult created = CreateTilePanelProject(state_, wizard_, in, LocalTimeNow());
   if (!created.Created) {
     dialogs_.Message(this, Q(created.Refusal->Text), Q(created.Refusal->Caption));
     return false;

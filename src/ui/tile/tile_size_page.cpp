@@ -54,6 +54,7 @@ TTileSizePage::TTileSizePage(const TAppState& state, IDialogs& dialogs, QWidget*
   grid->addWidget(look, 0, 1);
 
   cells_ = new TCellSizePage(state, TWizardMode::Advanced, false, this);
+  cells_->SetGroupTitles("Tile Shape", "Tile Pattern");
   grid->addWidget(cells_, 1, 0, 1, 2);
 
   auto* counter = new QGroupBox("Tile Count Calculator", this);
@@ -63,6 +64,7 @@ TTileSizePage::TTileSizePage(const TAppState& state, IDialogs& dialogs, QWidget*
   elayertc->setMaximumHeight(90);
   column->addWidget(elayertc);
   grid->addWidget(counter, 2, 0, 1, 2);
+  grid->setRowStretch(3, 1);
 
   for (QLineEdit* edit : {etilewd, etileht})
     connect(edit, &QLineEdit::editingFinished, this, &TTileSizePage::valuesChanged);

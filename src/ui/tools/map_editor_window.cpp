@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,18 +29,21 @@ namespace {
 constexpr int kClientWidth = 870, kClientHeight = 640;
 const QString kMapDialogFilter = QStringLiteral("Bitmaps (*.bmp)");
 
+// The tools carry their names: no stock icon says "spray" or "fill" to a new user.
 struct TToolButton {
   TMapTool Tool;
   const char* Name;
   const char* Caption;
-  QStyle::StandardPixmap Glyph;
 };
 constexpr TToolButton kToolButtons[] = {
-    {mtPen, "btpen", "Pen", QStyle::SP_LineEditClearButton},
-    {mtSpray, "btspray", "Spray", QStyle::SP_DialogResetButton},
-    {mtFill, "btfill", "Fill", QStyle::SP_DriveHDIcon},
-    {mtPicker, "btpicker", "Colour picker", QStyle::SP_ArrowUp},
+    {mtPen, "btpen", "Pen"},
+    {mtSpray, "btspray", "Spray"},
+    {mtFill, "btfill", "Fill"},
+    {mtPicker, "btpicker", "Picker"},
 };
+// A pressed button of a group must be told apart at a glance.
+const QString kPressedStyle =
+    QStringLiteral("QPushButton:checked { background-color: #9cc0ec; font-weight: bold; }");
 
 QColor LevelColour(TMapKind kind, int level) {
   TMapEditor probe(kind);
@@ -114,9 +116,6 @@ TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& di
   at = 0;
   for (const TToolButton& t : kToolButtons) {
     QPushButton* button = Button(toolBox, t.Name, t.Caption);
-    button->setText(QString());
-    button->setIcon(style()->standardIcon(t.Glyph));
-    button->setToolTip(t.Caption);
     button->setCheckable(true);
     toolGroup_->addButton(button, t.Tool);
     toolRow->addWidget(button, at / 2, at % 2);
@@ -165,6 +164,7 @@ TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& di
   connect(undoKey, &QShortcut::activated, this, &TMapEditorWindow::UndoCommand);
   connect(redoKey, &QShortcut::activated, this, &TMapEditorWindow::RedoCommand);
 
+  for (QGroupBox* box : {levelBox, sizeBox, toolBox}) box->setStyleSheet(kPressedStyle);
   ShowState();
   resize(kClientWidth, kClientHeight);
 }
