@@ -119,7 +119,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_FALSE(b->icon().isNull()) << name;
     const bool later = std::string(name) == "btfastcg" ||
                        std::string(name) == "btcgtile" || std::string(name) == "btcellpen" ||
-                       std::string(name) == "btmovie" || std::string(name) == "bttileplan";
+                       std::string(name) == "btmovie";
     EXPECT_EQ(b->isEnabled(), !later) << name;
   }
   EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());

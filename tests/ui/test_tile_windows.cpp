@@ -3,6 +3,8 @@
 // the panel, the job and the view to the tile book and construction plan files.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include "render/support_job_fixture.h"
 #include "ui/tile/tile_panel.h"
 #include "ui/tile/tile_plan_window.h"
+#include "ui/tools/map_editor_window.h"
 #include "ui/wizards/mode_chooser.h"
 #include "ui/workspace/main_window.h"
 #include "ui_fixtures.h"
@@ -96,6 +99,34 @@ class TileWindowTest : public ::testing::Test {
   std::unique_ptr<ui::TDesktop> desktop_;
   fs::path projects_;
 };
+
+TEST_F(TileWindowTest, WindowsAreCreatedHiddenWithTheirNamesAndCaptions) {
+  const struct {
+    QWidget* window;
+    const char* name;
+    const char* title;
+  } windows[] = {
+      {&desktop_->TilePanel(), "ftilemode", "Tile Mosaic Construction ------- Control Panel"},
+      {&desktop_->DivisionEditor(), "Fdivedit", "Division Map Editor"},
+      {&desktop_->PriorityEditor(), "fpledit", "Priority Map Editor"},
+      {&desktop_->TilePlan(), "ftileplan", "Tile Plan"},
+  };
+  for (const auto& w : windows) {
+    EXPECT_EQ(w.window->objectName(), w.name);
+    EXPECT_EQ(w.window->windowTitle(), w.title);
+    EXPECT_FALSE(w.window->isVisible()) << w.name;
+    for (QWidget* control : w.window->findChildren<QWidget*>()) {
+      // Qt's own parts: named "qt_...", or unnamed inside a Qt control (a table's corner).
+      if (control->objectName().startsWith("qt_") || control->objectName().isEmpty()) continue;
+      if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+          qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control))
+        EXPECT_FALSE(control->accessibleName().isEmpty())
+            << w.name << " " << control->metaObject()->className() << " "
+            << control->objectName().toStdString() << " in "
+            << control->parentWidget()->metaObject()->className();
+    }
+  }
+}
 
 TEST_F(TileWindowTest, PanelOpensFromTheChooserWithTileLibrariesAndItsDefaults) {
   OpenPanel();

@@ -147,14 +147,8 @@ bool TTilePanel::CreateProject() {
   CollectAll();
   const TPanelProjectInput in =
       PanelProjectInput(mainImage_->Values(), tiles_->Values(), output_->Values());
-  const TPanelProjectResult created = CreateTilePanelProject(state_, wizard_, in, LocalTimeNow());
-  if (!created.Created) {
-    dialogs_.Message(this, Q(created.Refusal->Text), Q(created.Refusal->Caption));
-    return false;
-  }
-  jobs_.RequestJob(TJobKind::Resume);
-  close();
-  return true;
+  return FinishCreation(CreateTilePanelProject(state_, wizard_, in, LocalTimeNow()), dialogs_, jobs_,
+                        *this);
 }
 
 }  // namespace tessaro::ui

@@ -169,14 +169,8 @@ bool TModePanel::CreateProject() {
   in.Mode = mode_;
   FillCreateControls(in.Controls);
   // The checks and the creation are the engine's.
-  const TPanelProjectResult created = CreatePanelProject(state_, wizard_, in, LocalTimeNow());
-  if (!created.Created) {
-    dialogs_.Message(this, Q(created.Refusal->Text), Q(created.Refusal->Caption));
-    return false;
-  }
-  jobs_.RequestJob(TJobKind::Resume);
-  close();
-  return true;
+  return FinishCreation(CreatePanelProject(state_, wizard_, in, LocalTimeNow()), dialogs_, jobs_,
+                        *this);
 }
 
 }  // namespace tessaro::ui
