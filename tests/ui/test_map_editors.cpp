@@ -126,6 +126,17 @@ TEST_F(MapEditorWindowTest, EachCommandOpensItsEditorOverTheMainImage) {
   }
 }
 
+TEST_F(MapEditorWindowTest, WithoutAMainImageTheEditorsSaySoAndStayClosed) {
+  desktop_->State().MainImage = TBitmap32();
+  for (const char* command : {"btdivmap", "btpriomap"}) {
+    dialogs_.Messages.clear();
+    QTest::mouseClick(Find<QPushButton>(Panel(), command), Qt::LeftButton);
+    EXPECT_EQ(dialogs_.Messages, QStringList{"Caution|Load a main image first."}) << command;
+  }
+  EXPECT_FALSE(desktop_->DivisionEditor().isVisible());
+  EXPECT_FALSE(desktop_->PriorityEditor().isVisible());
+}
+
 TEST_F(MapEditorWindowTest, StrokeUndoAndRedoByButtonAndKey) {
   ui::TMapEditorWindow& w = Division();
   w.activateWindow();

@@ -170,6 +170,11 @@ TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& di
 }
 
 void TMapEditorWindow::OpenEditor() {
+  // A map is painted over the main image; without one there is nothing to paint on.
+  if (state_.MainImage.Width() <= 0 || state_.MainImage.Height() <= 0) {
+    dialogs_.Message(this, "Load a main image first.", Q(LangText(9864234)));
+    return;
+  }
   editor_.Open(state_.MainImage);
   ShowState();
   ShowPainting();

@@ -33,7 +33,8 @@ class TMapEditorWindow final : public QDialog {
   TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
 
   // The Advanced panel's command: a blank painting over the main image unless one was
-  // made since the last main image; shown, not modal.
+  // made since the last main image; shown, not modal. Without a main image it says so
+  // and stays closed.
   void OpenEditor();
   // The Advanced panel loaded a new main image.
   void MainImageChanged() { editor_.MainImageChanged(); }
