@@ -5,15 +5,21 @@
 #include "core/ulang.h"
 #include "library/app_state.h"
 #include "render/project_api.h"
+#include "render/tile_panel.h"
 
 namespace tessaro {
 
-TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected,
-                                       const TPanelProjectInput& in, const std::tm& localTime) {
+namespace {
+
+// The checks after the picture test and the creation, shared by every panel.
+template <class MakeRequest>
+TPanelProjectResult CreateChecked(TAppState& state, TtsProject07& collected,
+                                  const TPanelProjectInput& in, const std::tm& localTime,
+                                  std::optional<TMessage> pictureRefusal,
+                                  MakeRequest makeRequest) {
   TPanelProjectResult result;
-  if (std::optional<TMessage> refusal =
-          PictureTestMessage(in.Mode, in.SelectedPhotoTotal, in.TilePreviewOnly)) {
-    result.Refusal = std::move(refusal);
+  if (pictureRefusal) {
+    result.Refusal = std::move(pictureRefusal);
     return result;
   }
   // Without a main image there is nothing to make a mosaic of: refused rather than
@@ -24,7 +30,7 @@ TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected
   }
   collected.OrgMainimageFilename = in.MainImageFile;
   try {
-    const TNewProjectRequest request = PanelCreateRequest(in.Mode, in.Controls, state, collected);
+    const TNewProjectRequest request = makeRequest();
     const TNewProjectResult created = CreateNewProject(state, collected, request, localTime);
     if (!created.Created) {
       result.Refusal = TMessage{created.Error, LangText(9864234)};
@@ -36,6 +42,23 @@ TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected
   }
   result.Created = true;
   return result;
+}
+
+}  // namespace
+
+TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected,
+                                       const TPanelProjectInput& in, const std::tm& localTime) {
+  return CreateChecked(state, collected, in, localTime,
+                       PictureTestMessage(in.Mode, in.SelectedPhotoTotal, in.TilePreviewOnly),
+                       [&] { return PanelCreateRequest(in.Mode, in.Controls, state, collected); });
+}
+
+TPanelProjectResult CreateTilePanelProject(TAppState& state, TtsProject07& collected,
+                                           const TPanelProjectInput& in,
+                                           const std::tm& localTime) {
+  return CreateChecked(state, collected, in, localTime,
+                       TilePictureTestMessage(in.SelectedPhotoTotal),
+                       [&] { return TileCreateRequest(in.Controls); });
 }
 
 }  // namespace tessaro

@@ -33,4 +33,11 @@ struct TPanelProjectResult {
 TPanelProjectResult CreatePanelProject(TAppState& state, TtsProject07& collected,
                                        const TPanelProjectInput& in, const std::tm& localTime);
 
+// "Create Mosaic" of the tile panel: the same order of checks, with the tile picture
+// test (a tile total above 0, also for "Tile Preview only") and the tile request
+// (every listed file, no AutoRepeatLimit). in.Mode is not read.
+TPanelProjectResult CreateTilePanelProject(TAppState& state, TtsProject07& collected,
+                                           const TPanelProjectInput& in,
+                                           const std::tm& localTime);
+
 }  // namespace tessaro

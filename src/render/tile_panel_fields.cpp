@@ -225,12 +225,15 @@ TTileCollectResult CollectAllTile(const TTileControls& c, TtsProject07& project)
   // The tile panel opens no map editor, so the flags stay as SetDefaults leaves them.
   a.UseDivisionMap = a.UsePriorityMap = false;
 
+  // A canvas box that holds no number keeps the sizes the project had before, not the
+  // defaults the Advanced CollectAll starts from.
+  const TSizeFields before = SizeFieldsOf(project);
   TTileCollectResult r;
   r.BorderBox = CollectAllAdvanced(a, project).BorderBox;
 
   TTileMosaicSizeInput size = c.Size;
   size.HasMainImage = project.HasMainImage != 0;
-  size.Current = SizeFieldsOf(project);
+  size.Current = before;
   r.Size = RecalcMosaicSize(size);
   ApplySizeFields(r.Size.Size.Fields, project);
 

@@ -7,6 +7,7 @@
 
 #include "library/app_state.h"
 #include "render/panel_project.h"
+#include "render/tile_panel.h"
 #include "support/temp_dir.h"
 
 namespace tessaro {
@@ -60,6 +61,42 @@ TEST(PanelProjectTest, PicturesThenTheMainImageAreCheckedBeforeAnythingIsWritten
       EXPECT_EQ(r.Refusal->Caption, "Caution");
     }
     EXPECT_EQ(collected.OrgMainimageFilename, "before.jpg");
+    EXPECT_FALSE(fs::exists(temp.Path() / "projects"));
+  }
+}
+
+// The tile panel's creation: "Tile Preview only" does not lift the tile test.
+TEST(PanelProjectTest, TileCreationRefusesWithoutTilesEvenForAPreview) {
+  struct Case {
+    std::int64_t tiles;
+    bool tilePreviewOnly;
+    const char* mainImage;
+    bool tileRefusal;  // else the main image refusal
+  };
+  const Case cases[] = {
+      {0, false, "main.jpg", true},
+      {0, true, "main.jpg", true},
+      {-1, true, "", true},
+      {3, false, "", false},
+  };
+  testing_support::TempDir temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tiles << " " << c.tilePreviewOnly << " '" << c.mainImage
+                                    << "'");
+    TAppState state;
+    TtsProject07 collected;
+    TPanelProjectInput in;
+    in.SelectedPhotoTotal = c.tiles;
+    in.TilePreviewOnly = c.tilePreviewOnly;
+    in.MainImageFile = c.mainImage;
+    in.Controls.ProjectDirBox = (temp.Path() / "projects").string() + "/";
+    const TPanelProjectResult r = CreateTilePanelProject(state, collected, in, std::tm{});
+    EXPECT_FALSE(r.Created);
+    ASSERT_TRUE(r.Refusal.has_value());
+    if (c.tileRefusal)
+      EXPECT_EQ(r.Refusal->Text, TilePictureTestMessage(c.tiles)->Text);
+    else
+      EXPECT_EQ(r.Refusal->Text, "Load a main image first.");
     EXPECT_FALSE(fs::exists(temp.Path() / "projects"));
   }
 }

@@ -197,6 +197,24 @@ TEST(TileMosaicSize, LettersOrAnEmptyPageBoxKeepThePreviousSizes) {
   }
 }
 
+// A refused canvas must not leave the working project at the defaults' size.
+TEST(TileCollectAll, ACanvasOfLettersKeepsTheSizesCollectedBefore) {
+  TTileControls c;
+  c.Size = CanvasInput(tuPixels, 0, "300", "200");
+  c.Size.Tile.Unit = tuPixels;
+  c.Size.Tile.WidthText = c.Size.Tile.HeightText = "20";
+  TtsProject07 p;
+  ASSERT_EQ(CollectAllTile(c, p).Size.Size.Status, TSizeStatus::Done);
+  const TSizeFields before = SizeFieldsOf(p);
+  ASSERT_EQ(before.CellWidth, 20);
+  for (const char* typed : {"abc", "1e"}) {
+    c.Size.CanvasWidthText = typed;
+    const TTileCollectResult r = CollectAllTile(c, p);
+    EXPECT_EQ(r.Size.Size.Status, TSizeStatus::Failed) << typed;
+    EXPECT_EQ(SizeFieldsOf(p), before) << typed;
+  }
+}
+
 TEST(TileCollectAll, WritesTheControlsAndTheTileModesFixedValues) {
   testing_support::TempDir dir;
   const std::string main = (dir.path() / "Wall.jpg").string();

@@ -90,7 +90,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_EQ(b->size(), QSize(57, 57)) << name;
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(b->icon().isNull()) << name;
-    const bool later = std::string(name) == "btmovie" || std::string(name) == "bttileplan";
+    const bool later = std::string(name) == "btmovie";
     EXPECT_EQ(b->isEnabled(), !later) << name;
   }
   EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());

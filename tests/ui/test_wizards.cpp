@@ -37,6 +37,7 @@
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/master_panel.h"
 #include "ui/wizards/mode_chooser.h"
+#include "ui/tile/tile_panel.h"
 #include "ui/workspace/main_window.h"
 #include "ui_fixtures.h"
 
@@ -49,20 +50,7 @@ using render_testing::TJobFixture;
 using render_testing::WriteBytes;
 using ui_testing::Find;
 
-// A library of the install folder listing pictures by full path (PathType 0).
-void WriteLibrary(const fs::path& appDir, const std::string& name,
-                  const std::vector<std::string>& pictures, int photoCount) {
-  const fs::path folder = appDir / "PhotoLibs" / name;
-  fs::create_directories(folder);
-  WriteBytes(folder / kLibCfgFileName, "[LibCFG07]\r\ncolname=" + name +
-                                           "\r\nPhotoCount=" + std::to_string(photoCount) +
-                                           "\r\nPathType=0\r\n");
-  std::string list = "3," + std::to_string(pictures.size() + 2) +
-                     "\r\n0,0,File Name\r\n1,0,Size\r\n2,0,Type\r\n";
-  for (std::size_t r = 0; r < pictures.size(); ++r)
-    list += "0," + std::to_string(r + 1) + "," + pictures[r] + "\r\n";
-  WriteBytes(folder / kFileListFileName, list);
-}
+using ui_testing::WriteLibrary;
 
 class WizardTest : public ::testing::Test {
  protected:
@@ -159,7 +147,7 @@ class WizardTest : public ::testing::Test {
 
 QString MemoLines(const std::string& text) { return QString::fromStdString(text).replace("\r\n", "\n"); }
 
-TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
+TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensItsPanel) {
   ui::TModeChooser& chooser = desktop_->ModeChooser();
   EXPECT_EQ(chooser.windowTitle(), "Choose a mode you wish to use");
   const std::vector<std::pair<const char*, const char*>> labels = {
@@ -185,7 +173,7 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
        "output a construction plan for the \n \nIn this mode, Tessaro will not adjust colors of "
        "tiles \nall tiles keep will their orginal colors\n======================\nFor more "
        "details, visit forum to see the real sample.",
-       false},
+       true},
   };
   for (const Case& k : cases) {
     auto* button = Find<QToolButton>(chooser, k.button);
@@ -205,11 +193,12 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensOnlyBuiltPanels) {
   QTest::mouseClick(Find<QPushButton>(chooser, "bthelp"), Qt::LeftButton);
   EXPECT_EQ(dialogs_.Opened, QStringList({QString::fromStdString((fixture_.AppDir / "ts8help.pdf").string())}));
 
-  // "New" and "New Project" show it; a disabled mode opens nothing.
+  // "New" and "New Project" show it; each mode opens its panel and closes it.
   desktop_->MainWindow().findChild<QAction*>("mnNewProject")->trigger();
   EXPECT_TRUE(chooser.isVisible());
   chooser.OpenModePanel(ui::TChooserMode::TileMosaic);
-  EXPECT_TRUE(chooser.isVisible());
+  EXPECT_FALSE(chooser.isVisible());
+  EXPECT_TRUE(desktop_->TilePanel().isVisible());
 }
 
 TEST_F(WizardTest, OpeningTheBeginnerPanelFillsShapesAndPresets) {
@@ -568,9 +557,7 @@ TEST_F(WizardTest, AdvancedPanelLabelsAndItsOnceOnlyShapeList) {
   OpenPanel("btadvanced", panel);
   EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->count(), 2);
   EXPECT_EQ(Find<QComboBox>(panel, "cbmask")->currentIndex(), 1);
-  for (const char* name : {"btpriomap", "btdivmap"})
-    EXPECT_FALSE(Find<QPushButton>(panel, name)->isEnabled()) << name;
-  for (const char* name : {"btenhance", "btalpha"})
+  for (const char* name : {"btenhance", "btalpha", "btpriomap", "btdivmap"})
     EXPECT_TRUE(Find<QPushButton>(panel, name)->isEnabled()) << name;
 }
 

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "image/bitmap32.h"
 #include "render/support_job_fixture.h"
@@ -33,6 +35,11 @@ T* Find(QWidget& window, const char* name) {
 using ui::TScriptedDialogs;
 
 using ui::WaitForJobs;
+
+// A library of the install folder listing pictures by full path (PathType 0), with a
+// coltype line when coltype is not -1.
+void WriteLibrary(const std::filesystem::path& appDir, const std::string& name,
+                  const std::vector<std::string>& pictures, int photoCount, int coltype = -1);
 
 // The view's pixels as shown (a grab of dd1).
 QImage GrabView(ui::TDesktop& desktop);

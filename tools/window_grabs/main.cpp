@@ -4,8 +4,10 @@
 // question) and grabs the main window with the mosaic, the render monitor during and
 // after the job, the overview and scale zooming, then the mode chooser and every page
 // of the three mode panels with the demo picture loaded and the sample library ticked,
-// the curve point editor, and the cell tools on the mosaic: a hovered and a selected
-// cell with the status bar, the picture picker and the cell pen.
+// the curve point editor and both map editors with a painting, the cell tools on the
+// mosaic (a hovered and a selected cell with the status bar, the picture picker and the
+// cell pen); then a tile mosaic made through the tile panel (every page grabbed), the
+// tile plan window, and a tile book sheet and the construction plan it writes.
 //
 //   tessaro-window-grabs --appdir DIR --output DIR
 //
@@ -19,6 +21,8 @@
 #include <QThread>
 #include <QToolButton>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,6 +46,9 @@
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
 #include "ui/tools/curve_point_editor.h"
+#include "ui/tools/map_editor_window.h"
+#include "ui/tile/tile_panel.h"
+#include "ui/tile/tile_plan_window.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/pictures_page.h"
 #include "ui/wizards/beginner_panel.h"
@@ -66,6 +73,34 @@ bool Save(QWidget& window, const fs::path& folder, const char* name) {
     return false;
   }
   std::printf("%s %dx%d\n", file.string().c_str(), image.width(), image.height());
+  return true;
+}
+
+// A left-button stroke on a map editor's picture through the given points.
+void Stroke(QWidget& editor, std::initializer_list<QPoint> points) {
+  auto* dd1 = editor.findChild<QWidget*>("dd1");
+  bool first = true;
+  for (QPoint p : points) {
+    QMouseEvent e(first ? QEvent::MouseButtonPress : QEvent::MouseMove, QPointF(p),
+                  dd1->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dd1, &e);
+    first = false;
+  }
+}
+
+void Press(QWidget& window, const char* button) {
+  if (auto* b = window.findChild<QPushButton*>(button)) b->click();
+}
+
+// A picture file written by the program, as PNG for the manual.
+bool SaveAsPng(const fs::path& file, const fs::path& folder, const char* name) {
+  QImage image(QString::fromStdString(file.string()));
+  const fs::path target = folder / name;
+  if (image.isNull() || !image.save(QString::fromStdString(target.string()), "PNG")) {
+    std::fprintf(stderr, "tessaro-window-grabs: cannot convert %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("%s %dx%d\n", target.string().c_str(), image.width(), image.height());
   return true;
 }
 
@@ -246,6 +281,34 @@ int main(int argc, char** argv) {
   desktop.CurveEditor().OpenCurveEditor(ckEnhance);
   ok = Save(desktop.CurveEditor(), output, "window-point-editor.png") && ok;
   desktop.CurveEditor().hide();
+
+  // The map editors over the demo picture: a division map with a region at "1/4 Edge"
+  // and a border of "1/2 Edge"; a priority map with three levels.
+  advanced.findChild<QPushButton*>("btdivmap")->click();
+  ui::TMapEditorWindow& division = desktop.DivisionEditor();
+  Press(division, "btlevel8");
+  Press(division, "btsize16");
+  Stroke(division, {{60, 40}, {300, 40}, {300, 250}, {60, 250}, {60, 40}});
+  Press(division, "btlevel7");
+  Press(division, "btfill");
+  Stroke(division, {{150, 150}});
+  division.ShowPainting();
+  ok = Save(division, output, "window-division-map-editor.png") && ok;
+  division.close();
+  advanced.findChild<QPushButton*>("btpriomap")->click();
+  ui::TMapEditorWindow& priority = desktop.PriorityEditor();
+  Press(priority, "btlevel1");
+  Stroke(priority, {{80, 80}, {200, 120}, {320, 90}});
+  Press(priority, "btlevel3");
+  Press(priority, "btspray");
+  Stroke(priority, {{380, 250}, {400, 260}, {420, 240}});
+  Press(priority, "btlevel5");
+  Press(priority, "btpen");
+  Press(priority, "btsize8");
+  Stroke(priority, {{100, 300}, {450, 320}});
+  priority.ShowPainting();
+  ok = Save(priority, output, "window-priority-map-editor.png") && ok;
+  priority.close();
   advanced.hide();
 
   desktop.MainWindow().ShowModeChooser();
@@ -264,6 +327,49 @@ int main(int argc, char** argv) {
     const std::string file = std::string("window-master-") + masterPages[i] + ".png";
     ok = Save(master, output, file.c_str()) && ok;
   }
+  master.hide();
+
+  // A tile mosaic: the demo picture and the sample tile library, a 300 x 200 mm canvas
+  // of 10 mm tiles at 50 ppi.
+  desktop.MainWindow().ShowModeChooser();
+  desktop.ModeChooser().OpenModePanel(ui::TChooserMode::TileMosaic);
+  ui::TTilePanel& tile = desktop.TilePanel();
+  dialogs.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  tile.MainImagePage().LoadMainImage();
+  if (auto* libs = tile.findChild<QListWidget*>("cblibrary"); libs && libs->count() > 0) {
+    libs->item(0)->setCheckState(Qt::Checked);
+    libs->setCurrentRow(0);
+  } else {
+    return Fail("no tile library in " + appDir.string());
+  }
+  if (auto* pictures = tile.findChild<ui::TPicturesPage*>()) pictures->ShowLibraryPictureInfo(1);
+  for (auto [name, text] : {std::pair{"epwi", "300"}, std::pair{"ephi", "200"}}) {
+    auto* edit = tile.findChild<QLineEdit*>(name);
+    edit->setText(text);
+    emit edit->editingFinished();
+  }
+  tile.findChild<QLineEdit*>("edprojectdir")->setText(QString::fromStdString((scratch / "").string()));
+  const char* tilePages[] = {"main-image", "tiles",        "mosaic-size", "tile-size",
+                             "render-option", "advance-control", "output"};
+  auto* tileTabs = tile.findChild<QTabWidget*>("PageControl1");
+  for (int i = 0; i < tileTabs->count() && i < 7; ++i) {
+    tileTabs->setCurrentIndex(i);
+    const std::string file = std::string("window-tile-") + tilePages[i] + ".png";
+    ok = Save(tile, output, file.c_str()) && ok;
+  }
+  if (!tile.CreateProject()) return Fail("the tile project was refused");
+  if (!ui::WaitForJobs(desktop, 600000)) return Fail("the tile job did not end");
+  if (!desktop.Jobs().LastResult().Finished)
+    return Fail("the tile job failed: " + desktop.Jobs().LastResult().Error);
+  desktop.Monitor().hide();
+  desktop.MainWindow().TilePlanCommand();
+  ui::TTilePlanWindow& plan = desktop.TilePlan();
+  Press(plan, "btgraphicversion");
+  Press(plan, "btgraphicplan");
+  ok = Save(plan, output, "window-tile-plan.png") && ok;
+  const fs::path projectDir = state.CurrentProject.Projectpath;
+  ok = SaveAsPng(projectDir / "TileID_Count_Sample_1.bmp", output, "tile-book-sheet.png") && ok;
+  ok = SaveAsPng(projectDir / "constructionplan.bmp", output, "tile-construction-plan.png") && ok;
   if (!dialogs.Messages.isEmpty())
     return Fail("unexpected message: " + dialogs.Messages.join("; ").toStdString());
   return ok ? 0 : 1;

@@ -7,7 +7,10 @@
 #include "library/app_state.h"
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
+#include "ui/tile/tile_panel.h"
+#include "ui/tile/tile_plan_window.h"
 #include "ui/tools/curve_point_editor.h"
+#include "ui/tools/map_editor_window.h"
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/beginner_panel.h"
 #include "ui/wizards/master_panel.h"
@@ -40,9 +43,17 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   master_ = new TMasterPanel(*state_, dialogs, *jobs_, owner);
   curveEditor_ = new TCurvePointEditor(*state_, dialogs, owner);
   advanced_->ConnectCurveEditor(curveEditor_);
+  tilePanel_ = new TTilePanel(*state_, dialogs, *jobs_, owner);
+  divisionEditor_ = new TMapEditorWindow(TMapKind::Division, *state_, dialogs, owner);
+  priorityEditor_ = new TMapEditorWindow(TMapKind::Priority, *state_, dialogs, owner);
+  advanced_->ConnectMapEditors(priorityEditor_, divisionEditor_);
+  tilePlan_ = new TTilePlanWindow(*state_, dialogs, *jobs_, owner);
+  mainWindow_->ConnectTilePlan([this] { tilePlan_->OpenForCurrentProject(); });
   modeChooser_->SetPanelOpener(TChooserMode::Master, [this] { master_->OpenFromChooser(); });
   modeChooser_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
   modeChooser_->SetPanelOpener(TChooserMode::Advanced, [this] { advanced_->OpenFromChooser(); });
+  modeChooser_->SetPanelOpener(TChooserMode::TileMosaic,
+                               [this] { tilePanel_->OpenFromChooser(); });
   QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
                    &TMainWindow::HelpCommand);
   mainWindow_->ConnectModeChooser(modeChooser_);

@@ -27,6 +27,9 @@ class TMasterPanel;
 class TCurvePointEditor;
 class TCellPickerWindow;
 class TCellPenWindow;
+class TTilePanel;
+class TTilePlanWindow;
+class TMapEditorWindow;
 
 class TDesktop {
  public:
@@ -50,6 +53,10 @@ class TDesktop {
   TCurvePointEditor& CurveEditor() { return *curveEditor_; }
   TCellPickerWindow& CellPicker() { return *cellPicker_; }
   TCellPenWindow& CellPen() { return *cellPen_; }
+  TTilePanel& TilePanel() { return *tilePanel_; }
+  TTilePlanWindow& TilePlan() { return *tilePlan_; }
+  TMapEditorWindow& DivisionEditor() { return *divisionEditor_; }
+  TMapEditorWindow& PriorityEditor() { return *priorityEditor_; }
 
  private:
   std::unique_ptr<TAppState> state_;           // outlives every window
@@ -65,6 +72,10 @@ class TDesktop {
   TCurvePointEditor* curveEditor_ = nullptr;
   TCellPickerWindow* cellPicker_ = nullptr;
   TCellPenWindow* cellPen_ = nullptr;
+  TTilePanel* tilePanel_ = nullptr;
+  TTilePlanWindow* tilePlan_ = nullptr;
+  TMapEditorWindow* divisionEditor_ = nullptr;
+  TMapEditorWindow* priorityEditor_ = nullptr;
 };
 
 // Lets the event loop run until no job is requested or running, at most timeoutMs;

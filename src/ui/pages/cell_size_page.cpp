@@ -75,16 +75,23 @@ TCellSizePage::TCellSizePage(const TAppState& state, TWizardMode mode, bool size
     for (QLineEdit* edit : {ecw, ech})
       connect(edit, &QLineEdit::textChanged, this, &TCellSizePage::valuesChanged);
   }
-  grid->addWidget(ChoiceGroup(this, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", cbmask,
-                              lbmaskcount, imgmask),
-                  1, 0);
-  grid->addWidget(ChoiceGroup(this, "Cell Pattern", "cbpattern", "lbpatterncount", "imgpattern",
-                              cbpattern, lbpatterncount, imgpattern),
-                  1, 1);
+  shapeGroup_ = ChoiceGroup(this, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", cbmask,
+                            lbmaskcount, imgmask);
+  patternGroup_ = ChoiceGroup(this, "Cell Pattern", "cbpattern", "lbpatterncount", "imgpattern",
+                              cbpattern, lbpatterncount, imgpattern);
+  grid->addWidget(shapeGroup_, 1, 0);
+  grid->addWidget(patternGroup_, 1, 1);
   lbcellcount = NamedLabel(this, "lbcellcount");
   grid->addWidget(lbcellcount, 2, 0, 1, 2);
   connect(cbmask, &QComboBox::currentIndexChanged, this, &TCellSizePage::ShapeChanged);
   connect(cbpattern, &QComboBox::currentIndexChanged, this, &TCellSizePage::PatternChanged);
+}
+
+void TCellSizePage::SetGroupTitles(const QString& shape, const QString& pattern) {
+  shapeGroup_->setTitle(shape);
+  patternGroup_->setTitle(pattern);
+  cbmask->setAccessibleName(shape);
+  cbpattern->setAccessibleName(pattern);
 }
 
 int TCellSizePage::FillShapes() {

@@ -13,6 +13,7 @@
 #include "render/wizard_panels.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 
@@ -43,6 +44,8 @@ class TCellSizePage final : public QWidget {
   // The shape list from the pattern definitions, the first shape selected; returns
   // the shape count.
   int FillShapes();
+  // The titles of the shape and pattern groups ("Cell Shape", "Cell Pattern" at start).
+  void SetGroupTitles(const QString& shape, const QString& pattern);
   TCellSizeValues Values() const;
   void ShowCellSize(const TCellSizeLabels& labels);
 
@@ -63,6 +66,7 @@ class TCellSizePage final : public QWidget {
   QLabel *lbcellaspect = nullptr, *lbcellcount;
   QComboBox *cbmask, *cbpattern;
   QLabel *lbmaskcount, *lbpatterncount, *imgmask, *imgpattern;
+  QGroupBox *shapeGroup_, *patternGroup_;
 };
 
 }  // namespace tessaro::ui

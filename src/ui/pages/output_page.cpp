@@ -67,4 +67,13 @@ void TOutputPage::BrowseProjectDir() {
   if (!folder.isEmpty()) edprojectdir->setText(Q(ProjectDirBoxText(S(folder))));
 }
 
+void TOutputPage::SetCreateCaption(const QString& caption) {
+  btcreate->setText(caption);
+  btcreate->setAccessibleName(caption);
+}
+
+void TOutputPage::SetFastMode(bool on) {
+  if (cbfastmode) cbfastmode->setChecked(on);
+}
+
 }  // namespace tessaro::ui

@@ -33,6 +33,9 @@ class TOutputPage final : public QWidget {
 
   TOutputValues Values() const;
   void SetProjectDir(const QString& text);
+  // The tile panel's "Create Mosaic" with FastMode ticked at start.
+  void SetCreateCaption(const QString& caption);
+  void SetFastMode(bool on);
   void ShowBrief(const QStringList& lines);
   // "Browse Directory": the chosen folder into the box as the engine writes it.
   void BrowseProjectDir();

@@ -42,9 +42,9 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
     : QWidget(parent), state_(state), dialogs_(dialogs) {
   setObjectName("tscellphotos");
   auto* grid = new QGridLayout(this);
-  auto* libs = new QGroupBox("Photo Libraries", this);
+  auto* libs = new QGroupBox(parts.LibraryCaption, this);
   auto* libColumn = new QVBoxLayout(libs);
-  cblibrary = Named(new QListWidget(libs), "cblibrary", "Photo Libraries");
+  cblibrary = Named(new QListWidget(libs), "cblibrary", parts.LibraryCaption);
   connect(cblibrary, &QListWidget::itemChanged, this, [this] { UpdateTotals(); });
   connect(cblibrary, &QListWidget::currentRowChanged, this, &TPicturesPage::LibraryHighlighted);
   libColumn->addWidget(cblibrary);
@@ -62,7 +62,7 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
   lbhighlighted = NamedLabel(libs, "lbhighlighted");
   libColumn->addWidget(lbhighlighted);
   grid->addWidget(libs, 0, 0);
-  if (parts.OwnPictures) grid->addWidget(CreateOwnPictures(), 0, 1);
+  if (parts.OwnPictures) grid->addWidget(CreateOwnPictures(parts.OwnCaption), 0, 1);
   grid->addWidget(CreatePictureInfo(), 0, 2);
   if (parts.Totals) {
     lbselectedcount = NamedLabel(this, "lbselectedcount");
@@ -79,7 +79,7 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
 
   // The libraries, once, as the program starts.
   InitPhotoLibs(state_);
-  ScanLibraries(state_.PhotoLibs, nullptr, libraryPaths_, -1);
+  ScanLibraries(state_.PhotoLibs, nullptr, libraryPaths_, parts.LibraryColtype);
   for (const std::string& path : libraryPaths_) {
     auto* item = new QListWidgetItem(Q(fs::path(path).filename().string()), cblibrary);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -88,10 +88,10 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
   RefreshOwnList();
 }
 
-QGroupBox* TPicturesPage::CreateOwnPictures() {
-  auto* own = new QGroupBox("My Photos", this);
+QGroupBox* TPicturesPage::CreateOwnPictures(const char* caption) {
+  auto* own = new QGroupBox(caption, this);
   auto* ownColumn = new QVBoxLayout(own);
-  myphotolist = Named(new QListWidget(own), "myphotolist", "My Photos");
+  myphotolist = Named(new QListWidget(own), "myphotolist", caption);
   myphotolist->setSelectionMode(QAbstractItemView::ExtendedSelection);
   myphotolist->setAcceptDrops(true);
   myphotolist->viewport()->setAcceptDrops(true);

@@ -34,6 +34,10 @@ class IDialogs;
 struct TPicturesPageParts {
   bool OwnPictures = true;
   bool Totals = true;
+  // The tile panel lists only tile libraries (coltype 30); -1 lists every library.
+  int LibraryColtype = -1;
+  const char* LibraryCaption = "Photo Libraries";
+  const char* OwnCaption = "My Photos";
 };
 
 struct TPicturesValues {
@@ -76,7 +80,7 @@ class TPicturesPage final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QGroupBox* CreateOwnPictures();
+  QGroupBox* CreateOwnPictures(const char* caption);
   QGroupBox* CreatePictureInfo();
   void LibraryHighlighted(int row);
   void UpdateTotals();

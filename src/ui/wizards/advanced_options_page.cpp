@@ -13,7 +13,7 @@
 #include "render/wizard_panels.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
-#include "ui/wizards/cell_look_controls.h"
+#include "ui/widgets/cell_look_controls.h"
 
 namespace tessaro::ui {
 
@@ -74,8 +74,7 @@ TAdvancedOptionsPage::TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent) :
   imgalpha = PreviewLabel(curves, "imgalpha", kCurvePreview, kCurvePreview);
   btpriomap = Button(curves, "btpriomap", "Priority Map Editor");
   btdivmap = Button(curves, "btdivmap", "Division Map Editor");
-  // The curve buttons work once the editor is connected; the map editors come with
-  // their own windows.
+  // The curve and map buttons work once their editors are connected.
   for (QPushButton* b : {btenhance, btalpha, btpriomap, btdivmap}) b->setEnabled(false);
   cgrid->addWidget(btenhance, 0, 0);
   cgrid->addWidget(btalpha, 0, 1);
@@ -119,6 +118,10 @@ TAdvancedOptionsPage::TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent) :
     connect(edit, &QLineEdit::editingFinished, this, &TAdvancedOptionsPage::pageLayoutChanged);
   connect(btenhance, &QPushButton::clicked, this, [this] { emit curveEditRequested(ckEnhance); });
   connect(btalpha, &QPushButton::clicked, this, [this] { emit curveEditRequested(ckAlpha); });
+  connect(btpriomap, &QPushButton::clicked, this,
+          [this] { emit mapEditRequested(TMapKind::Priority); });
+  connect(btdivmap, &QPushButton::clicked, this,
+          [this] { emit mapEditRequested(TMapKind::Division); });
 }
 
 TAdvancedControls TAdvancedOptionsPage::Values() const {
@@ -156,6 +159,11 @@ void TAdvancedOptionsPage::ShowBorderSize(int stored) { ebs->setValue(stored); }
 void TAdvancedOptionsPage::EnableCurveButtons() {
   btenhance->setEnabled(true);
   btalpha->setEnabled(true);
+}
+
+void TAdvancedOptionsPage::EnableMapButtons() {
+  btpriomap->setEnabled(true);
+  btdivmap->setEnabled(true);
 }
 
 void TAdvancedOptionsPage::ShowCurve(TCurveKind kind, const TBitmap32& chart) {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "engine/map_editing.h"
+
 #include <string>
 
 #include "core/curve_file.h"
@@ -43,6 +45,8 @@ class TAdvancedOptionsPage final : public QWidget {
   void ShowBorderSize(int stored);
   // The curve buttons work once a curve editor is there to open.
   void EnableCurveButtons();
+  // The two map editor commands work once the editors are connected.
+  void EnableMapButtons();
   void ShowCurve(TCurveKind kind, const TBitmap32& chart);
   // The render size, the huge-file warning and the page figures.
   void ShowSizeResult(const TMosaicSizeResult& r);
@@ -51,6 +55,7 @@ class TAdvancedOptionsPage final : public QWidget {
   // Single or multiple pages, or a page size, changed.
   void pageLayoutChanged();
   void curveEditRequested(TCurveKind kind);
+  void mapEditRequested(TMapKind kind);
 
  private:
   TBorderColourButton* border_;

@@ -11,6 +11,7 @@
 #include "ui/pages/output_page.h"
 #include "ui/pages/pictures_page.h"
 #include "ui/tools/curve_point_editor.h"
+#include "ui/tools/map_editor_window.h"
 #include "ui/widgets/controls.h"
 #include "ui/wizards/advanced_options_page.h"
 
@@ -37,6 +38,27 @@ void TAdvancedPanel::ConnectCurveEditor(TCurvePointEditor* editor) {
   connect(options_, &TAdvancedOptionsPage::curveEditRequested, curveEditor_,
           &TCurvePointEditor::OpenCurveEditor);
   connect(curveEditor_, &TCurvePointEditor::curveApplied, this, &TAdvancedPanel::CurveApplied);
+}
+
+void TAdvancedPanel::ConnectMapEditors(TMapEditorWindow* priority, TMapEditorWindow* division) {
+  priorityEditor_ = priority;
+  divisionEditor_ = division;
+  options_->EnableMapButtons();
+  connect(options_, &TAdvancedOptionsPage::mapEditRequested, this, [this](TMapKind kind) {
+    (kind == TMapKind::Priority ? priorityEditor_ : divisionEditor_)->OpenEditor();
+  });
+  for (TMapEditorWindow* editor : {priorityEditor_, divisionEditor_})
+    connect(editor, &TMapEditorWindow::mapApplied, this, [this] { Collect(false); });
+  // Only a new picture restarts the paintings, not a tick of "Monochrome".
+  connect(mainImage_, &TMainImagePage::valuesChanged, this, [this] {
+    const std::string file = mainImage_->Values().File;
+    if (file == mainImageFile_) return;
+    mainImageFile_ = file;
+    priorityEditor_->MainImageChanged();
+    divisionEditor_->MainImageChanged();
+    // The page's own collect ran first, with the maps still in use.
+    Collect(false);
+  });
 }
 
 void TAdvancedPanel::CurveApplied(TCurveKind kind, const TCurvePoints& points) {
@@ -76,6 +98,8 @@ TCollectResult TAdvancedPanel::CollectInto(TtsProject07& project) const {
   FillSharedControls(c);
   c.EnhanceCurve = state_.CurrentEnhanceCurve;
   c.AlphaCurve = state_.CurrentAlphaCurve;
+  c.UsePriorityMap = priorityEditor_ && priorityEditor_->MapInUse();
+  c.UseDivisionMap = divisionEditor_ && divisionEditor_->MapInUse();
   return CollectAllAdvanced(c, project);
 }
 

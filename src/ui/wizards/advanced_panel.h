@@ -3,12 +3,15 @@
 // and the Advanced CollectAll with its fixed values.
 #pragma once
 
+#include <string>
+
 #include "ui/wizards/mode_panel.h"
 
 namespace tessaro::ui {
 
 class TAdvancedOptionsPage;
 class TCurvePointEditor;
+class TMapEditorWindow;
 
 class TAdvancedPanel final : public TModePanel {
   Q_OBJECT
@@ -22,6 +25,9 @@ class TAdvancedPanel final : public TModePanel {
   void OpenFromChooser() override;
   // The curve point editor its two curve buttons open; "Apply" there comes back here.
   void ConnectCurveEditor(TCurvePointEditor* editor);
+  // The priority and division map editors its two map commands open; a new main image
+  // here starts their next painting afresh, and "Apply" there is collected here.
+  void ConnectMapEditors(TMapEditorWindow* priority, TMapEditorWindow* division);
 
  protected:
   TCollectResult CollectInto(TtsProject07& project) const override;
@@ -37,6 +43,9 @@ class TAdvancedPanel final : public TModePanel {
 
   bool shapesFilled_ = false;
   TCurvePointEditor* curveEditor_ = nullptr;
+  TMapEditorWindow* priorityEditor_ = nullptr;
+  TMapEditorWindow* divisionEditor_ = nullptr;
+  std::string mainImageFile_;  // the main image the map editors paint over
   TAdvancedOptionsPage* options_;
 };
 

@@ -12,7 +12,7 @@
 #include "render/wizard_panels.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/form_rows.h"
-#include "ui/wizards/cell_look_controls.h"
+#include "ui/widgets/cell_look_controls.h"
 
 namespace tessaro::ui {
 

@@ -1,10 +1,8 @@
 #include "ui/wizards/mode_panel.h"
 
-#include <QFileInfo>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <ctime>
 
 #include "core/project_folders.h"
 #include "core/ulang.h"
@@ -16,6 +14,7 @@
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/mosaic_size_page.h"
 #include "ui/pages/output_page.h"
+#include "ui/pages/panel_project_input.h"
 #include "ui/pages/pictures_page.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
@@ -153,20 +152,10 @@ void TModePanel::ShowCellSize(const std::string& width, const std::string& heigh
 void TModePanel::ShowSummary() {
   TtsProject07 collected = wizard_;
   CollectInto(collected);
-  const TCellSizeValues cells = cellSize_->Values();
-  const TPicturesValues pictures = pictures_->Values();
   TSummaryInput in;
   in.Mode = mode_;
-  in.MainImageName = S(QFileInfo(Q(mainImage_->Values().File)).fileName());
   FillSummary(in);
-  in.ShapeName = cells.ShapeName;
-  in.PatternName = cells.PatternName;
-  in.CellCount = collected.PatternGroup > 0 && cells.Loaded
-                     ? CountPatternCells(collected, *cells.Loaded)
-                     : 0;
-  in.SelectedPhotoTotal = pictures.SelectedTotal;
-  in.TickedLibraries = pictures.TickedLibraryNames;
-  in.OwnPictureCount = std::int64_t(pictures.OwnPictures.size());
+  FillPagesSummary(in, collected, mainImage_->Values(), cellSize_->Values(), pictures_->Values());
   QStringList lines;
   for (const std::string& line : ProjectSummaryLines(in)) lines << Q(line);
   output_->ShowBrief(lines);
@@ -174,32 +163,14 @@ void TModePanel::ShowSummary() {
 
 bool TModePanel::CreateProject() {
   if (jobs_.RefuseWhileRunning(dialogs_, this)) return false;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
   CollectAll();
-  const TOutputValues output = output_->Values();
-  const TPicturesValues pictures = pictures_->Values();
-  TPanelProjectInput in;
+  TPanelProjectInput in =
+      PanelProjectInput(mainImage_->Values(), pictures_->Values(), output_->Values());
   in.Mode = mode_;
-  in.MainImageFile = mainImage_->Values().File;
-  in.SelectedPhotoTotal = pictures.SelectedTotal;
-  in.TilePreviewOnly = output.TilePreviewOnly;
-  in.Controls.ProjectDirBox = output.ProjectDirBox;
-  in.Controls.TickedLibraries = pictures.TickedLibraries;
-  in.Controls.OwnPictures = pictures.OwnPictures;
-  in.Controls.SafeMode = output.SafeMode;
-  in.Controls.FastMode = output.FastMode;
   FillCreateControls(in.Controls);
   // The checks and the creation are the engine's.
-  const TPanelProjectResult created = CreatePanelProject(state_, wizard_, in, local);
-  if (!created.Created) {
-    dialogs_.Message(this, Q(created.Refusal->Text), Q(created.Refusal->Caption));
-    return false;
-  }
-  jobs_.RequestJob(TJobKind::Resume);
-  close();
-  return true;
+  return FinishCreation(CreatePanelProject(state_, wizard_, in, LocalTimeNow()), dialogs_, jobs_,
+                        *this);
 }
 
 }  // namespace tessaro::ui

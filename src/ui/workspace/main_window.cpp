@@ -198,6 +198,7 @@ void TMainWindow::CreateActions() {
   connect(acToolBox, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
   connect(acHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
   connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
+  connect(acTilePlan, &QAction::triggered, this, &TMainWindow::TilePlanCommand);
   connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
   connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
   connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
@@ -367,13 +368,19 @@ void TMainWindow::ConnectCellTools(TCellPickerWindow* picker, TCellPenWindow* pe
   UpdateActions();
 }
 
+void TMainWindow::ConnectTilePlan(std::function<void()> open) {
+  openTilePlan_ = std::move(open);
+  UpdateActions();
+}
+
 bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
 
 void TMainWindow::UpdateActions() {
   const bool idle = !JobRunning();
-  // The movie maker and the tile plan arrive with their own windows; until then their
-  // commands are shown and disabled.
-  for (QAction* a : {acMovie, acTilePlan}) a->setEnabled(false);
+  // The movie maker arrives with its own window; until then its command is shown and
+  // disabled.
+  acMovie->setEnabled(false);
+  acTilePlan->setEnabled(idle && openTilePlan_);
   // The cells belong to a running job: no tool, no undo.
   for (QAction* a : {acCellInfo, mnCellPicker, acChange, mnChangeFast}) a->setEnabled(idle);
   for (QAction* a : {acPickCell, mnChangeNormal}) a->setEnabled(idle && picker_);
@@ -621,6 +628,10 @@ void TMainWindow::AboutCommand() { dialogs_.Message(this, AboutText(), "About Te
 
 void TMainWindow::ZoomCommand() {
   if (resize_) resize_->OpenFor(state_.CurrentProject.OutputDPI);
+}
+
+void TMainWindow::TilePlanCommand() {
+  if (openTilePlan_) openTilePlan_();
 }
 
 void TMainWindow::SelectTool(int toolMode) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void ConnectModeChooser(QWidget* chooser);
   // The cell tools' windows: "Pick Cell" opens the picker, "Cell pen" the pen.
   void ConnectCellTools(TCellPickerWindow* picker, TCellPenWindow* pen);
+  // What "Tile Plan" opens (the tile plan window, for the current project).
+  void ConnectTilePlan(std::function<void()> open);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
@@ -84,6 +87,7 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void ToolHelpCommand();
   void AboutCommand();
   void ZoomCommand();
+  void TilePlanCommand();
 
   // Opens a project file given on the command line, as "Open Project" does.
   void OpenProjectFromArgument(const QString& file);
@@ -149,6 +153,7 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   TCellPickerWindow* picker_ = nullptr;
   TCellPenWindow* pen_ = nullptr;
   std::unique_ptr<TFastChangeTool> fastChange_;
+  std::function<void()> openTilePlan_;
   std::map<int, IViewTool*> tools_;
   QUndoStack* undoStack_;
   std::string toolsProject_;  // the project folder the undo history and picker belong to

@@ -1,4 +1,4 @@
-// The controls the Beginner and Advanced options pages share: the cell border colour
+// The controls the Beginner, Advanced and tile options pages share: the cell border colour
 // swatch and the randomize level slider with its read-out.
 #pragma once
 
@@ -18,7 +18,8 @@ class TBorderColourButton final : public QPushButton {
   Q_OBJECT
 
  public:
-  TBorderColourButton(IDialogs& dialogs, QWidget* parent);
+  TBorderColourButton(IDialogs& dialogs, QWidget* parent,
+                      const QString& caption = QStringLiteral("Cell Border Color"));
   QColor Colour() const { return colour_; }
   void PickColour();
 

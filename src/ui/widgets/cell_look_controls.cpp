@@ -1,4 +1,4 @@
-#include "ui/wizards/cell_look_controls.h"
+#include "ui/widgets/cell_look_controls.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -10,9 +10,10 @@
 
 namespace tessaro::ui {
 
-TBorderColourButton::TBorderColourButton(IDialogs& dialogs, QWidget* parent)
+TBorderColourButton::TBorderColourButton(IDialogs& dialogs, QWidget* parent,
+                                         const QString& caption)
     : QPushButton(parent), dialogs_(dialogs) {
-  Named(this, "shbordercolor", "Cell Border Color");
+  Named(this, "shbordercolor", caption);
   setFixedSize(48, 20);
   ShowSwatch(this, colour_);
   connect(this, &QPushButton::clicked, this, &TBorderColourButton::PickColour);

@@ -1,0 +1,269 @@
+#include "ui/tools/map_editor_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "core/ulang.h"
+#include "library/app_state.h"
+#include "ui/widgets/controls.h"
+#include "ui/widgets/dialogs.h"
+
+namespace tessaro::ui {
+
+namespace {
+
+constexpr int kClientWidth = 870, kClientHeight = 640;
+const QString kMapDialogFilter = QStringLiteral("Bitmaps (*.bmp)");
+
+// The tools carry their names: no stock icon says "spray" or "fill" to a new user.
+struct TToolButton {
+  TMapTool Tool;
+  const char* Name;
+  const char* Caption;
+};
+constexpr TToolButton kToolButtons[] = {
+    {mtPen, "btpen", "Pen"},
+    {mtSpray, "btspray", "Spray"},
+    {mtFill, "btfill", "Fill"},
+    {mtPicker, "btpicker", "Picker"},
+};
+// A pressed button of a group must be told apart at a glance.
+const QString kPressedStyle =
+    QStringLiteral("QPushButton:checked { background-color: #9cc0ec; font-weight: bold; }");
+
+QColor LevelColour(TMapKind kind, int level) {
+  TMapEditor probe(kind);
+  probe.SelectLevel(level);
+  const TCanvasColor c = probe.Colour();
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+}  // namespace
+
+TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& dialogs,
+                                   QWidget* parent)
+    : QDialog(parent), state_(state), dialogs_(dialogs), editor_(kind) {
+  setObjectName(kind == TMapKind::Priority ? "fpledit" : "Fdivedit");
+  setWindowTitle(MapEditorCaption(kind));
+  auto* column = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  QPushButton* clear = Button(this, "btclear", "Clear");
+  QPushButton* save = Button(this, "btsave", "Save ");
+  QPushButton* load = Button(this, "btload", "Load");
+  btundo = Button(this, "btundo", MapUndoCaption(kind));
+  btredo = Button(this, "btredo", MapRedoCaption(kind));
+  btundo->setToolTip("Ctrl+Z");
+  btredo->setToolTip("Ctrl+Y");
+  cbshowmain = Check(this, "cbshowmain", "Show MainImage", editor_.ShowMainImage);
+  QPushButton* apply = Button(this, "btapply", "Apply");
+  for (QWidget* w : std::initializer_list<QWidget*>{clear, save, load, btundo, btredo, cbshowmain})
+    top->addWidget(w);
+  top->addStretch(1);
+  top->addWidget(apply);
+  column->addLayout(top);
+
+  auto* body = new QHBoxLayout;
+  auto* left = new QVBoxLayout;
+  auto* levelBox = new QGroupBox(kind == TMapKind::Priority ? "Priority" : "Cell Size", this);
+  auto* levelColumn = new QVBoxLayout(levelBox);
+  levelGroup_ = new QButtonGroup(this);
+  for (const TMapLevelButton& b : kMapLevelButtons) {
+    const QString caption = MapLevelCaption(kind, b.Level);
+    const QByteArray name = "btlevel" + QByteArray::number(b.Level);
+    QPushButton* button = Button(levelBox, name.constData(), caption);
+    button->setCheckable(true);
+    QPixmap swatch(14, 14);
+    swatch.fill(LevelColour(kind, b.Level));
+    button->setIcon(QIcon(swatch));
+    button->setVisible(kind == TMapKind::Priority || b.DivisionVisible);
+    levelGroup_->addButton(button, b.Level);
+    levelColumn->addWidget(button);
+    levels_[std::size_t(b.Level - 1)] = button;
+  }
+  left->addWidget(levelBox);
+  auto* sizeBox = new QGroupBox("Brush", this);
+  auto* sizeGrid = new QGridLayout(sizeBox);
+  sizeGroup_ = new QButtonGroup(this);
+  int at = 0;
+  for (int size : kMapBrushSizes) {
+    const QString caption = Q(BrushSizeCaption(size));
+    const QByteArray name = "btsize" + QByteArray::number(size);
+    QPushButton* button = Button(sizeBox, name.constData(), caption);
+    button->setCheckable(true);
+    sizeGroup_->addButton(button, size);
+    sizeGrid->addWidget(button, at / 2, at % 2);
+    ++at;
+  }
+  left->addWidget(sizeBox);
+  auto* toolBox = new QGroupBox("Tool", this);
+  auto* toolRow = new QGridLayout(toolBox);
+  toolGroup_ = new QButtonGroup(this);
+  at = 0;
+  for (const TToolButton& t : kToolButtons) {
+    QPushButton* button = Button(toolBox, t.Name, t.Caption);
+    button->setCheckable(true);
+    toolGroup_->addButton(button, t.Tool);
+    toolRow->addWidget(button, at / 2, at % 2);
+    ++at;
+  }
+  left->addWidget(toolBox);
+  left->addStretch(1);
+  body->addLayout(left);
+
+  auto* scroll = Named(new QScrollArea(this), "ScrollBox1", "Map painting");
+  dd1 = Named(new QLabel, "dd1", "Map painting");
+  dd1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  dd1->setMouseTracking(false);
+  dd1->installEventFilter(this);
+  dd1->setCursor(Qt::CrossCursor);
+  scroll->setWidget(dd1);
+  scroll->setWidgetResizable(false);
+  body->addWidget(scroll, 1);
+  column->addLayout(body, 1);
+
+  displayTimer_ = new QTimer(this);
+  displayTimer_->setInterval(kMapDisplayIntervalMs);
+  connect(displayTimer_, &QTimer::timeout, this, &TMapEditorWindow::ShowPainting);
+
+  connect(clear, &QPushButton::clicked, this, &TMapEditorWindow::ClearCommand);
+  connect(save, &QPushButton::clicked, this, &TMapEditorWindow::SaveCommand);
+  connect(load, &QPushButton::clicked, this, &TMapEditorWindow::LoadCommand);
+  connect(btundo, &QPushButton::clicked, this, &TMapEditorWindow::UndoCommand);
+  connect(btredo, &QPushButton::clicked, this, &TMapEditorWindow::RedoCommand);
+  connect(apply, &QPushButton::clicked, this, &TMapEditorWindow::ApplyCommand);
+  connect(cbshowmain, &QCheckBox::toggled, this, [this](bool on) {
+    editor_.ShowMainImage = on;
+    ShowPainting();
+  });
+  connect(levelGroup_, &QButtonGroup::idClicked, this, [this](int level) {
+    editor_.SelectLevel(level);
+  });
+  connect(sizeGroup_, &QButtonGroup::idClicked, this, [this](int size) {
+    editor_.SelectBrushSize(size);
+  });
+  connect(toolGroup_, &QButtonGroup::idClicked, this, [this](int tool) {
+    editor_.SelectTool(TMapTool(tool));
+  });
+  auto* undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+  auto* redoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this);
+  connect(undoKey, &QShortcut::activated, this, &TMapEditorWindow::UndoCommand);
+  connect(redoKey, &QShortcut::activated, this, &TMapEditorWindow::RedoCommand);
+
+  for (QGroupBox* box : {levelBox, sizeBox, toolBox}) box->setStyleSheet(kPressedStyle);
+  ShowState();
+  resize(kClientWidth, kClientHeight);
+}
+
+void TMapEditorWindow::OpenEditor() {
+  // A map is painted over the main image; without one there is nothing to paint on.
+  if (state_.MainImage.Width() <= 0 || state_.MainImage.Height() <= 0) {
+    dialogs_.Message(this, "Load a main image first.", Q(LangText(9864234)));
+    return;
+  }
+  editor_.Open(state_.MainImage);
+  ShowState();
+  ShowPainting();
+  show();
+  raise();
+  displayTimer_->start();
+}
+
+void TMapEditorWindow::ClearCommand() {
+  editor_.Clear(state_.MainImage);
+  ShowState();
+  ShowPainting();
+  displayTimer_->start();
+}
+
+void TMapEditorWindow::SaveCommand() {
+  QString file = dialogs_.SaveFile(this, "svdlg", QString(), kMapDialogFilter);
+  if (file.isEmpty()) return;
+  if (!file.endsWith(kMapFileExtension, Qt::CaseInsensitive)) file += kMapFileExtension;
+  const std::string error = editor_.Save(std::filesystem::path(S(file)));
+  if (!error.empty()) dialogs_.Message(this, Q(error), Q(LangText(766554)));
+}
+
+void TMapEditorWindow::LoadCommand() {
+  const QString file = dialogs_.OpenFile(this, "opdlg", QString(), kMapDialogFilter);
+  if (file.isEmpty()) return;
+  const std::string error = editor_.Load(S(file));
+  if (!error.empty()) dialogs_.Message(this, Q(error), Q(LangText(766554)));
+  ShowState();
+  ShowPainting();
+}
+
+void TMapEditorWindow::UndoCommand() {
+  editor_.UndoStep();
+  ShowState();
+  ShowPainting();
+}
+
+void TMapEditorWindow::RedoCommand() {
+  editor_.RedoStep();
+  ShowState();
+  ShowPainting();
+}
+
+void TMapEditorWindow::ApplyCommand() {
+  editor_.Apply(editor_.Kind() == TMapKind::Priority ? state_.PriorityMap : state_.DivisionMap);
+  displayTimer_->stop();
+  hide();
+  emit mapApplied();
+}
+
+void TMapEditorWindow::closeEvent(QCloseEvent* event) {
+  // The painting stays for the next opening, not applied.
+  editor_.Close();
+  displayTimer_->stop();
+  QDialog::closeEvent(event);
+}
+
+void TMapEditorWindow::ShowPainting() {
+  const TBitmap32& shown = editor_.Display();
+  dd1->setPixmap(Pixmap(shown));
+  dd1->resize(shown.Width(), shown.Height());
+}
+
+void TMapEditorWindow::ShowState() {
+  btundo->setEnabled(editor_.UndoEnabled());
+  btredo->setEnabled(editor_.RedoEnabled());
+  if (QAbstractButton* b = levelGroup_->button(editor_.Level())) b->setChecked(true);
+  if (QAbstractButton* b = sizeGroup_->button(editor_.BrushSize())) b->setChecked(true);
+  if (QAbstractButton* b = toolGroup_->button(editor_.Tool())) b->setChecked(true);
+}
+
+bool TMapEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != dd1) return QDialog::eventFilter(watched, event);
+  const auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
+    return QDialog::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint p = mouse->position().toPoint();
+  if (type == QEvent::MouseButtonPress) {
+    if (mouse->button() != Qt::LeftButton) return false;
+    editor_.MouseDown(TPoint{p.x(), p.y()}, state_.Rng);
+    ShowState();  // the picker presses a level button
+  } else {
+    if (!(mouse->buttons() & Qt::LeftButton)) return false;
+    editor_.MouseMove(TPoint{p.x(), p.y()}, state_.Rng);
+  }
+  ShowPainting();
+  return true;
+}
+
+}  // namespace tessaro::ui
