@@ -48,10 +48,21 @@ bool TScriptedDialogs::AskYesNo(QWidget*, const QString& text, const QString& ca
   return it != Answers.end() && it->second;
 }
 
+TAnswer TScriptedDialogs::AskYesNoCancel(QWidget*, const QString& text, const QString& caption) {
+  Questions << caption + "|" + text;
+  if (Choices.empty()) return TAnswer::No;
+  const TAnswer next = Choices.front();
+  Choices.pop_front();
+  return next;
+}
+
 void TScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption) {
   Messages << caption + "|" + text;
 }
 
-void TScriptedDialogs::OpenWithDesktop(const QString& path) { Opened << path; }
+bool TScriptedDialogs::OpenWithDesktop(const QString& path) {
+  Opened << path;
+  return DesktopOpens;
+}
 
 }  // namespace tessaro::ui
