@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <initializer_list>
+
 #include "library/app_state.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/wizards/advanced_panel.h"
@@ -33,9 +35,15 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   master_ = new TMasterPanel(*state_, dialogs, *jobs_, owner);
   curveEditor_ = new TCurvePointEditor(*state_, dialogs, owner);
   advanced_->ConnectCurveEditor(curveEditor_);
-  modeChooser_->SetPanelOpener(TChooserMode::Master, [this] { master_->OpenFromChooser(); });
-  modeChooser_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
-  modeChooser_->SetPanelOpener(TChooserMode::Advanced, [this] { advanced_->OpenFromChooser(); });
+  // One panel at a time: the one chosen replaces the one open, which keeps its values.
+  const auto open = [this](TModePanel* panel) {
+    for (TModePanel* other : std::initializer_list<TModePanel*>{beginner_, advanced_, master_})
+      if (other != panel) other->hide();
+    panel->OpenFromChooser();
+  };
+  modeChooser_->SetPanelOpener(TChooserMode::Master, [open, this] { open(master_); });
+  modeChooser_->SetPanelOpener(TChooserMode::Beginner, [open, this] { open(beginner_); });
+  modeChooser_->SetPanelOpener(TChooserMode::Advanced, [open, this] { open(advanced_); });
   QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
                    &TMainWindow::HelpCommand);
   mainWindow_->ConnectModeChooser(modeChooser_);
