@@ -798,9 +798,16 @@ TEST_F(ReopenedPagesTest, ShowsTheFirstPageFromDisk) {
     for (int x = 0; x < small.Width() && !showsPage; ++x)
       showsPage = small.Pixel(x, y) != 0xFF00FF00u && small.Pixel(x, y) != small.Pixel(0, 0);
   EXPECT_TRUE(showsPage);
-  // At the main window's top-right corner.
+  // At the main window's top-right corner, below the tool bar's buttons.
   EXPECT_EQ(overview.frameGeometry().right(), Form().frameGeometry().right());
-  EXPECT_EQ(overview.frameGeometry().top(), Form().frameGeometry().top());
+  const QWidget* view = Form().findChild<QWidget*>("Workpanel");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(overview.frameGeometry().top(), view->mapToGlobal(QPoint(0, 0)).y());
+  for (QWidget* button : Form().findChildren<QToolButton*>())
+    if (button->isVisible())
+      EXPECT_FALSE(overview.frameGeometry().intersects(
+          QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+          << button->objectName().toStdString();
 }
 
 }  // namespace

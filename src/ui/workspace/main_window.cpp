@@ -462,13 +462,13 @@ void TMainWindow::SaveBitmapCommand() {
 
 void TMainWindow::OverviewCommand() {
   if (!overview_) return;
-  // At the main window's top-right corner, clear of the monitor and the zoom dialog;
-  // placed once shown, when its frame is known.
+  // At the main window's top-right corner, below its tool bar: clear of the monitor,
+  // the zoom dialog and the buttons. Placed once shown, when its frame is known.
   const bool opening = !overview_->isVisible();
   overview_->show();
   if (opening)
     overview_->move(frameGeometry().right() + 1 - overview_->frameGeometry().width(),
-                    frameGeometry().top());
+                    Workpanel->mapToGlobal(QPoint(0, 0)).y());
   overview_->raise();
   overview_->DrawOverview();
 }
