@@ -19,7 +19,11 @@ bool AdvancedRotationAngle(int k) { return k >= 0 && k <= 21 && k % 3 == 0; }
 
 TCollectResult CollectAllAdvanced(const TAdvancedControls& c, TtsProject07& project) {
   TCollectResult r;
+  // A size the boxes cannot give (letters in a cell box) keeps the one the panel
+  // showed before, never the defaults' 48 x 48 cells.
+  const TSizeFields shown = SizeFieldsOf(project);
   project.SetDefaults();
+  ApplySizeFields(shown, project);
   std::error_code ec;
   if (!c.MainImageFile.empty() && std::filesystem::is_regular_file(c.MainImageFile, ec))
     SetMainImage(project, c.MainImageFile, c.MonochromeMain);

@@ -36,7 +36,11 @@ bool ApplyAlphaPreset(const std::filesystem::path& appDir, int preset, TtsProjec
 TCollectResult CollectAllBeginner(const std::filesystem::path& appDir, const TBeginnerControls& c,
                                   TtsProject07& project) {
   TCollectResult r;
+  // A size the boxes cannot give (letters in a cell box) keeps the one the panel
+  // showed before, never the defaults' 48 x 48 cells.
+  const TSizeFields shown = SizeFieldsOf(project);
   project.SetDefaults();
+  ApplySizeFields(shown, project);
   if (IsFile(c.MainImageFile)) {
     // The original file name stays what LoadMainImage set.
     project.MainimageFilename = c.MainImageFile;

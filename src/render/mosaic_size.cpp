@@ -2,6 +2,7 @@
 // mosaic's size, the memory it takes, the page preview and the page layout.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/inifile.h"
 #include "render/mosaic_size.h"
@@ -146,6 +147,11 @@ TMosaicSizeResult RecalcMosaicSize(const TMosaicSizeInput& in) {
   double w = paper.Width, h = paper.Height;
   if (paper.Custom) {
     r.CustomEnabled = true;
+    const std::string unit = in.Unit == suCm ? " cm" : " inch";
+    for (const auto& [typed, kept] : {std::pair{&in.CustomWidthText, &r.CustomWidthText},
+                                      std::pair{&in.CustomHeightText, &r.CustomHeightText}})
+      if (*typed != *kept && r.LimitNote.empty())
+        r.LimitNote = *typed + unit + " is more than a custom size may be: cut to " + *kept + unit + ".";
     if (!CustomInches(r.CustomWidthText, in.Unit, w) || !CustomInches(r.CustomHeightText, in.Unit, h)) {
       r.Status = TSizeStatus::Failed;
       r.Error = "The custom size \"" + r.CustomWidthText + "\" x \"" + r.CustomHeightText +

@@ -199,6 +199,9 @@ struct TMosaicSizeResult {
   int Ppi = kDefaultPpi;
   bool CustomEnabled = false;                     // epwi, ephi, cbinchmm
   std::string CustomWidthText, CustomHeightText;  // after the limits
+  // When the custom paper is chosen and an edit was above the limit: "150 cm is more
+  // than a custom size may be: cut to 100 cm."; empty otherwise.
+  std::string LimitNote;
   int PagePixelsWidth = 0, PagePixelsHeight = 0;  // the paper in pixels, oriented
   std::string SizeLabel;  // Beginner "W x H Pixels"; Advanced with "   = <MB>MB"
   std::int64_t MB = 0;

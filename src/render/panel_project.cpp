@@ -5,9 +5,23 @@
 #include "core/ulang.h"
 #include "library/app_state.h"
 #include "render/project_api.h"
+#include "render/project_creation.h"
 #include "render/tile_panel.h"
 
 namespace tessaro {
+
+TRepeatCapacity PanelRepeatCapacity(const TAppState& state, const TtsProject07& collected,
+                                    const TPanelProjectInput& in, const TTSPattern& pattern) {
+  const TNewProjectRequest request = PanelCreateRequest(in.Mode, in.Controls, state, collected);
+  std::int64_t pictures = 0;
+  try {
+    pictures = std::int64_t(RequestPictureList(request).Paths.size());
+  } catch (const std::exception&) {
+    return TRepeatCapacity();
+  }
+  if (pictures == 0) return TRepeatCapacity();
+  return CheckRepeatCapacity(collected, pattern, pictures, request.AutoRepeatLimit);
+}
 
 namespace {
 

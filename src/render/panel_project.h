@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "render/repeat_capacity.h"
 #include "render/wizard_panels.h"
 
 namespace tessaro {
@@ -27,6 +28,12 @@ struct TPanelProjectResult {
   bool Created = false;
   std::optional<TMessage> Refusal;  // when not created: what to tell the user
 };
+
+// Whether the project the panel is about to create can fill its cells under its repeat
+// rules (CheckRepeatCapacity), with the pictures the request would list; asked before
+// CreatePanelProject. No question when the list cannot be built: the creation says why.
+TRepeatCapacity PanelRepeatCapacity(const TAppState& state, const TtsProject07& collected,
+                                    const TPanelProjectInput& in, const TTSPattern& pattern);
 
 // collected: the panel's working project after CollectAll; it becomes the project's
 // record when created. Nothing is written on disk when refused.

@@ -64,6 +64,17 @@ std::string ProjectBaseName(const std::string& mainImage, TProjectNaming naming,
   return stem + "-" + ProjectTimestamp(t);
 }
 
+TPictureListResult RequestPictureList(const TNewProjectRequest& request) {
+  const TPictureListFilter filter =
+      request.AcceptedTypesOnly ? TPictureListFilter::Decodable : TPictureListFilter::AllPaths;
+  if (request.ShownLibraryGrid != nullptr)
+    return BuildLibraryPictureList(*request.ShownLibraryGrid, request.ShownLibraryCfg, filter);
+  std::vector<std::string> tickedLibraries;
+  tickedLibraries.reserve(request.Libraries.size());
+  for (const fs::path& lib : request.Libraries) tickedLibraries.push_back(lib.string());
+  return BuildProjectPictureList(tickedLibraries, request.OwnPictures, filter);
+}
+
 TNewProjectResult CreateProject(TAppState& state, TtsProject07& wizardProject,
                                 const TNewProjectRequest& request, const std::tm& localTime) {
   state.Library.SafeModeRendering = request.SafeModeRendering ? 1 : 0;
@@ -82,16 +93,9 @@ TNewProjectResult CreateProject(TAppState& state, TtsProject07& wizardProject,
   if (parent.empty())
     return Refused("The project directory \"" + request.ProjectDirBox + "\" names no folder");
 
-  std::vector<std::string> tickedLibraries;
-  tickedLibraries.reserve(request.Libraries.size());
-  for (const fs::path& lib : request.Libraries) tickedLibraries.push_back(lib.string());
   TPictureListResult list;
   try {
-    const TPictureListFilter filter =
-        request.AcceptedTypesOnly ? TPictureListFilter::Decodable : TPictureListFilter::AllPaths;
-    list = request.ShownLibraryGrid != nullptr
-               ? BuildLibraryPictureList(*request.ShownLibraryGrid, request.ShownLibraryCfg, filter)
-               : BuildProjectPictureList(tickedLibraries, request.OwnPictures, filter);
+    list = RequestPictureList(request);
   } catch (const TLibraryFileError& e) {
     return Refused(e.what());
   }

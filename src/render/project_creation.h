@@ -59,6 +59,10 @@ struct TNewProjectResult {
   int PicturesLeftOut = 0;       // pictures beyond the project's limit, not listed
 };
 
+// The pictures a request lists ("imglist.lst"); raises TLibraryFileError when a
+// library's file list is corrupt.
+TPictureListResult RequestPictureList(const TNewProjectRequest& request);
+
 // wizardProject.OrgMainimageFilename names the main image. Refuses (Created false, a
 // clear Error, nothing written) when the main image is missing or not a JPEG or BMP
 // picture, the directory box has no folder part, a library's file list is corrupt, or

@@ -252,6 +252,7 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
   progress.SetPercent(0);
   progress.Log("Processing Project: " + p.Projectname);
 
+  bool made = true;
   try {
     step.Enter(kStepInitCanvas);
     InitCanvas(state, progress);
@@ -261,7 +262,11 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
     step.Enter(kStepLoadPattern);
     render_detail::PreparePattern(state);
 
+    const bool reopened = p.StageFlags == kStageDrawn;
     const bool showStatistics = Dispatch(state, progress, step);
+    // A finished project that was only opened (its pages were there) made nothing to
+    // announce; one whose pages had to be drawn again did.
+    made = !reopened || step.Current() == kStepDrawMosaic;
     if (p.TilePreviewOnly == 0) ReportCellsWithoutPicture(state, progress, result);
     if (p.TilePreviewOnly == 0 && showStatistics) {
       step.Enter(kStepStatistics);
@@ -287,8 +292,7 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
   progress.Log("All Job Done");
   progress.ShowDone();
   progress.Pause(1000);
-  if (progress.Ask(JobEndQuestion(result), "Done"))
-    progress.OpenFolder(p.Projectpath);
+  if (made && progress.Ask(JobEndQuestion(result), "Done")) progress.OpenFolder(p.Projectpath);
   progress.ShowOverview();
   result.Finished = true;
   return result;

@@ -74,7 +74,14 @@ TRepeatCapacity CheckRepeatCapacity(const TtsProject07& project, const TTSPatter
       fixes.push_back("turn the repeat limit off");
     }
   }
-  if (c.EmptyCells > c.EmptyByLimit && c.RadiusBinds) {
+  // The radius is judged with the count limit the fix gives: a limit of one use hides
+  // that two pictures cannot fill a neighbourhood of nine cells either.
+  std::int64_t emptyByRadius = c.EmptyCells - c.EmptyByLimit;
+  if (c.SuggestedMaxRepeat > 0 || c.SuggestNoLimit)
+    emptyByRadius = EstimateRepeatFill(laid, c.Pictures, c.SuggestNoLimit ? 0 : c.SuggestedMaxRepeat,
+                                       radius)
+                        .EmptyCells;
+  if (emptyByRadius > 0 && c.RadiusBinds) {
     reasons.push_back(RadiusReason(c.Pictures, radius));
     for (std::int32_t r = radius - 1; r >= 0; --r)
       if (MostCellsWithinRadius(laid, r) < c.Pictures) {

@@ -1,5 +1,7 @@
 #include "render/scale_zoom.h"
 
+#include <cstdio>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 
@@ -39,6 +41,21 @@ TScaleZoom RecalculateScaleZoom(const TtsProject07& project, const TScaleZoomReq
 
 std::string PageCountText(const TPageGrid& pages) {
   return std::to_string(pages.Columns) + " x " + std::to_string(pages.Rows);
+}
+
+std::string ZoomFileSizeText(const TScaleZoom& zoom) {
+  constexpr std::int64_t kBmpHeader = 54;
+  const std::int64_t bytes = std::int64_t(zoom.NewWidth) * zoom.NewHeight * 4 +
+                             kBmpHeader * std::int64_t(zoom.Pages.PageCount());
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / (1024.0 * 1024.0));
+  return text;
+}
+
+std::string ZoomAppliedText(const TScaleZoom& zoom) {
+  return "The mosaic is now " + std::to_string(zoom.NewWidth) + " x " +
+         std::to_string(zoom.NewHeight) + " pixels at " + std::to_string(zoom.Resolution) +
+         " PPI in " + PageCountText(zoom.Pages) + " pages. \"ReDraw All Pages\" draws it.";
 }
 
 TScaleZoom ApplyScaleZoom(TtsProject07& project, const TScaleZoomRequest& request) {

@@ -39,6 +39,14 @@ TScaleZoom RecalculateScaleZoom(const TtsProject07& project, const TScaleZoomReq
 // "across x down", as the window's page count shows it.
 std::string PageCountText(const TPageGrid& pages);
 
+// What the zoomed mosaic's pictures take on disk, the 32-bit BMP pages together with
+// one header each: "12.2 MB" (MB of 1,048,576 bytes, one decimal).
+std::string ZoomFileSizeText(const TScaleZoom& zoom);
+
+// What Apply did, for the user: "The mosaic is now 2000 x 1600 pixels at 200 PPI in
+// 2 x 2 pages. "ReDraw All Pages" draws it."
+std::string ZoomAppliedText(const TScaleZoom& zoom);
+
 // Recalculates, checks the new geometry (CheckProjectGeometry), then scales every
 // assigned cell of layers 1..7 (active or not) by the factor, sets MosaicWidth and
 // MosaicHeight to the new size, OutputDPI to the resolution used and the page size to

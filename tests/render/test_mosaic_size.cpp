@@ -156,11 +156,17 @@ TEST(RecalcMosaicSize, LimitsCustomSizesInTheEditsThemselves) {
     const char* limitedW;
     const char* limitedH;
     int pageW, pageH;
+    const char* note;  // the user is told of a cut
   } cases[] = {
-      {TSizePanel::Advanced, kAdvancedCustom, suCm, "120", "60", "100", "60", 3779, 2267},
-      {TSizePanel::Advanced, 3, suInch, "50", "10", "48", "10", 4608, 960},  // separator row
-      {TSizePanel::Beginner, 21, suInch, "41", "16", "40", "16", 3840, 1536},
-      {TSizePanel::Beginner, 21, suCm, "100", "", "100", "", 3779, 0},  // empty: 0.01 inch
+      {TSizePanel::Advanced, kAdvancedCustom, suCm, "120", "60", "100", "60", 3779, 2267,
+       "120 cm is more than a custom size may be: cut to 100 cm."},
+      {TSizePanel::Advanced, 3, suInch, "50", "10", "48", "10", 4608, 960,  // separator row
+       "50 inch is more than a custom size may be: cut to 48 inch."},
+      {TSizePanel::Beginner, 21, suInch, "41", "16", "40", "16", 3840, 1536,
+       "41 inch is more than a custom size may be: cut to 40 inch."},
+      {TSizePanel::Beginner, 21, suCm, "100", "", "100", "", 3779, 0, ""},  // empty: 0.01 inch
+      {TSizePanel::Advanced, kAdvancedCustom, suCm, "90", "150", "90", "100", 3779, 3401,
+       "150 cm is more than a custom size may be: cut to 100 cm."},
   };
   for (const Case& c : cases) {
     TMosaicSizeInput in = A2At96(c.panel);
@@ -178,14 +184,17 @@ TEST(RecalcMosaicSize, LimitsCustomSizesInTheEditsThemselves) {
     EXPECT_EQ(r.CustomHeightText, c.limitedH);
     EXPECT_EQ(r.PagePixelsWidth, c.pageW);
     EXPECT_EQ(r.PagePixelsHeight, c.pageH);
+    EXPECT_EQ(r.LimitNote, c.note);
   }
-  // The limit applies whatever row is chosen; the row's size is used.
+  // The limit applies whatever row is chosen; the row's size is used, and the note is
+  // kept for when the custom size is chosen.
   TMosaicSizeInput a2 = A2At96();
   a2.Unit = suCm;
   a2.CustomWidthText = "150";
   const TMosaicSizeResult r = RecalcMosaicSize(a2);
   EXPECT_EQ(r.CustomWidthText, "100");
   EXPECT_FALSE(r.CustomEnabled);
+  EXPECT_EQ(r.LimitNote, "");
   EXPECT_EQ(r.PagePixelsWidth, 2244);
 }
 

@@ -311,7 +311,8 @@ TEST(RenderJobResume, RunsOnlyTheStepsTheSavedStageLacks) {
       ASSERT_EQ(state->OutputBitmap.Width(), shown.Width());
       EXPECT_TRUE(std::equal(shown.Bits(), shown.Bits() + shown.Width() * shown.Height(),
                              state->OutputBitmap.Bits()));
-      EXPECT_EQ(rec.Questions, Names{std::string("Done|") + kOpenQuestion});
+      // Only opened: nothing was made, so no "Mosaic Created" question.
+      EXPECT_EQ(rec.Questions, Names{});
     } else {
       EXPECT_TRUE(f.Has("output.bmp"));
     }
@@ -400,7 +401,8 @@ TEST(RenderJobResume, SeveralPagesShowTheFirstPageAndAskOnlyForAMissingOne) {
     ASSERT_TRUE(RunRenderJob(*state, rec).Finished);
     const Names asked = *removed ? Names{std::string("error|") + removed + " is missing, render again?"}
                                  : Names{};
-    EXPECT_EQ(Names(rec.Questions.begin(), rec.Questions.end() - 1), asked);
+    // Nothing was drawn again, so no "Mosaic Created" question follows.
+    EXPECT_EQ(rec.Questions, asked);
     EXPECT_FALSE(rec.Logged("Draw Mosaics"));
     if (*removed) continue;
     EXPECT_EQ(state->OutputPageCol, 0);

@@ -63,6 +63,12 @@ const TCapacityCase kCases[] = {
     {"limit beyond the box", 40, 30, 48, 48, true, 1, 0, 1, false, 1200, 1199,
      "1,199 of 1,200 cells would stay empty: 1 picture may be used once. "
      "Turn the repeat limit off?"},
+    // Two pictures, each once, radius 1: raising the limit alone would leave the cells
+    // the radius keeps empty, so both are asked for.
+    {"limit and radius together", 8, 8, 8, 6, true, 1, 1, 2, false, 64, 62,
+     "62 of 64 cells would stay empty: 2 pictures may each be used once; and 2 pictures are "
+     "too few for repeat radius 1, inside which a picture may not repeat. Raise 'Max repeat "
+     "time' to 32 and lower the repeat radius to 0?"},
     // Enough uses and pictures: nothing to ask.
     {"limit that fits", 40, 30, 48, 48, true, 30, 1, 40, false, 1200, 0, ""},
     {"no limit, many pictures", 40, 30, 48, 48, false, 1, 1, 9, false, 1200, 0, ""},

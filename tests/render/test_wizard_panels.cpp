@@ -135,6 +135,40 @@ TEST(BeginnerCollectAll, MainImageSizeAndPattern) {
   EXPECT_EQ(q.MosaicWidth, 1024);
 }
 
+// Letters in a cell box are refused with the conversion message, and the working
+// project keeps the cell size the panel showed before: never the defaults' 48 x 48.
+TEST(PanelCollectAll, CellBoxesThatCannotBeReadKeepTheSizeShownBefore) {
+  for (const bool beginner : {true, false}) {
+    SCOPED_TRACE(beginner);
+    const TSizePanel panel = beginner ? TSizePanel::Beginner : TSizePanel::Advanced;
+    TMosaicSizeInput size;
+    size.PaperIndex = DefaultPaperRow(panel);
+    size.ResolutionIndex = DefaultResolutionRow(panel);
+    const auto collect = [&](const char* w, const char* h, TtsProject07& p) {
+      size.CellWidthText = w;
+      size.CellHeightText = h;
+      if (beginner) {
+        TBeginnerControls c;
+        c.Size = size;
+        return CollectAllBeginner("/nonexistent", c, p);
+      }
+      TAdvancedControls c;
+      c.Size = size;
+      return CollectAllAdvanced(c, p);
+    };
+    TtsProject07 p;
+    ASSERT_EQ(collect("16", "12", p).Size.Cell.Status, TSizeStatus::Done);
+    ASSERT_EQ(p.CellWidth, 16);
+    const TCollectResult r = collect("ab", "12", p);
+    EXPECT_EQ(r.Size.Cell.Status, TSizeStatus::Failed);
+    EXPECT_EQ(r.Size.Cell.Error, "The cell size \"ab\" x \"12\" is not a number of pixels");
+    EXPECT_EQ(p.CellWidth, 16);
+    EXPECT_EQ(p.CellHeight, 12);
+    EXPECT_EQ(collect("20", "10", p).Size.Cell.Status, TSizeStatus::Done);
+    EXPECT_EQ(p.CellWidth, 20);
+  }
+}
+
 TEST(AdvancedCollectAll, WritesEveryControlAndTheFixedValues) {
   TAdvancedControls c;
   c.BorderColor = 0x00FF00;

@@ -387,10 +387,12 @@ TEST_F(DesktopTest, SaveCommandsAndBitmapResolution) {
   // "Save .bmp" writes a 32-bit BMP stamped with the project's resolution.
   for (const auto& [dpi, ppm] : {std::pair{72, 2835}, std::pair{96, 3780}}) {
     State().CurrentProject.OutputDPI = dpi;
-    const fs::path file = fixture_.Temp / ("saved" + std::to_string(dpi));  // used as typed
-    dialogs_.Files["svbmp"] = {QString::fromStdString(file.string())};
+    // Typed without its suffix, as a user does: the file gets ".bmp".
+    const fs::path typed = fixture_.Temp / ("saved" + std::to_string(dpi));
+    dialogs_.Files["svbmp"] = {QString::fromStdString(typed.string())};
     Find<QToolButton>(Form(), "btsavebmp")->click();
-    const std::string bytes = ReadBytes(file);
+    EXPECT_FALSE(fs::exists(typed));
+    const std::string bytes = ReadBytes(typed.string() + ".bmp");
     ASSERT_GT(bytes.size(), 54u);
     auto u32 = [&](std::size_t at) {
       return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8 |
@@ -401,7 +403,9 @@ TEST_F(DesktopTest, SaveCommandsAndBitmapResolution) {
     EXPECT_EQ(u32(38), std::uint32_t(ppm));
     EXPECT_EQ(u32(42), std::uint32_t(ppm));
   }
-  EXPECT_EQ(dialogs_.DialogDirectories.last(), "svbmp||Bitmaps (*.bmp *.BMP)");
+  // The dialog starts in the project folder.
+  EXPECT_EQ(dialogs_.DialogDirectories.last(),
+            QString::fromStdString("svbmp|" + fixture_.Folder.string() + "|Bitmaps (*.bmp *.BMP)"));
   // Cancel writes nothing.
   Act("mnSavePictureAs")->trigger();
   EXPECT_TRUE(dialogs_.Messages.isEmpty());
@@ -442,6 +446,20 @@ TEST_F(DesktopTest, HelpToolkitAndAbout) {
   Act("mnImageTools")->trigger();
   const auto path = [&](const char* name) { return QString::fromStdString((fixture_.AppDir / name).string()); };
   EXPECT_EQ(dialogs_.Opened, QStringList({path("ts8help.pdf"), path("toolhelp.txt"), path("toolkit")}));
+  EXPECT_TRUE(dialogs_.Messages.size() == 2);  // only the two "missing" ones of before
+
+  // A desktop without a program for the file says so, with the path, for each command.
+  dialogs_.DesktopOpens = false;
+  const std::pair<const char*, QString> commands[] = {
+      {"acHelp", path("ts8help.pdf")},     {"mnHelp", path("ts8help.pdf")},
+      {"mnToolHelp", path("toolhelp.txt")}, {"acToolBox", path("toolkit")},
+      {"mnImageTools", path("toolkit")}};
+  for (const auto& [action, file] : commands) {
+    dialogs_.Messages.clear();
+    Act(action)->trigger();
+    EXPECT_EQ(dialogs_.Messages, QStringList({"Error|No program of this desktop could open " + file + "."}))
+        << action;
+  }
 
   dialogs_.Messages.clear();
   Act("mnAbout")->trigger();
@@ -480,8 +498,8 @@ TEST_F(ScaleZoomTest, RecalculatesSizeAndPageCount) {
 
   Type("eres", "200");
   Find<QPushButton>(desktop_->ScaleZoom(), "btcalc1")->click();
-  EXPECT_EQ(Text("lneww"), "2000");
-  EXPECT_EQ(Text("lnewh"), "1600");
+  EXPECT_EQ(Text("lneww"), "2000 x 1600");
+  EXPECT_EQ(Text("lnewh"), "12.2 MB");  // four pages of 32-bit pixels
   EXPECT_EQ(Text("Label12"), "2 x 2");
   EXPECT_TRUE(dialogs_.Messages.isEmpty());
 
@@ -489,8 +507,8 @@ TEST_F(ScaleZoomTest, RecalculatesSizeAndPageCount) {
   QTest::keyClick(Find<QLineEdit>(desktop_->ScaleZoom(), "eres"), Qt::Key_Return);
   EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|The highest resolution is 300 dpi"}));
   EXPECT_EQ(Text("eres"), "300");
-  EXPECT_EQ(Text("lneww"), "3000");
-  EXPECT_EQ(Text("lnewh"), "2400");
+  EXPECT_EQ(Text("lneww"), "3000 x 2400");
+  EXPECT_EQ(Text("lnewh"), "27.5 MB");
   EXPECT_EQ(Text("Label12"), "3 x 3");
 }
 
@@ -532,6 +550,9 @@ TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   Find<QPushButton>(*resize, "btapply")->click();
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 128);
   EXPECT_EQ(State().CurrentProject.MosaicHeight, 96);
+  EXPECT_EQ(dialogs_.Messages.last(),
+            QString("Zoom|The mosaic is now 128 x 96 pixels at %1 PPI in 2 x 2 pages. "
+                    "\"ReDraw All Pages\" draws it.").arg(2 * dpi));
   EXPECT_FALSE(fixture_.Has("output_x0y0.bmp"));  // Apply draws nothing
 
   Find<QPushButton>(*resize, "btredraw")->click();
@@ -560,6 +581,14 @@ TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   EXPECT_EQ(State().OutputPageRow, 0);
   EXPECT_TRUE(Form().windowTitle().contains("output_x1y0.bmp")) << Form().windowTitle().toStdString();
   EXPECT_TRUE(Log().contains("Draw Mosaics.......................Done"));
+
+  // A page outside the mosaic is refused with a message, not only a log line.
+  dialogs_.Messages.clear();
+  Find<QLineEdit>(*resize, "epgx")->setText("5");
+  Find<QPushButton>(*resize, "btdrawpage")->click();
+  ASSERT_EQ(dialogs_.Messages.size(), 1);
+  EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|The page cannot be drawn: ")) << dialogs_.Messages[0].toStdString();
+  EXPECT_TRUE(Log().last().startsWith("Step failed: Draw Mosaic: ")) << Log().last().toStdString();
 }
 
 // While a job runs, the commands that would change the project, its cells or the
@@ -600,15 +629,39 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
   EXPECT_TRUE(Find<QPushButton>(desktop_->ScaleZoom(), "btapply")->isEnabled());
 }
 
-// Closing the main window during a job ends the job at its next message pump; the
-// project on disk is the last finished step's and resumes from there.
-TEST_F(DesktopTest, ClosingDuringAJobLeavesTheProjectResumable) {
+// Closing the main window during a job asks first; Yes ends the job at its next
+// message pump, and the project on disk is the last finished step's and resumes from
+// there; No lets the job finish.
+constexpr const char* kQuitQuestion = "A mosaic is being made. Stop and quit? It can be resumed later.";
+
+TEST_F(DesktopTest, ClosingDuringAJobAsksAndNoLetsTheJobFinish) {
   fixture_.NewProjectState();
   ShowForm();
   QObject::connect(&desktop_->Monitor(), &ui::TRenderMonitor::stepChanged, [&](const QString& step) {
     if (step == "Rendering") Form().close();
   });
   LoadAndRender();
+  EXPECT_TRUE(dialogs_.Questions.contains(QString("Tessaro|") + kQuitQuestion));
+  EXPECT_FALSE(Form().ClosingFlag());
+  EXPECT_TRUE(Form().isVisible());
+  EXPECT_TRUE(desktop_->Jobs().LastResult().Finished);
+  EXPECT_EQ(fixture_.StageOnDisk(), kStageDrawn);
+  // Without a job, closing asks nothing.
+  dialogs_.Questions.clear();
+  Form().close();
+  EXPECT_TRUE(dialogs_.Questions.isEmpty());
+  EXPECT_TRUE(Form().ClosingFlag());
+}
+
+TEST_F(DesktopTest, ClosingDuringAJobLeavesTheProjectResumable) {
+  fixture_.NewProjectState();
+  ShowForm();
+  dialogs_.Answers[kQuitQuestion] = true;
+  QObject::connect(&desktop_->Monitor(), &ui::TRenderMonitor::stepChanged, [&](const QString& step) {
+    if (step == "Rendering") Form().close();
+  });
+  LoadAndRender();
+  EXPECT_EQ(dialogs_.Questions, QStringList({QString("Tessaro|") + kQuitQuestion}));
   EXPECT_TRUE(Form().ClosingFlag());
   EXPECT_FALSE(Form().isVisible());
   const TRenderJobResult& result = desktop_->Jobs().LastResult();
@@ -622,6 +675,115 @@ TEST_F(DesktopTest, ClosingDuringAJobLeavesTheProjectResumable) {
   TSilentProgress silent;
   EXPECT_TRUE(ResumeProject(*reopened, silent).Finished);
   EXPECT_EQ(fixture_.StageOnDisk(), kStageDrawn);
+}
+
+// A job that leaves cells empty says how many and why in the monitor's log and in
+// its closing question, not a plain "Mosaic Created".
+TEST_F(DesktopTest, TheMonitorNamesTheEmptyCellsOfAFinishedJob) {
+  {
+    auto state = fixture_.NewProjectState();
+    state->CurrentProject.LimitRepeat = 1;
+    state->CurrentProject.MaxRepeatTimes = 1;
+    state->CurrentProject.RepeatRadius = 0;
+    SaveProject(state->CurrentProject);
+  }
+  LoadAndRender();
+  const TRenderJobResult& result = desktop_->Jobs().LastResult();
+  ASSERT_TRUE(result.Finished);
+  EXPECT_EQ(result.Cells, 12);
+  EXPECT_EQ(result.CellsWithoutPicture, 7);  // 5 pictures, each used once
+  const QString why = "7 of 12 cells have no picture: 5 pictures may each be used once "
+                      "('Max repeat time' 1).";
+  EXPECT_TRUE(Log().contains(why)) << Log().join("\n").toStdString();
+  EXPECT_EQ(dialogs_.Questions.last(),
+            "Done|Mosaic created, but " + why + " Open the output directory?");
+  for (const QString& q : dialogs_.Questions) EXPECT_FALSE(q.contains("Mosaic Created")) << q.toStdString();
+}
+
+// A new job starts on a clean monitor: nothing of the previous job's step, detail,
+// bar or log stays on show while the new one loads.
+TEST_F(DesktopTest, ANewJobStartsWithTheMonitorCleared) {
+  ui::TRenderMonitor& monitor = desktop_->Monitor();
+  monitor.SetStep("Draw Mosaic");
+  monitor.SetDetail("Page 3 of 4");
+  monitor.SetPercent(80);
+  monitor.Log("All Job Done");
+  monitor.BeginJob();
+  EXPECT_EQ(Find<QLabel>(monitor, "lbjob")->text(), "");
+  EXPECT_EQ(Find<QLabel>(monitor, "lbinfo")->text(), "");
+  EXPECT_EQ(Find<QProgressBar>(monitor, "pbar")->value(), 0);
+  EXPECT_EQ(Find<QPlainTextEdit>(monitor, "rendermemo")->toPlainText(), "");
+  EXPECT_FALSE(Find<QPushButton>(monitor, "btclose")->isVisible());
+}
+
+// When the desktop has no program for a folder, the user is told so with the path:
+// "Show Files" and Yes to "Open the output directory?".
+TEST_F(DesktopTest, AFolderTheDesktopCannotOpenIsNamedInAMessage) {
+  fixture_.NewProjectState();
+  dialogs_.DesktopOpens = false;
+  dialogs_.Answers["Mosaic Created, Open the output directory?"] = true;
+  LoadAndRender();
+  ASSERT_TRUE(desktop_->Jobs().LastResult().Finished);
+  const QString folder = QString::fromStdString(State().CurrentProject.Projectpath);
+  ASSERT_EQ(dialogs_.Opened.size(), 1);
+  const QString message = "Error|No program of this desktop could open " + dialogs_.Opened[0] + ".";
+  EXPECT_EQ(dialogs_.Messages, QStringList({message}));
+  EXPECT_TRUE(dialogs_.Opened[0].startsWith(folder.chopped(1))) << dialogs_.Opened[0].toStdString();
+  dialogs_.Messages.clear();
+  Act("acShowFiles")->trigger();
+  ASSERT_EQ(dialogs_.Opened.size(), 2);
+  EXPECT_EQ(dialogs_.Messages,
+            QStringList({"Error|No program of this desktop could open " + dialogs_.Opened[1] + "."}));
+}
+
+// A mosaic of 2 x 2 pages, Load-ed again: the view shows page (0, 0) from disk pixel
+// for pixel, the caption names it, the overview shows it, and nothing is asked.
+class ReopenedPagesTest : public DesktopTest {
+ protected:
+  ReopenedPagesTest() : DesktopTest(TJobGeometry{64, 48, 16, 16, 32, 24}) {}
+};
+
+TEST_F(ReopenedPagesTest, ShowsTheFirstPageFromDisk) {
+  fixture_.NewProjectState();
+  ShowForm();
+  LoadAndRender();
+  ASSERT_TRUE(desktop_->Jobs().LastResult().Finished);
+  ASSERT_FALSE(fixture_.Has("output.bmp"));
+  const TBitmap32 page = render_testing::ReadPicture(fixture_.Folder / "output_x0y0.bmp");
+  ASSERT_EQ(page.Width(), 32);
+  ASSERT_EQ(page.Height(), 24);
+  // Something else on show first, as after looking at another page.
+  FillOutput(40, 30, 0xFF00FF00u);
+  dialogs_.Questions.clear();
+  dialogs_.Messages.clear();
+
+  LoadAndRender();
+  ASSERT_TRUE(desktop_->Jobs().LastResult().Finished);
+  EXPECT_TRUE(dialogs_.Questions.isEmpty()) << dialogs_.Questions.join("\n").toStdString();
+  EXPECT_TRUE(Form().windowTitle().contains("output_x0y0.bmp")) << Form().windowTitle().toStdString();
+  const QImage shown = ui_testing::GrabView(*desktop_);
+  for (int y = 0; y < page.Height(); ++y)
+    for (int x = 0; x < page.Width(); ++x)
+      ASSERT_EQ(shown.pixel(x, y), ui_testing::Rgb(page, x, y)) << x << "," << y;
+  ui::TOverviewWindow& overview = desktop_->Overview();
+  EXPECT_TRUE(overview.isVisible());
+  const TBitmap32& small = overview.Picture();
+  ASSERT_FALSE(small.Empty());
+  bool showsPage = false;
+  for (int y = 0; y < small.Height() && !showsPage; ++y)
+    for (int x = 0; x < small.Width() && !showsPage; ++x)
+      showsPage = small.Pixel(x, y) != 0xFF00FF00u && small.Pixel(x, y) != small.Pixel(0, 0);
+  EXPECT_TRUE(showsPage);
+  // At the main window's top-right corner, below the tool bar's buttons.
+  EXPECT_EQ(overview.frameGeometry().right(), Form().frameGeometry().right());
+  const QWidget* view = Form().findChild<QWidget*>("Workpanel");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(overview.frameGeometry().top(), view->mapToGlobal(QPoint(0, 0)).y());
+  for (QWidget* button : Form().findChildren<QToolButton*>())
+    if (button->isVisible())
+      EXPECT_FALSE(overview.frameGeometry().intersects(
+          QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+          << button->objectName().toStdString();
 }
 
 }  // namespace

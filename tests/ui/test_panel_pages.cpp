@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "image/picture_files.h"
@@ -95,6 +96,54 @@ TEST(MainImagePageTest, LoadsTheChosenPictureAndHandsBackItsFile) {
   EXPECT_TRUE(IsGrey(ui::BitmapView(mainImage)));
   Find<QCheckBox>(page, "cbmonomain")->setChecked(false);
   EXPECT_EQ(mainImage.Pixel(0, 0), decoded.Pixel(0, 0));
+}
+
+// A file that cannot be decoded is refused when it is chosen, with the reason, and the
+// page keeps the picture and the file it had.
+TEST(MainImagePageTest, RefusesAPictureItCannotDecodeAndKeepsThePreviousOne) {
+  render_testing::TJobFixture fixture;
+  ui::TScriptedDialogs dialogs;
+  TBitmap32 mainImage;
+  ui::TMainImagePage page(dialogs, mainImage);
+  const QString good = QString::fromStdString(fixture.MainImageFile.string());
+  page.LoadMainImageFile(good);
+  ASSERT_TRUE(dialogs.Messages.isEmpty());
+  const TBitmap32 before = mainImage;
+  ASSERT_FALSE(before.Empty());
+  const QString shownName = Find<QLabel>(page, "lbmainname")->text();
+  const QString shownSize = Find<QLabel>(page, "lbmainsize")->text();
+
+  const std::string jpeg = render_testing::ReadBytes(fixture.MainImageFile);
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"picture.png", png},
+      {"truncated.jpg", jpeg.substr(0, jpeg.size() / 3)},
+      {"empty.jpg", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = fixture.Temp.path() / c.name;
+    render_testing::WriteBytes(file, c.bytes);
+    QSignalSpy changed(&page, &ui::TMainImagePage::valuesChanged);
+    dialogs.Messages.clear();
+    dialogs.Files["opdlg"] = {QString::fromStdString(file.string())};
+    Find<QPushButton>(page, "btloadmain")->click();
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Messages[0].startsWith("Error|")) << dialogs.Messages[0].toStdString();
+    EXPECT_TRUE(dialogs.Messages[0].contains(c.name)) << dialogs.Messages[0].toStdString();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(page.Values().File, fixture.MainImageFile.string());
+    ASSERT_EQ(mainImage.Width(), before.Width());
+    ASSERT_EQ(mainImage.Height(), before.Height());
+    EXPECT_TRUE(std::equal(before.Bits(), before.Bits() + before.Width() * before.Height(),
+                           mainImage.Bits()));
+    EXPECT_EQ(Find<QLabel>(page, "lbmainname")->text(), shownName);
+    EXPECT_EQ(Find<QLabel>(page, "lbmainsize")->text(), shownSize);
+  }
 }
 
 TEST(PicturesPageTest, HandsBackTickedLibrariesAndOwnPictures) {

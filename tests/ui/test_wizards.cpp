@@ -24,10 +24,12 @@
 #include <QToolButton>
 
 #include "core/curve_file.h"
+#include "image/bmp_codec.h"
 #include "core/project_files.h"
 #include "core/ulang.h"
 #include "library/TsPhotoLib.h"
 #include "library/app_state.h"
+#include "render/repeat_capacity.h"
 #include "render/support_job_fixture.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/tools/curve_point_editor.h"
@@ -694,6 +696,208 @@ TEST_F(WizardTest, MasterMosaicFromTheShownLibrary) {
   const std::vector<std::string>& p = fixture_.Pictures;
   EXPECT_EQ(LoadPictureList(folder / kPictureListFileName), (std::vector<std::string>{p[0], p[1]}));
   ExpectViewShowsOutput(folder, 64, 48);
+}
+
+// The Master panel at its repeat defaults ("Limit Repeat Times", 'Max repeat time' 1)
+// over the two pictures of the shown library and 8 x 8 cells: the cells cannot all be
+// filled, so "Create Photo Mosaic" asks first, with the numbers and the fix.
+TEST_F(WizardTest, MasterDefaultsAskHowToFillTheCellsBeforeCreating) {
+  struct Case {
+    const char* name;
+    ui::TAnswer answer;
+    bool created;
+  };
+  const Case cases[] = {{"cancel", ui::TAnswer::Cancel, false},
+                        {"no", ui::TAnswer::No, true},
+                        {"yes", ui::TAnswer::Yes, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& folder : ProjectFolders()) fs::remove_all(folder);
+    dialogs_.Questions.clear();
+    ui::TMasterPanel& panel = desktop_->Master();
+    OpenPanel("btmaster", panel);
+    dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
+    QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
+    Find<QSpinBox>(panel, "edcw")->setValue(8);
+    Find<QSpinBox>(panel, "edch")->setValue(6);
+    Find<QSpinBox>(panel, "edhcc")->setValue(8);
+    Find<QSpinBox>(panel, "edvcc")->setValue(8);
+    Find<QListWidget>(panel, "cblibrary")->setCurrentRow(0);  // Alpha: 2 pictures
+    Find<QLineEdit>(panel, "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+    auto* limit = Find<QCheckBox>(panel, "cblimitrepeat");
+    auto* maxRepeat = Find<QSpinBox>(panel, "semaxrepeat");
+    limit->setChecked(true);
+    maxRepeat->setValue(1);
+
+    dialogs_.Choices = {c.answer};
+    QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
+    ASSERT_FALSE(dialogs_.Questions.isEmpty());
+    const QString question = dialogs_.Questions.first();
+    EXPECT_EQ(question,
+              "Caution|62 of 64 cells would stay empty: 2 pictures may each be used once; and 2 "
+              "pictures are too few for repeat radius 1, inside which a picture may not repeat. "
+              "Raise 'Max repeat time' to 32 and lower the repeat radius to 0?");
+    EXPECT_TRUE(dialogs_.Choices.empty());
+    if (!c.created) {
+      EXPECT_TRUE(panel.isVisible());
+      EXPECT_TRUE(ProjectFolders().empty());
+      EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
+      panel.close();
+      continue;
+    }
+    ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+    const std::vector<fs::path> folders = ProjectFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    TtsProject07 saved;
+    ASSERT_TRUE(ReadProjectFiles(saved, folders[0] / "project.TS8"));
+    const TRenderJobResult& job = desktop_->Jobs().LastResult();
+    if (c.answer == ui::TAnswer::Yes) {
+      // The fix is in the project and in the boxes, so collecting again keeps it.
+      EXPECT_EQ(saved.MaxRepeatTimes, 32);
+      EXPECT_EQ(maxRepeat->value(), 32);
+      EXPECT_TRUE(limit->isChecked());
+      EXPECT_EQ(saved.RepeatRadius, 0);
+      EXPECT_EQ(Find<QSpinBox>(panel, "seradius")->value(), 0);
+      EXPECT_EQ(job.CellsWithoutPicture, 0);
+    } else {
+      EXPECT_EQ(saved.MaxRepeatTimes, 1);
+      EXPECT_EQ(job.CellsWithoutPicture, 62);
+    }
+  }
+}
+
+// The Beginner panel with its five pictures: the default repeat radius leaves cells
+// empty, so it asks; the Advanced panel with "Limit repeat time" ticked asks too, and
+// its Yes shows the fix in the panel's boxes.
+TEST_F(WizardTest, BeginnerAndAdvancedAskWhenTheRepeatRulesLeaveCellsEmpty) {
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);
+  Type("ecw", "8");
+  Type("ech", "8");
+  dialogs_.Choices = {ui::TAnswer::Cancel};
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btcreate"), Qt::LeftButton);
+  ASSERT_EQ(dialogs_.Questions.size(), 1);
+  EXPECT_TRUE(dialogs_.Questions[0].contains("cells would stay empty")) << dialogs_.Questions[0].toStdString();
+  EXPECT_TRUE(ProjectFolders().empty());
+  Panel().close();
+
+  dialogs_.Questions.clear();
+  ui::TAdvancedPanel& panel = desktop_->Advanced();
+  OpenPanel("btadvanced", panel);
+  FillPanel(panel, 2, 22, 1);
+  Find<QCheckBox>(panel, "cblimitrepeat")->setChecked(true);
+  Find<QSpinBox>(panel, "ecellrepeattimeMax")->setValue(1);
+  dialogs_.Choices = {ui::TAnswer::Yes};
+  const fs::path folder = CreateAndRender(panel);
+  ASSERT_EQ(dialogs_.Questions.size(), 2);  // the repeat question, then the job's end
+  EXPECT_EQ(dialogs_.Questions[0].toStdString(),
+            "Caution|7 of 12 cells would stay empty: 5 pictures may each be used once. Raise "
+            "'Max repeat time' to 3?");
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(Find<QSpinBox>(panel, "ecellrepeattimeMax")->value(), saved.MaxRepeatTimes);
+  EXPECT_EQ(Find<QSpinBox>(panel, "seCellRadius")->value(), saved.RepeatRadius);
+  EXPECT_EQ(Find<QCheckBox>(panel, "cblimitrepeat")->isChecked(), saved.LimitRepeat != 0);
+  EXPECT_EQ(saved.LimitRepeat, 1);
+  EXPECT_EQ(saved.MaxRepeatTimes, 3);  // 12 cells over 5 pictures
+  // The radius may still cost a cell the estimate did not foresee; the end says so.
+  EXPECT_LE(desktop_->Jobs().LastResult().CellsWithoutPicture, 1);
+  EXPECT_EQ(dialogs_.Questions[1].toStdString(),
+            "Done|" + JobEndQuestion(desktop_->Jobs().LastResult()));
+}
+
+// Each panel sizes its mosaic from its own main image: a portrait picture loaded in
+// the Advanced panel leaves the Beginner's landscape mosaic as it was.
+TEST_F(WizardTest, EachPanelKeepsItsOwnMainImage) {
+  desktop_->MainWindow().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);
+  const QString sizeBefore = Find<QLabel>(Panel(), "lbmosaicsize")->text();
+  EXPECT_EQ(sizeBefore, "72 x 54 Pixels");
+
+  TBitmap32 portrait;
+  portrait.SetSize(48, 64);
+  portrait.Clear(0xFF3060C0u);
+  const fs::path portraitFile = fixture_.Temp.path() / "portrait.bmp";
+  SaveBmp32(portrait, portraitFile, 2835);
+  ui::TAdvancedPanel& advanced = desktop_->Advanced();
+  OpenPanel("btadvanced", advanced);
+  dialogs_.Files["opdlg"] = {QString::fromStdString(portraitFile.string())};
+  QTest::mouseClick(Find<QPushButton>(advanced, "btloadmain"), Qt::LeftButton);
+  EXPECT_EQ(Find<QLabel>(advanced, "lbmainsize")->text(), "48 x 64");
+
+  OpenBeginner();
+  EXPECT_FALSE(advanced.isVisible());  // "New" put the Beginner panel in its place
+  Find<QLineEdit>(Panel(), "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
+  Panel().CollectAll();
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmosaicsize")->text(), sizeBefore);
+  EXPECT_EQ(Panel().MainPicture().Width(), 64);
+  EXPECT_EQ(Panel().MainPicture().Height(), 48);
+  EXPECT_EQ(advanced.MainPicture().Width(), 48);
+  const fs::path folder = CreateAndRender(Panel());
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8")) << dialogs_.Messages.join("\n").toStdString();
+  EXPECT_EQ(saved.MosaicWidth, 72);
+  EXPECT_EQ(saved.MosaicHeight, 54);
+  EXPECT_EQ(fs::path(saved.MainimageFilename).filename(), "mainimage.jpg");
+  ExpectViewShowsOutput(folder, 72, 54);
+}
+
+// Letters in a size box are refused with the conversion message, once per mistake
+// whether the edit ends with Return or Tab, and never make a project.
+TEST_F(WizardTest, SizeBoxesRefuseLettersOnceAndCreateNothingFromThem) {
+  struct Case {
+    const char* panel;
+    const char* box;
+    const char* text;
+    Qt::Key end;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"btadvanced", "ecw", "ab", Qt::Key_Return, "The cell size \"ab\" x \"16\" is not a number of pixels"},
+      {"btadvanced", "ecw", "ab", Qt::Key_Tab, "The cell size \"ab\" x \"16\" is not a number of pixels"},
+      {"btbeginner", "ech", "ab", Qt::Key_Return, "The cell size \"16\" x \"ab\" is not a number of pixels"},
+      {"btbeginner", "epwi", "abc", Qt::Key_Return, nullptr},
+      {"btadvanced", "epwi", "abc", Qt::Key_Tab, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.panel) + " " + c.box + " " + std::to_string(int(c.end)));
+    const bool beginner = std::string(c.panel) == "btbeginner";
+    ui::TModePanel& panel = beginner ? static_cast<ui::TModePanel&>(Panel()) : desktop_->Advanced();
+    OpenPanel(c.panel, panel);
+    FillPanel(panel, 1, beginner ? 21 : 22, beginner ? 0 : 1);
+    const TtsProject07 before = panel.WizardProject();
+    dialogs_.Messages.clear();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    auto* edit = Find<QLineEdit>(panel, c.box);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, c.text);
+    QTest::keyClick(edit, c.end);
+    if (c.end == Qt::Key_Return) QTest::keyClick(edit, Qt::Key_Tab);
+    edit->clearFocus();  // leaving the box after all
+    ASSERT_EQ(dialogs_.Messages.size(), 1) << dialogs_.Messages.join("\n").toStdString();
+    EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|")) << dialogs_.Messages[0].toStdString();
+    if (c.message) EXPECT_EQ(dialogs_.Messages[0], QString("Error|") + c.message);
+    EXPECT_EQ(panel.WizardProject().CellWidth, before.CellWidth);
+    EXPECT_EQ(panel.WizardProject().CellHeight, before.CellHeight);
+
+    if (c.message) {
+      // The brief shows the size kept, and creation is refused with the same message.
+      auto* pages = Find<QTabWidget>(panel, "PageControl1");
+      pages->setCurrentIndex(pages->count() - 1);
+      const QString brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText();
+      EXPECT_TRUE(brief.contains("  Cell Size: 16 x 16 pixels")) << brief.toStdString();
+      dialogs_.Messages.clear();
+      QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
+      EXPECT_EQ(dialogs_.Messages, QStringList({QString("Error|") + c.message}));
+      EXPECT_TRUE(ProjectFolders().empty());
+      EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
+    }
+    panel.close();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <functional>
+#include <initializer_list>
+
 #include "library/app_state.h"
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
@@ -49,11 +52,23 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   advanced_->ConnectMapEditors(priorityEditor_, divisionEditor_);
   tilePlan_ = new TTilePlanWindow(*state_, dialogs, *jobs_, owner);
   mainWindow_->ConnectTilePlan([this] { tilePlan_->OpenForCurrentProject(); });
-  modeChooser_->SetPanelOpener(TChooserMode::Master, [this] { master_->OpenFromChooser(); });
-  modeChooser_->SetPanelOpener(TChooserMode::Beginner, [this] { beginner_->OpenFromChooser(); });
-  modeChooser_->SetPanelOpener(TChooserMode::Advanced, [this] { advanced_->OpenFromChooser(); });
-  modeChooser_->SetPanelOpener(TChooserMode::TileMosaic,
-                               [this] { tilePanel_->OpenFromChooser(); });
+  // One panel at a time: the one chosen replaces the one open, which keeps its values.
+  const auto open = [this](QWidget* panel, const std::function<void()>& openIt) {
+    for (QWidget* other : std::initializer_list<QWidget*>{beginner_, advanced_, master_, tilePanel_})
+      if (other != panel) other->hide();
+    openIt();
+  };
+  modeChooser_->SetPanelOpener(TChooserMode::Master,
+                               [open, this] { open(master_, [this] { master_->OpenFromChooser(); }); });
+  modeChooser_->SetPanelOpener(TChooserMode::Beginner, [open, this] {
+    open(beginner_, [this] { beginner_->OpenFromChooser(); });
+  });
+  modeChooser_->SetPanelOpener(TChooserMode::Advanced, [open, this] {
+    open(advanced_, [this] { advanced_->OpenFromChooser(); });
+  });
+  modeChooser_->SetPanelOpener(TChooserMode::TileMosaic, [open, this] {
+    open(tilePanel_, [this] { tilePanel_->OpenFromChooser(); });
+  });
   QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
                    &TMainWindow::HelpCommand);
   mainWindow_->ConnectModeChooser(modeChooser_);

@@ -72,8 +72,10 @@ TCellSizePage::TCellSizePage(const TAppState& state, TWizardMode mode, bool size
     lbcellaspect = NamedLabel(size, "lbcellaspect");
     sizeGrid->addWidget(lbcellaspect, 2, 0, 1, 4);
     grid->addWidget(size, 0, 0, 1, 2);
-    for (QLineEdit* edit : {ecw, ech})
+    for (QLineEdit* edit : {ecw, ech}) {
       connect(edit, &QLineEdit::textChanged, this, &TCellSizePage::valuesChanged);
+      connect(edit, &QLineEdit::editingFinished, this, &TCellSizePage::sizeEdited);
+    }
   }
   shapeGroup_ = ChoiceGroup(this, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", cbmask,
                             lbmaskcount, imgmask);

@@ -52,6 +52,8 @@ class TCellSizePage final : public QWidget {
  signals:
   // A cell box, the shape or the pattern changed.
   void valuesChanged();
+  // A cell box was left or Return pressed in it: the time to say it cannot be read.
+  void sizeEdited();
 
  private:
   void ShapeChanged();

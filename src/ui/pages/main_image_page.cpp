@@ -16,7 +16,9 @@
 
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
+#include "core/ulang.h"
 #include "render/mosaic_size.h"
+#include "render/project_api.h"
 #include "ui/pages/picture_filter.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
@@ -81,15 +83,22 @@ void TMainImagePage::LoadMainImage() {
 void TMainImagePage::LoadMainImageFile(const QString& file) {
   std::error_code ec;
   if (file.isEmpty() || !std::filesystem::is_regular_file(S(file), ec)) return;
+  // Refused here rather than at "Create Photo Mosaic": the page keeps the picture and
+  // the file it had.
+  TMainImageCheck checked = CheckMainImage(S(file));
+  if (!checked.Ok) {
+    dialogs_.Message(this, Q(checked.Error), Q(LangText(766554)));
+    return;
+  }
   file_ = S(file);
+  decoded_ = std::move(checked.Image);
   ShowMainImage();
   emit valuesChanged();
 }
 
 void TMainImagePage::ShowMainImage() {
   if (file_.empty()) return;
-  // An undecodable file keeps the previous picture.
-  LoadPicture(mainImage_, file_);
+  mainImage_.Assign(decoded_);
   if (cbmonomain->isChecked()) GreyBitmap(mainImage_, mainImage_, 1);
   FitPreview(mainImage_, preview_, MakeRect(0, 0, imgmain->width(), imgmain->height()));
   imgmain->setPixmap(Pixmap(preview_));

@@ -34,7 +34,7 @@ class TMainImagePage final : public QWidget {
   // "Load Main Image" and a double click on the preview: the file dialog.
   void LoadMainImage();
   // A chosen or dropped file; an empty or missing one changes nothing, an undecodable
-  // one keeps the picture shown before.
+  // one is refused with the reason and the picture shown before is kept.
   void LoadMainImageFile(const QString& file);
   void ShowHistogram(int channel);
 
@@ -50,6 +50,7 @@ class TMainImagePage final : public QWidget {
 
   IDialogs& dialogs_;
   TBitmap32& mainImage_;
+  TBitmap32 decoded_;  // the chosen file as decoded, before "Monochrome"
   TBitmap32 preview_;
   std::string file_;
   QLabel* imgmain;

@@ -17,6 +17,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/project_folders.h"
 #include "core/ulang.h"
 #include "library/app_state.h"
 #include "ui/pages/picture_filter.h"
@@ -241,13 +242,18 @@ void TPicturesPage::LibraryHighlighted(int row) {
 
 void TPicturesPage::RefreshOwnList() {
   if (myphotolist) {
-    myphotolist->clear();
+    // One insertion for the whole list: a folder of thousands of pictures added item
+    // by item lays the list out thousands of times.
+    QStringList paths;
+    paths.reserve(qsizetype(ownPictures_.size()));
     int widest = 0;
     const QFontMetrics metrics(myphotolist->font());
     for (const std::string& path : ownPictures_) {
-      myphotolist->addItem(Q(path));
-      widest = std::max(widest, metrics.horizontalAdvance(Q(path)));
+      paths << Q(path);
+      widest = std::max(widest, metrics.horizontalAdvance(paths.back()));
     }
+    myphotolist->clear();
+    myphotolist->addItems(paths);
     myphotolist->setMinimumWidth(0);
     myphotolist->setProperty("scrollExtent", widest + 5);
     lbmyphotocount->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()));
@@ -308,7 +314,9 @@ void TPicturesPage::ClearAll() {
 }
 
 void TPicturesPage::SaveFileList() {
-  const QString file = dialogs_.SaveFile(this, "svfilelist", QString(), kFileListFilter);
+  // Without a project yet, the folder new projects are made in.
+  const QString file = SaveFileAs(dialogs_, this, "svfilelist", Q(GetProjectsRootDir()) + "/",
+                                  kFileListFilter);
   if (file.isEmpty()) return;
   try {
     SavePictureList(ownPictures_, S(file));

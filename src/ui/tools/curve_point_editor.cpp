@@ -122,11 +122,9 @@ void TCurvePointEditor::DefaultCommand() {
 }
 
 void TCurvePointEditor::SaveCommand() {
-  QString file = dialogs_.SaveFile(this, "svdlg", Q(CurveFolder(state_.AppDir).string()),
-                                   CurveFilter(editor_.EditKind));
+  const QString file = SaveFileAs(dialogs_, this, "svdlg", Q(CurveFolder(state_.AppDir).string()),
+                                  CurveFilter(editor_.EditKind));
   if (file.isEmpty()) return;
-  const QString extension = editor_.EditKind == ckEnhance ? ".ehc" : ".amc";
-  if (!file.endsWith(extension, Qt::CaseInsensitive) && !file.contains('.')) file += extension;
   try {
     WriteCurveFile(S(file), editor_.EditPoints);
   } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tessaro::ui {
@@ -55,7 +56,7 @@ QString TQtDialogs::SaveFile(QWidget* parent, const QString& name, const QString
   QFileDialog* dialog = FileDialog(parent, name, directory, filter);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
-  return Run(dialog);  // no default suffix: the name is used as typed
+  return Run(dialog);  // the name as typed: SaveFileAs adds the suffix
 }
 
 QString TQtDialogs::Folder(QWidget* parent, const QString& name, const QString& directory) {
@@ -86,6 +87,17 @@ TSaveAnswer TQtDialogs::AskSaveDiscardCancel(QWidget* parent, const QString& tex
     case QMessageBox::Save: return TSaveAnswer::Save;
     case QMessageBox::Discard: return TSaveAnswer::Discard;
     default: return TSaveAnswer::Cancel;
+TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text,
+                                   const QString& caption) {
+  switch (QMessageBox::question(parent, caption, text,
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return TAnswer::Yes;
+    case QMessageBox::No:
+      return TAnswer::No;
+    default:
+      return TAnswer::Cancel;
   }
 }
 
@@ -93,8 +105,34 @@ void TQtDialogs::Message(QWidget* parent, const QString& text, const QString& ca
   QMessageBox::information(parent, caption, text);
 }
 
-void TQtDialogs::OpenWithDesktop(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+TQtDialogs::TQtDialogs(std::function<bool(const QUrl&)> opener) : opener_(std::move(opener)) {
+  if (!opener_) opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+bool TQtDialogs::OpenWithDesktop(const QString& path) {
+  return opener_(QUrl::fromLocalFile(path));
+}
+
+QString WithDefaultSuffix(const QString& file, const QString& filter) {
+  if (file.isEmpty()) return file;
+  const QString first = filter.section(";;", 0, 0);
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+  QStringList suffixes;
+  for (auto it = pattern.globalMatch(first); it.hasNext();) suffixes << it.next().captured(1);
+  if (suffixes.isEmpty()) return file;
+  for (const QString& suffix : suffixes)
+    if (file.endsWith("." + suffix, Qt::CaseInsensitive)) return file;
+  return file + "." + suffixes.first();
+}
+
+QString SaveFileAs(IDialogs& dialogs, QWidget* parent, const QString& name,
+                   const QString& directory, const QString& filter) {
+  return WithDefaultSuffix(dialogs.SaveFile(parent, name, directory, filter), filter);
+}
+
+void OpenOnDesktop(IDialogs& dialogs, QWidget* parent, const QString& path) {
+  if (!dialogs.OpenWithDesktop(path))
+    dialogs.Message(parent, "No program of this desktop could open " + path + ".", "Error");
 }
 
 }  // namespace tessaro::ui

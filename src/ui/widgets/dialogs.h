@@ -11,14 +11,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 namespace tessaro::ui {
 
 // The answer to a question about unsaved work.
 enum class TSaveAnswer { Save, Discard, Cancel };
+// The answer to a three-way question.
+enum class TAnswer { Yes, No, Cancel };
 
 class IDialogs {
  public:
@@ -39,14 +43,34 @@ class IDialogs {
   // Save / Discard / Cancel; closing the box is Cancel.
   virtual TSaveAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text,
                                            const QString& caption) = 0;
+  // Yes/No/Cancel; closing the box is Cancel.
+  virtual TAnswer AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) = 0;
   // A message with OK.
   virtual void Message(QWidget* parent, const QString& text, const QString& caption) = 0;
-  // Opens a folder or document with the program the desktop associates with it.
-  virtual void OpenWithDesktop(const QString& path) = 0;
+  // Opens a folder or document with the program the desktop associates with it; false
+  // when the desktop has none or it could not be started.
+  virtual bool OpenWithDesktop(const QString& path) = 0;
 };
+
+// A name typed into a save dialog with the filter's suffix added unless it ends in one
+// of the suffixes the filter's first entry lists: "mypic" with "Bitmaps (*.bmp)" is
+// "mypic.bmp", "list.txt" with "File lists (*.lst *.txt)" stays; a filter without a
+// suffix ("All files (*)") adds none.
+QString WithDefaultSuffix(const QString& file, const QString& filter);
+
+// SaveFile with WithDefaultSuffix applied; empty when cancelled.
+QString SaveFileAs(IDialogs& dialogs, QWidget* parent, const QString& name,
+                   const QString& directory, const QString& filter);
+
+// OpenWithDesktop, telling the user with the path when it fails (a desktop without a
+// file manager or PDF reader only writes to stderr).
+void OpenOnDesktop(IDialogs& dialogs, QWidget* parent, const QString& path);
 
 class TQtDialogs final : public IDialogs {
  public:
+  // opener: how a path is handed to the desktop (QDesktopServices::openUrl unless given).
+  explicit TQtDialogs(std::function<bool(const QUrl&)> opener = {});
+
   QString OpenFile(QWidget* parent, const QString& name, const QString& directory,
                    const QString& filter) override;
   QStringList OpenFiles(QWidget* parent, const QString& name, const QString& directory,
@@ -59,8 +83,12 @@ class TQtDialogs final : public IDialogs {
   bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
   TSaveAnswer AskSaveDiscardCancel(QWidget* parent, const QString& text,
                                    const QString& caption) override;
+  TAnswer AskYesNoCancel(QWidget* parent, const QString& text, const QString& caption) override;
   void Message(QWidget* parent, const QString& text, const QString& caption) override;
-  void OpenWithDesktop(const QString& path) override;
+  bool OpenWithDesktop(const QString& path) override;
+
+ private:
+  std::function<bool(const QUrl&)> opener_;
 };
 
 // std::string (UTF-8, the engine's) to QString and back.

@@ -101,6 +101,8 @@ bool TJobRunner::DrawSinglePage(int col, int row) {
     drawn = true;
   } catch (const std::exception& e) {
     Log(std::string("Step failed: Draw Mosaic: ") + e.what());
+    // Asked for by the user: a line in the log is easy to miss.
+    Message(std::string("The page cannot be drawn: ") + e.what(), "Error");
   }
   ShowDone();
   SetRunning(false);

@@ -55,12 +55,21 @@ TSaveAnswer TScriptedDialogs::AskSaveDiscardCancel(QWidget*, const QString& text
   const TSaveAnswer answer = SaveAnswers.front();
   SaveAnswers.pop_front();
   return answer;
+TAnswer TScriptedDialogs::AskYesNoCancel(QWidget*, const QString& text, const QString& caption) {
+  Questions << caption + "|" + text;
+  if (Choices.empty()) return TAnswer::No;
+  const TAnswer next = Choices.front();
+  Choices.pop_front();
+  return next;
 }
 
 void TScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption) {
   Messages << caption + "|" + text;
 }
 
-void TScriptedDialogs::OpenWithDesktop(const QString& path) { Opened << path; }
+bool TScriptedDialogs::OpenWithDesktop(const QString& path) {
+  Opened << path;
+  return DesktopOpens;
+}
 
 }  // namespace tessaro::ui

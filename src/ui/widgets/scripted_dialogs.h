@@ -33,16 +33,21 @@ class TScriptedDialogs final : public IDialogs {
   // The next of SaveAnswers (none left: Cancel).
   TSaveAnswer AskSaveDiscardCancel(QWidget*, const QString& text,
                                    const QString& caption) override;
+  // Answered from Choices in order; when it is empty, No.
+  TAnswer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override;
   void Message(QWidget*, const QString& text, const QString& caption) override;
-  void OpenWithDesktop(const QString& path) override;
+  // Recorded in Opened; fails when DesktopOpens is false.
+  bool OpenWithDesktop(const QString& path) override;
 
   std::map<QString, std::deque<QString>> Files;  // dialog name -> chosen files
   std::deque<QColor> Colours;
   std::map<QString, bool> Answers;  // question text -> answer
   std::deque<TSaveAnswer> SaveAnswers;
+  std::deque<TAnswer> Choices;      // the three-way questions' answers, in order
   QStringList Messages;             // "caption|text"
   QStringList Questions;            // "caption|text"
   QStringList Opened;               // paths handed to the desktop
+  bool DesktopOpens = true;
   QStringList DialogDirectories;    // "name|directory|filter" of every file dialog
 
  private:

@@ -1,5 +1,7 @@
 #include "ui/wizards/advanced_options_page.h"
 
+#include <QSignalBlocker>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -179,6 +181,17 @@ void TAdvancedOptionsPage::ShowSizeResult(const TMosaicSizeResult& r) {
   lbpgwcm->setText(Q(r.PageWidthCm));
   lbpghcm->setText(Q(r.PageHeightCm));
   lbpagecount->setText(Q(r.PageCount));
+}
+
+}  // namespace tessaro::ui
+
+namespace tessaro::ui {
+
+void TAdvancedOptionsPage::ShowRepeatRules(bool limit, int maxRepeat, int radius) {
+  const QSignalBlocker b1(cblimitrepeat), b2(ecellrepeattimeMax), b3(seCellRadius);
+  cblimitrepeat->setChecked(limit);
+  ecellrepeattimeMax->setValue(maxRepeat);
+  seCellRadius->setValue(radius);
 }
 
 }  // namespace tessaro::ui

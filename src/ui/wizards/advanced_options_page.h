@@ -43,6 +43,8 @@ class TAdvancedOptionsPage final : public QWidget {
   void FillCreateControls(TCreateControls& c) const;
   // The border as the project stores it (a negative size is kept as 0).
   void ShowBorderSize(int stored);
+  // The repeat boxes as the project has them after a fix was taken.
+  void ShowRepeatRules(bool limit, int maxRepeat, int radius);
   // The curve buttons work once a curve editor is there to open.
   void EnableCurveButtons();
   // The two map editor commands work once the editors are connected.

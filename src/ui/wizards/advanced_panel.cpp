@@ -111,4 +111,8 @@ void TAdvancedPanel::ShowCollected(const TCollectResult& r, bool reportSizeError
 
 bool TAdvancedPanel::GreyCellPictures() const { return options_->Values().MonochromeCell; }
 
+void TAdvancedPanel::ShowRepeatRules() {
+  options_->ShowRepeatRules(wizard_.LimitRepeat != 0, wizard_.MaxRepeatTimes, wizard_.RepeatRadius);
+}
+
 }  // namespace tessaro::ui

@@ -34,6 +34,7 @@ class TAdvancedPanel final : public TModePanel {
   void ShowCollected(const TCollectResult& r, bool reportSizeError) override;
   void FillSizeInput(TMosaicSizeInput& in) const override;
   void FillCreateControls(TCreateControls& c) const override;
+  void ShowRepeatRules() override;
   bool GreyCellPictures() const override;
 
  private:

@@ -1,5 +1,7 @@
 #include "ui/wizards/master_pages.h"
 
+#include <QSignalBlocker>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -130,6 +132,17 @@ TMasterControls TMasterCellOptionsPage::Values() const {
   c.AlphaBlendPen = tbbrush->value();
   c.PaletteMatchOnly = cbindexcolor->isChecked();
   return c;
+}
+
+}  // namespace tessaro::ui
+
+namespace tessaro::ui {
+
+void TMasterCellOptionsPage::ShowRepeatRules(bool limit, int maxRepeat, int radius) {
+  const QSignalBlocker b1(cblimitrepeat), b2(semaxrepeat), b3(seradius);
+  cblimitrepeat->setChecked(limit);
+  semaxrepeat->setValue(maxRepeat);
+  seradius->setValue(radius);
 }
 
 }  // namespace tessaro::ui

@@ -44,6 +44,8 @@ class TMasterCellOptionsPage final : public QWidget {
   explicit TMasterCellOptionsPage(QWidget* parent = nullptr);
 
   TMasterControls Values() const;
+  // The repeat boxes as the project has them after a fix was taken.
+  void ShowRepeatRules(bool limit, int maxRepeat, int radius);
 
  private:
   QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor;

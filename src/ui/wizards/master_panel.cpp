@@ -79,8 +79,8 @@ void TMasterPanel::OpenFromChooser() {
 TMasterSizeInput TMasterPanel::SizeInput() const {
   TMasterSizeInput in = cellCount_->Values();
   if (!mainImage_->Values().File.empty()) {
-    in.MainImageWidth = state_.MainImage.Width();
-    in.MainImageHeight = state_.MainImage.Height();
+    in.MainImageWidth = mainPicture_.Width();
+    in.MainImageHeight = mainPicture_.Height();
   }
   return in;
 }
@@ -112,6 +112,10 @@ void TMasterPanel::FillSummary(TSummaryInput& in) const {
 void TMasterPanel::FillCreateControls(TCreateControls& c) const {
   c.ShownLibraryGrid = &pictures_->ShownLibrary();
   c.ShownLibraryCfg = state_.PhotoLibs.CurrentLibCfg;
+}
+
+void TMasterPanel::ShowRepeatRules() {
+  cellOptions_->ShowRepeatRules(wizard_.LimitRepeat != 0, wizard_.MaxRepeatTimes, wizard_.RepeatRadius);
 }
 
 }  // namespace tessaro::ui

@@ -24,6 +24,7 @@ class TMasterPanel final : public TModePanel {
   void ShowCollected(const TCollectResult& r, bool reportSizeError) override;
   void FillSummary(TSummaryInput& in) const override;
   void FillCreateControls(TCreateControls& c) const override;
+  void ShowRepeatRules() override;
 
  private:
   // eddpiChange's input: the five spin boxes and the main image.

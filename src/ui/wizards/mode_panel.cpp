@@ -31,7 +31,7 @@ TModePanel::TModePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
     : QDialog(parent), state_(state), dialogs_(dialogs), jobs_(jobs), mode_(mode) {}
 
 TMainImagePage* TModePanel::MakeMainImagePage() {
-  mainImage_ = new TMainImagePage(dialogs_, state_.MainImage);
+  mainImage_ = new TMainImagePage(dialogs_, mainPicture_);
   connect(mainImage_, &TMainImagePage::valuesChanged, this, [this] { Collect(true); });
   return mainImage_;
 }
@@ -45,6 +45,8 @@ TPicturesPage* TModePanel::MakePicturesPage(bool ownPicturesAndTotals) {
 TCellSizePage* TModePanel::MakeCellSizePage(bool sizeBoxes) {
   cellSize_ = new TCellSizePage(state_, mode_, sizeBoxes);
   connect(cellSize_, &TCellSizePage::valuesChanged, this, [this] { Collect(false); });
+  connect(cellSize_, &TCellSizePage::sizeEdited, this, [this] { Collect(true); });
+  cellBoxes_ = sizeBoxes;
   return cellSize_;
 }
 
@@ -85,8 +87,30 @@ void TModePanel::Collect(bool reportSizeError) {
   ShowCollected(CollectInto(wizard_), reportSizeError);
 }
 
-void TModePanel::ReportSizeError(const TMosaicSizeResult& r) {
-  if (r.Status == TSizeStatus::Failed) dialogs_.Message(this, Q(r.Error), Q(LangText(766554)));
+void TModePanel::ReportSizeError(const TMosaicSizeResult& r, bool show) {
+  std::string error;
+  if (r.Status == TSizeStatus::Failed)
+    error = r.Error;
+  else if (r.Cell.Status == TSizeStatus::Failed)
+    error = r.Cell.Error;
+  else
+    error = r.LimitNote;
+  if (error.empty()) {
+    reportedSizeError_.clear();
+    return;
+  }
+  // Return and then leaving the box both finish the edit: one box for one mistake.
+  if (!show || error == reportedSizeError_) return;
+  dialogs_.Message(this, Q(error), Q(LangText(766554)));
+  reportedSizeError_ = error;
+}
+
+std::optional<std::string> TModePanel::CellBoxError() const {
+  if (!cellBoxes_) return std::nullopt;
+  const TCellSizeValues cells = cellSize_->Values();
+  const TCellBoxes boxes = ConvertCellBoxes(cells.CellWidthText, cells.CellHeightText);
+  if (boxes.Ok) return std::nullopt;
+  return boxes.Error;
 }
 
 TMosaicSizeInput TModePanel::PaperSizeInput() const {
@@ -95,8 +119,8 @@ TMosaicSizeInput TModePanel::PaperSizeInput() const {
   in.CellWidthText = cells.CellWidthText;
   in.CellHeightText = cells.CellHeightText;
   in.Pattern = cells.Loaded;
-  in.MainImageWidth = state_.MainImage.Width();
-  in.MainImageHeight = state_.MainImage.Height();
+  in.MainImageWidth = mainPicture_.Width();
+  in.MainImageHeight = mainPicture_.Height();
   FillSizeInput(in);
   return in;
 }
@@ -114,7 +138,7 @@ template void TModePanel::FillSharedControls(TBeginnerControls&) const;
 template void TModePanel::FillSharedControls(TAdvancedControls&) const;
 
 void TModePanel::ShowPaperSize(const TMosaicSizeResult& r, bool reportSizeError) {
-  if (reportSizeError) ReportSizeError(r);
+  ReportSizeError(r, reportSizeError);
   TBitmap32 preview, image;
   if (r.Status == TSizeStatus::Done) {
     const bool hasImage =
@@ -132,8 +156,10 @@ void TModePanel::ShowPaperSize(const TMosaicSizeResult& r, bool reportSizeError)
 void TModePanel::FillSummary(TSummaryInput& in) const {
   const TCellSizeValues cells = cellSize_->Values();
   if (mosaicSize_) in.MosaicSize = S(mosaicSize_->SizeLine());
-  in.CellWidth = cells.CellWidthText;
-  in.CellHeight = cells.CellHeightText;
+  // Boxes that cannot be read leave the size the project keeps.
+  const bool readable = !CellBoxError();
+  in.CellWidth = readable ? cells.CellWidthText : std::to_string(wizard_.CellWidth);
+  in.CellHeight = readable ? cells.CellHeightText : std::to_string(wizard_.CellHeight);
 }
 
 void TModePanel::ShowCellSize(const std::string& width, const std::string& height) {
@@ -161,13 +187,39 @@ void TModePanel::ShowSummary() {
   output_->ShowBrief(lines);
 }
 
+bool TModePanel::AskRepeatCapacity(const TPanelProjectInput& in) {
+  const TTSPattern* pattern = cellSize_->Values().Loaded;
+  if (!pattern || in.MainImageFile.empty()) return true;
+  const TRepeatCapacity r = PanelRepeatCapacity(state_, wizard_, in, *pattern);
+  if (r.Question.empty()) return true;
+  const QString caption = Q(LangText(9864234));
+  if (!r.HasFix()) return dialogs_.AskYesNo(this, Q(r.Question), caption);
+  switch (dialogs_.AskYesNoCancel(this, Q(r.Question), caption)) {
+    case TAnswer::Yes:
+      ApplyRepeatCapacityFix(wizard_, r);
+      ShowRepeatRules();
+      return true;
+    case TAnswer::No:
+      return true;
+    case TAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
 bool TModePanel::CreateProject() {
   if (jobs_.RefuseWhileRunning(dialogs_, this)) return false;
   CollectAll();
+  // Never a project with a cell size other than the one the boxes show.
+  if (const std::optional<std::string> error = CellBoxError()) {
+    dialogs_.Message(this, Q(*error), Q(LangText(766554)));
+    return false;
+  }
   TPanelProjectInput in =
       PanelProjectInput(mainImage_->Values(), pictures_->Values(), output_->Values());
   in.Mode = mode_;
   FillCreateControls(in.Controls);
+  if (!AskRepeatCapacity(in)) return false;
   // The checks and the creation are the engine's.
   return FinishCreation(CreatePanelProject(state_, wizard_, in, LocalTimeNow()), dialogs_, jobs_,
                         *this);

@@ -7,11 +7,13 @@
 
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/ootsfunction2007.h"
+#include "image/bitmap32.h"
 #include "render/mosaic_size.h"
 #include "render/wizard_panels.h"
 
@@ -19,6 +21,7 @@ class QTabWidget;
 
 namespace tessaro {
 struct TAppState;
+struct TPanelProjectInput;
 }
 
 namespace tessaro::ui {
@@ -47,6 +50,8 @@ class TModePanel : public QDialog {
   bool CreateProject();
 
   const TtsProject07& WizardProject() const { return wizard_; }
+  // This panel's main image as its page decoded it; the sizes are computed from it.
+  const TBitmap32& MainPicture() const { return mainPicture_; }
   // The pages every panel has, for the desktop's tools and the tests to drive.
   TMainImagePage& MainImagePage() { return *mainImage_; }
   TPicturesPage& PicturesPage() { return *pictures_; }
@@ -68,7 +73,10 @@ class TModePanel : public QDialog {
   int FillShapeList();
   // CollectAll, saying when the size cannot be computed when the user changed it.
   void Collect(bool reportSizeError);
-  void ReportSizeError(const TMosaicSizeResult& r);
+  // Shows the size's conversion message when show, once for the same message.
+  void ReportSizeError(const TMosaicSizeResult& r, bool show);
+  // The conversion message when the cell boxes cannot be read; none without boxes.
+  std::optional<std::string> CellBoxError() const;
   // The cell page's labels for cells of width x height (as typed) in the working
   // project's mosaic.
   void ShowCellSize(const std::string& width, const std::string& height);
@@ -89,6 +97,11 @@ class TModePanel : public QDialog {
   // The panel's lines of the brief: the mosaic size and the cell size.
   virtual void FillSummary(TSummaryInput& in) const;
   virtual void FillCreateControls(TCreateControls&) const {}
+  // The repeat controls from the working project, after the repeat fix was taken, so
+  // that the next CollectAll keeps it.
+  virtual void ShowRepeatRules() {}
+  // The repeat question before creating; false: the user chose to create nothing.
+  bool AskRepeatCapacity(const TPanelProjectInput& in);
   // Whether cell pictures are greyed, which the picture information follows.
   virtual bool GreyCellPictures() const { return false; }
 
@@ -97,6 +110,11 @@ class TModePanel : public QDialog {
   TJobRunner& jobs_;
   const TWizardMode mode_;
   TtsProject07 wizard_;  // the working project: written by CollectAll only
+  // Each panel has its own: the panels stay open side by side, so a picture loaded in
+  // one must not resize the mosaic of another.
+  TBitmap32 mainPicture_;
+  bool cellBoxes_ = false;         // the cell page has the size boxes
+  std::string reportedSizeError_;  // the size message shown last, until the size reads
 
   QTabWidget* pages_ = nullptr;
   TMainImagePage* mainImage_ = nullptr;

@@ -576,7 +576,9 @@ bool TMainWindow::SaveProjectCommand() {
 }
 
 void TMainWindow::SaveBitmapCommand() {
-  const QString file = dialogs_.SaveFile(this, "svbmp", QString(), kBitmapFilter);
+  const std::string& folder = state_.CurrentProject.Projectpath;
+  const QString file = SaveFileAs(dialogs_, this, "svbmp", IsDirectory(folder) ? Q(folder) : QString(),
+                                  kBitmapFilter);
   if (file.isEmpty()) return;
   if (state_.OutputBitmap.Empty()) {
     dialogs_.Message(this, "There is no picture to save yet.", "Caution");
@@ -591,26 +593,32 @@ void TMainWindow::SaveBitmapCommand() {
 
 void TMainWindow::OverviewCommand() {
   if (!overview_) return;
+  // At the main window's top-right corner, below its tool bar: clear of the monitor,
+  // the zoom dialog and the buttons. Placed once shown, when its frame is known.
+  const bool opening = !overview_->isVisible();
   overview_->show();
+  if (opening)
+    overview_->move(frameGeometry().right() + 1 - overview_->frameGeometry().width(),
+                    Workpanel->mapToGlobal(QPoint(0, 0)).y());
   overview_->raise();
   overview_->DrawOverview();
 }
 
 void TMainWindow::ShowFilesCommand() {
   const std::string& folder = state_.CurrentProject.Projectpath;
-  if (IsDirectory(folder)) dialogs_.OpenWithDesktop(Q(folder));
+  if (IsDirectory(folder)) OpenOnDesktop(dialogs_, this, Q(folder));
 }
 
 void TMainWindow::ToolBoxCommand() {
   const fs::path toolkit = state_.AppDir / "toolkit";
-  if (IsDirectory(toolkit.string())) dialogs_.OpenWithDesktop(Q(toolkit.string()));
+  if (IsDirectory(toolkit.string())) OpenOnDesktop(dialogs_, this, Q(toolkit.string()));
 }
 
 void TMainWindow::HelpCommand() {
   const fs::path manual = state_.AppDir / "ts8help.pdf";
   std::error_code ec;
   if (fs::is_regular_file(manual, ec))
-    dialogs_.OpenWithDesktop(Q(manual.string()));
+    OpenOnDesktop(dialogs_, this, Q(manual.string()));
   else
     dialogs_.Message(this, "ts8help.pdf " + Lang(654422), Lang(9864234));
 }
@@ -619,7 +627,7 @@ void TMainWindow::ToolHelpCommand() {
   const fs::path help = state_.AppDir / "toolhelp.txt";
   std::error_code ec;
   if (fs::is_regular_file(help, ec))
-    dialogs_.OpenWithDesktop(Q(help.string()));
+    OpenOnDesktop(dialogs_, this, Q(help.string()));
   else
     dialogs_.Message(this, "Toolhelp.txt " + Lang(654422), Lang(9864234));
 }
@@ -701,7 +709,12 @@ void TMainWindow::showEvent(QShowEvent* event) {
 void TMainWindow::closeEvent(QCloseEvent* event) {
   // A running job ends at its next message pump; what its last finished step saved
   // stays on disk, so the project resumes. Cell edits are the user's work: asked for.
-  if (!jobs_.JobRunning() && !MaybeSaveCellChanges()) {
+  const bool stay =
+      jobs_.JobRunning()
+          ? !dialogs_.AskYesNo(this, "A mosaic is being made. Stop and quit? It can be resumed later.",
+                               "Tessaro")
+          : !MaybeSaveCellChanges();
+  if (stay) {
     event->ignore();
     return;
   }

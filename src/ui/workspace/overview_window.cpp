@@ -1,11 +1,9 @@
 #include "ui/workspace/overview_window.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "library/app_state.h"
@@ -68,8 +66,6 @@ TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* p
 
   connect(cbindicator, &QCheckBox::clicked, this, &TOverviewWindow::DrawOverview);
   connect(btcolor, &QPushButton::clicked, this, &TOverviewWindow::ChangeIndicatorColour);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
 }
 
 void TOverviewWindow::DrawOverview() {

@@ -99,7 +99,7 @@ void TRenderMonitor::SetScrollRanges(int width, int height) {
 void TRenderMonitor::ShowOverview() { emit overviewRequested(); }
 
 void TRenderMonitor::OpenFolder(const std::string& folder) {
-  dialogs_.OpenWithDesktop(Q(folder));
+  OpenOnDesktop(dialogs_, this, Q(folder));
 }
 
 void TRenderMonitor::BeginJob() {
@@ -108,6 +108,9 @@ void TRenderMonitor::BeginJob() {
   show();
   raise();
   btclose->hide();
+  // Nothing of the previous job stays on show while this one loads.
+  lbjob->clear();
+  lbinfo->clear();
   rendermemo->clear();
   pbar->setValue(0);
 }

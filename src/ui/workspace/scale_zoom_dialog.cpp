@@ -155,8 +155,8 @@ std::optional<TScaleZoom> TScaleZoomDialog::Recalculate() {
       dialogs_.Message(this, "The highest resolution is 300 dpi", "Caution");
       eres->setText(QString::number(kMaxZoomResolution));
     }
-    lneww->setText(QString::number(zoom.NewWidth));
-    lnewh->setText(QString::number(zoom.NewHeight));
+    lneww->setText(QString("%1 x %2").arg(zoom.NewWidth).arg(zoom.NewHeight));
+    lnewh->setText(Q(ZoomFileSizeText(zoom)));
     pageCount_->setText(Q(PageCountText(zoom.Pages)));
     return zoom;
   } catch (const std::exception& e) {
@@ -173,7 +173,8 @@ void TScaleZoomDialog::Apply() {
   const std::optional<TScaleZoomRequest> request = Request();
   if (!request) return;
   try {
-    ApplyScaleZoom(state_.CurrentProject, *request);
+    const TScaleZoom zoom = ApplyScaleZoom(state_.CurrentProject, *request);
+    dialogs_.Message(this, Q(ZoomAppliedText(zoom)), "Zoom");
   } catch (const std::exception& e) {
     dialogs_.Message(this, Q(e.what()), "Caution");
   }
