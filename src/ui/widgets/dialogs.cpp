@@ -87,6 +87,9 @@ TSaveAnswer TQtDialogs::AskSaveDiscardCancel(QWidget* parent, const QString& tex
     case QMessageBox::Save: return TSaveAnswer::Save;
     case QMessageBox::Discard: return TSaveAnswer::Discard;
     default: return TSaveAnswer::Cancel;
+  }
+}
+
 TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text,
                                    const QString& caption) {
   switch (QMessageBox::question(parent, caption, text,

@@ -55,6 +55,8 @@ TSaveAnswer TScriptedDialogs::AskSaveDiscardCancel(QWidget*, const QString& text
   const TSaveAnswer answer = SaveAnswers.front();
   SaveAnswers.pop_front();
   return answer;
+}
+
 TAnswer TScriptedDialogs::AskYesNoCancel(QWidget*, const QString& text, const QString& caption) {
   Questions << caption + "|" + text;
   if (Choices.empty()) return TAnswer::No;
