@@ -119,7 +119,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_FALSE(b->icon().isNull()) << name;
     const bool later = std::string(name) == "btfastcg" ||
                        std::string(name) == "btcgtile" || std::string(name) == "btcellpen" ||
-                       std::string(name) == "btmovie" || std::string(name) == "bttileplan";
+                       std::string(name) == "bttileplan";
     EXPECT_EQ(b->isEnabled(), !later) << name;
   }
   EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());
@@ -134,7 +134,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   };
   EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "Mosaic Projects    ");
   EXPECT_EQ(items("mnProjects"), QStringList({"New Project", "Open Project", "Save Project",
-                                               "Save Picture As", "Exit"}));
+                                               "Save Picture As", "Export...", "Exit"}));
   EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "Tools      ");
   EXPECT_EQ(items("mnTools"),
             QStringList({"Overview", "Cell Picker", "Change Cell - Fast Mode",
@@ -602,6 +602,8 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
     EXPECT_FALSE(Act("acLoad")->isEnabled());
     EXPECT_FALSE(Act("mnOpenProject")->isEnabled());
     EXPECT_FALSE(Act("acNew")->isEnabled());
+    EXPECT_FALSE(Act("acMovie")->isEnabled());
+    EXPECT_FALSE(Act("mnExport")->isEnabled());
     for (const char* name : {"btapply", "btredraw", "btdrawpage"})
       EXPECT_FALSE(Find<QPushButton>(desktop_->ScaleZoom(), name)->isEnabled()) << name;
     dialogs_.Messages.clear();
@@ -611,7 +613,9 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
     desktop_->ScaleZoom().Apply();
     desktop_->ScaleZoom().RedrawAllPages();
     desktop_->ScaleZoom().DrawSinglePage();
-    EXPECT_EQ(dialogs_.Messages.size(), 5);
+    Form().MovieCommand();
+    Form().ExportCommand();
+    EXPECT_EQ(dialogs_.Messages.size(), 7);
     for (const QString& m : dialogs_.Messages) EXPECT_TRUE(m.contains("A render job is running")) << m.toStdString();
     EXPECT_TRUE(dialogs_.DialogDirectories.isEmpty());  // no dialog was opened
     desktop_->Jobs().RequestJob(ui::TJobKind::RedrawAll);  // a second job

@@ -9,12 +9,17 @@
 #include <QString>
 
 #include <filesystem>
+#include <ostream>
 #include <memory>
 
 #include "image/bitmap32.h"
 #include "ui/desktop/desktop.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/scripted_dialogs.h"
+
+// Failures print QStrings as text, not as bytes (found by argument lookup in Qt's
+// namespace, the global one).
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tessaro::ui_testing {
 

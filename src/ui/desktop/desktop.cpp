@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include "library/app_state.h"
+#include "ui/movie/export_dialog.h"
+#include "ui/movie/movie_maker_window.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/beginner_panel.h"
@@ -39,6 +41,9 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
                    &TMainWindow::HelpCommand);
   mainWindow_->ConnectModeChooser(modeChooser_);
+  movieMaker_ = new TMovieMakerWindow(*state_, dialogs, *jobs_, owner);
+  export_ = new TExportDialog(*state_, dialogs, *jobs_, owner);
+  mainWindow_->ConnectMovieAndExport([this] { movieMaker_->Open(); }, [this] { export_->Open(); });
 }
 
 // The windows go first: a window still open must not outlive the runner it asks.

@@ -25,6 +25,8 @@ class TBeginnerPanel;
 class TAdvancedPanel;
 class TMasterPanel;
 class TCurvePointEditor;
+class TMovieMakerWindow;
+class TExportDialog;
 
 class TDesktop {
  public:
@@ -46,6 +48,8 @@ class TDesktop {
   TAdvancedPanel& Advanced() { return *advanced_; }
   TMasterPanel& Master() { return *master_; }
   TCurvePointEditor& CurveEditor() { return *curveEditor_; }
+  TMovieMakerWindow& MovieMaker() { return *movieMaker_; }
+  TExportDialog& Export() { return *export_; }
 
  private:
   std::unique_ptr<TAppState> state_;           // outlives every window
@@ -59,6 +63,8 @@ class TDesktop {
   TAdvancedPanel* advanced_ = nullptr;
   TMasterPanel* master_ = nullptr;
   TCurvePointEditor* curveEditor_ = nullptr;
+  TMovieMakerWindow* movieMaker_ = nullptr;
+  TExportDialog* export_ = nullptr;
 };
 
 // Lets the event loop run until no job is requested or running, at most timeoutMs;

@@ -137,6 +137,7 @@ void TMainWindow::CreateActions() {
   mnOpenProject = Action("mnOpenProject", "Open Project", nullptr, 0);
   mnSaveProject = Action("mnSaveProject", "Save Project", nullptr, 0);
   mnSavePictureAs = Action("mnSavePictureAs", "Save Picture As", nullptr, 0);
+  mnExport = Action("mnExport", "Export...", nullptr, 0);
   mnExit = Action("mnExit", "Exit", nullptr, 0);
   mnOverview = Action("mnOverview", "Overview", nullptr, 0);
   mnCellPicker = Action("mnCellPicker", "Cell Picker", nullptr, 0);
@@ -162,6 +163,7 @@ void TMainWindow::CreateActions() {
   connect(acToolBox, &QAction::triggered, this, &TMainWindow::ToolBoxCommand);
   connect(acHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
   connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
+  connect(acMovie, &QAction::triggered, this, &TMainWindow::MovieCommand);
   connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
   connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
   connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
@@ -172,6 +174,7 @@ void TMainWindow::CreateActions() {
   connect(mnOpenProject, &QAction::triggered, this, &TMainWindow::OpenProjectCommand);
   connect(mnSaveProject, &QAction::triggered, this, &TMainWindow::SaveProjectCommand);
   connect(mnSavePictureAs, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
+  connect(mnExport, &QAction::triggered, this, &TMainWindow::ExportCommand);
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
   connect(mnOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
   connect(mnCellPicker, &QAction::triggered, acCellInfo, &QAction::trigger);
@@ -186,7 +189,7 @@ void TMainWindow::CreateActions() {
 void TMainWindow::CreateMenus() {
   QMenu* projects = menuBar()->addMenu("Mosaic Projects    ");
   projects->setObjectName("mnProjects");
-  projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs});
+  projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs, mnExport});
   projects->addSeparator();
   projects->addAction(mnExit);
   QMenu* tools = menuBar()->addMenu("Tools      ");
@@ -312,14 +315,21 @@ void TMainWindow::ConnectModeChooser(QWidget* chooser) {
   UpdateActions();
 }
 
+void TMainWindow::ConnectMovieAndExport(std::function<void()> openMovie,
+                                        std::function<void()> openExport) {
+  openMovie_ = std::move(openMovie);
+  openExport_ = std::move(openExport);
+  UpdateActions();
+}
+
 bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
 
 void TMainWindow::UpdateActions() {
   const bool idle = !JobRunning();
-  // The cell tools, the movie maker and the tile plan arrive with their own windows;
-  // until then their commands are shown and disabled.
+  // The cell tools and the tile plan arrive with their own windows; until then their
+  // commands are shown and disabled.
   for (QAction* a : {acChange, acPickCell, acCellPen, mnChangeFast,
-                     mnChangeNormal, acMovie, acTilePlan})
+                     mnChangeNormal, acTilePlan})
     a->setEnabled(false);
   acCellInfo->setEnabled(true);
   mnCellPicker->setEnabled(true);
@@ -327,6 +337,9 @@ void TMainWindow::UpdateActions() {
   acNew->setEnabled(idle && chooser_);
   mnNewProject->setEnabled(idle && chooser_);
   mnOpenProject->setEnabled(idle);
+  // The movie and the exports are jobs of their own: one at a time, never during a render.
+  acMovie->setEnabled(idle && openMovie_);
+  mnExport->setEnabled(idle && openExport_);
   if (resize_) resize_->UpdateActions(idle);
 }
 
@@ -497,6 +510,16 @@ void TMainWindow::AboutCommand() { dialogs_.Message(this, AboutText(), "About Te
 
 void TMainWindow::ZoomCommand() {
   if (resize_) resize_->OpenFor(state_.CurrentProject.OutputDPI);
+}
+
+void TMainWindow::MovieCommand() {
+  if (RefuseDuringJob() || !openMovie_) return;
+  openMovie_();
+}
+
+void TMainWindow::ExportCommand() {
+  if (RefuseDuringJob() || !openExport_) return;
+  openExport_();
 }
 
 void TMainWindow::SelectTool(int toolMode) {

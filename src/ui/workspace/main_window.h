@@ -11,6 +11,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "image/bitmap32.h"
@@ -51,6 +52,8 @@ class TMainWindow final : public QMainWindow {
   void ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overview, TScaleZoomDialog* resize);
   // The mode chooser that "New" shows.
   void ConnectModeChooser(QWidget* chooser);
+  // What "Movie" and "Export..." open (windows of a folder this one does not see).
+  void ConnectMovieAndExport(std::function<void()> openMovie, std::function<void()> openExport);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
@@ -74,6 +77,8 @@ class TMainWindow final : public QMainWindow {
   void ToolHelpCommand();
   void AboutCommand();
   void ZoomCommand();
+  void MovieCommand();
+  void ExportCommand();
 
   // Opens a project file given on the command line, as "Open Project" does.
   void OpenProjectFromArgument(const QString& file);
@@ -116,6 +121,7 @@ class TMainWindow final : public QMainWindow {
   TOverviewWindow* overview_ = nullptr;
   TScaleZoomDialog* resize_ = nullptr;
   QWidget* chooser_ = nullptr;
+  std::function<void()> openMovie_, openExport_;
   std::map<int, IViewTool*> tools_;
 
   // Right-button drag-scroll.
@@ -126,7 +132,7 @@ class TMainWindow final : public QMainWindow {
   QAction *acNew, *acLoad, *acSave, *acSaveBmp, *acOverview, *acShowFiles;
   QAction *acCellInfo, *acChange, *acPickCell, *acCellPen;
   QAction *acToolBox, *acHelp, *acZoom, *acMovie, *acTilePlan;
-  QAction *mnNewProject, *mnOpenProject, *mnSaveProject, *mnSavePictureAs, *mnExit;
+  QAction *mnNewProject, *mnOpenProject, *mnSaveProject, *mnSavePictureAs, *mnExport, *mnExit;
   QAction *mnOverview, *mnCellPicker, *mnChangeFast, *mnChangeNormal, *mnImageTools;
   QAction *mnHelp, *mnToolHelp, *mnAbout;
   QActionGroup* toolGroup_;
