@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -382,6 +383,7 @@ TEST_F(MovieDesktopTest, CancelledExportLeavesNoFile) {
     EXPECT_TRUE(desktop_->Jobs().JobRunning());
     EXPECT_FALSE(Act("acLoad")->isEnabled());
     EXPECT_FALSE(Act("acMovie")->isEnabled());
+    EXPECT_EQ(Find<QPushButton>(Export(), "btcancel")->text(), "Cancel");
     Find<QPushButton>(Export(), "btcancel")->click();
   });
   const fs::path file = fixture_.Temp / "cancelled.jpg";
@@ -392,7 +394,36 @@ TEST_F(MovieDesktopTest, CancelledExportLeavesNoFile) {
   for (const std::string& name : FilesIn(fixture_.Temp.Path()))
     EXPECT_EQ(name.find("cancelled"), std::string::npos) << name;  // no temporary file either
   EXPECT_TRUE(Export().isVisible());  // Cancel during the run only stops it
+  EXPECT_EQ(Find<QPushButton>(Export(), "btcancel")->text(), "Close");
   EXPECT_TRUE(Act("acLoad")->isEnabled());
+}
+
+TEST_F(MovieDesktopTest, TheQualityCountsOnlyWhereJpegIsWritten) {
+  struct Case {
+    int Choice;
+    const char* File;
+    bool PngTiles;
+    bool QualityEnabled;
+  };
+  const std::vector<Case> cases = {
+      {ui::TExportDialog::ByExtension, "m.jpg", false, true},
+      {ui::TExportDialog::ByExtension, "m.JPEG", false, true},
+      {ui::TExportDialog::ByExtension, "m.png", false, false},
+      {ui::TExportDialog::ByExtension, "m.tif", false, false},
+      {ui::TExportDialog::Jpeg, "m", false, true},
+      {ui::TExportDialog::Png, "m.jpg", false, false},
+      {ui::TExportDialog::DeepZoom, "web", false, true},
+      {ui::TExportDialog::DeepZoom, "web", true, false},
+  };
+  Act("mnExport")->trigger();
+  for (const Case& c : cases) {
+    Find<QComboBox>(Export(), "cbformat")->setCurrentIndex(c.Choice);
+    Find<QLineEdit>(Export(), "efile")->setText(c.File);
+    Find<QCheckBox>(Export(), "cbpngtiles")->setChecked(c.PngTiles);
+    EXPECT_EQ(Find<QSpinBox>(Export(), "squality")->isEnabled(), c.QualityEnabled)
+        << c.Choice << " " << c.File << " " << c.PngTiles;
+    EXPECT_EQ(Find<QCheckBox>(Export(), "cbpngtiles")->isHidden(), c.Choice != ui::TExportDialog::DeepZoom);
+  }
 }
 
 TEST_F(MovieDesktopTest, DeepZoomPageIsAChoice) {

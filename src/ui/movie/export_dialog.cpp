@@ -79,6 +79,7 @@ TExportDialog::TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jo
 
   connect(cbformat, &QComboBox::currentIndexChanged, this, &TExportDialog::ShowChoice);
   connect(cbpngtiles, &QCheckBox::toggled, this, &TExportDialog::ShowChoice);
+  connect(efile, &QLineEdit::textChanged, this, &TExportDialog::ShowChoice);
   connect(btbrowse, &QPushButton::clicked, this, &TExportDialog::Browse);
   connect(btexport, &QPushButton::clicked, this, &TExportDialog::Export);
   connect(btcancel, &QPushButton::clicked, this, &TExportDialog::Cancel);
@@ -98,8 +99,10 @@ void TExportDialog::ShowChoice() {
   const int choice = cbformat->currentIndex();
   const bool deepZoom = choice == DeepZoom;
   cbpngtiles->setVisible(deepZoom);
-  squality->setEnabled(choice == ByExtension || choice == Jpeg ||
-                       (deepZoom && !cbpngtiles->isChecked()));
+  // The quality counts only where JPEG is written: a JPEG choice or name, or JPEG tiles.
+  const bool jpegByName = choice == ByExtension &&
+                          ExportFormatOf(S(efile->text().trimmed())) == TExportFormat::Jpeg;
+  squality->setEnabled(choice == Jpeg || jpegByName || (deepZoom && !cbpngtiles->isChecked()));
   efile->setPlaceholderText(deepZoom ? "the folder of the web page" : "mosaic.jpg, .png or .tif");
 }
 
@@ -115,6 +118,9 @@ void TExportDialog::SetRunning(bool running) {
   running_ = running;
   settings_->setEnabled(!running);
   btexport->setEnabled(!running);
+  // The same button stops a running export and closes the dialog otherwise.
+  btcancel->setText(running ? "Cancel" : "Close");
+  btcancel->setAccessibleName(btcancel->text());
 }
 
 void TExportDialog::Export() {

@@ -42,7 +42,8 @@ class TExportDialog final : public QDialog, private IJobProgress {
   void Browse();
   // "Export": runs the export; the result or the refusal in a message.
   void Export();
-  // "Cancel": stops a running export (nothing is left under its name) or closes.
+  // "Cancel" (while running) stops the export, nothing is left under its name;
+  // "Close" otherwise.
   void Cancel();
 
   bool Running() const { return running_; }

@@ -113,16 +113,15 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
   column->addWidget(settings_);
 
   auto* progress = new QGroupBox("Progress", this);
-  auto* progressColumn = new QVBoxLayout(progress);
+  auto* progressForm = new QFormLayout(progress);
   lcurrentframe = NamedLabel(progress, "lcurrentframe", "Current Frame: ");
   lcurrentframe->setAccessibleName("Current frame");
-  progressColumn->addWidget(lcurrentframe);
-  pbtotal = Named(new QProgressBar(progress), "pbtotal", "Frames");
-  pbar2 = Named(new QProgressBar(progress), "pbar2", "Cells of the frame");
+  progressForm->addRow(lcurrentframe);
+  pbtotal = AddRow(progressForm, "Frames:", Named(new QProgressBar(progress), "pbtotal"));
+  pbar2 = AddRow(progressForm, "Cells of the frame:", Named(new QProgressBar(progress), "pbar2"));
   for (QProgressBar* bar : {pbtotal, pbar2}) {
     bar->setRange(0, 100);
     bar->setValue(0);
-    progressColumn->addWidget(bar);
   }
   column->addWidget(progress);
 
