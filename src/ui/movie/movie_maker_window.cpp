@@ -53,12 +53,13 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
   auto* settingsColumn = new QVBoxLayout(settings_);
   settingsColumn->setContentsMargins(0, 0, 0, 0);
 
-  auto* source = new QGroupBox("Source Info", settings_);
+  // The mosaic the movie is made of stays readable while the settings are locked.
+  auto* source = new QGroupBox("Source Info", this);
   auto* sourceForm = new QFormLayout(source);
   lmsize = AddRow(sourceForm, "Mosaic size:", NamedLabel(source, "lmsize"));
   ltsize = AddRow(sourceForm, "Cell size:", NamedLabel(source, "ltsize"));
   ltcount = AddRow(sourceForm, "Cell count:", NamedLabel(source, "ltcount"));
-  settingsColumn->addWidget(source);
+  column->addWidget(source);
 
   auto* timing = new QGroupBox("Movie", settings_);
   auto* form = new QFormLayout(timing);
