@@ -398,6 +398,31 @@ TEST_F(MovieDesktopTest, CancelledExportLeavesNoFile) {
   EXPECT_TRUE(Act("acLoad")->isEnabled());
 }
 
+// Closing the program during a movie stops it after the frame it writes; the frames
+// stay and nothing more is asked or said.
+TEST_F(MovieDesktopTest, ClosingTheProgramStopsTheMovie) {
+  LoadAndRender();
+  Act("acMovie")->trigger();
+  ui::TMovieMakerWindow& movie = desktop_->MovieMaker();
+  Find<QLineEdit>(movie, "ese")->setText("2");
+  Find<QLineEdit>(movie, "efps")->setText("5");
+  Find<QLineEdit>(movie, "etilelife")->setText("3");
+  bool closed = false;
+  QObject::connect(Find<QProgressBar>(movie, "pbtotal"), &QProgressBar::valueChanged, [&](int percent) {
+    if (closed || percent < 20) return;
+    closed = true;
+    desktop_->MainWindow().close();
+  });
+  Find<QPushButton>(movie, "btstart")->click();
+  ASSERT_TRUE(closed);
+  const std::vector<std::string> written = FilesIn(fixture_.Folder / "mosaicani");
+  ASSERT_FALSE(written.empty());
+  EXPECT_LT(written.size(), 11u);
+  EXPECT_EQ(written, Numbered(int(written.size()), ".jpg"));
+  EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
+  EXPECT_FALSE(desktop_->Jobs().JobRunning());
+}
+
 TEST_F(MovieDesktopTest, TheQualityCountsOnlyWhereJpegIsWritten) {
   struct Case {
     int Choice;

@@ -165,7 +165,7 @@ void TExportDialog::Export() {
     }
     SetRunning(false);
     lexportstep->setText(ending);
-    dialogs_.Message(this, ending, caption);
+    if (!jobs_.Abandoning()) dialogs_.Message(this, ending, caption);
   });
 }
 

@@ -265,7 +265,7 @@ void TMovieMakerWindow::Start() {
       if (ending == kMovieFolderMissingText) caption = kMovieFolderMissingCaption;
     }
     SetRunning(false);
-    dialogs_.Message(this, ending, caption);
+    if (!jobs_.Abandoning()) dialogs_.Message(this, ending, caption);
   });
 }
 

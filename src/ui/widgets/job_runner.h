@@ -75,6 +75,8 @@ class TJobRunner final : public QObject, private IJobProgress {
   // The program is closing during a job: the job ends at its next message pump with
   // the files of its last finished step on disk, so the project resumes from there.
   void AbandonJob();
+  // The program is closing: a window job ending now says nothing more.
+  bool Abandoning() const { return abandoning_; }
 
  signals:
   void jobRunningChanged(bool running);
