@@ -90,6 +90,8 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     writer.Write(frame, f);
     ++result.FramesWritten;
     progress.SetPercent(int(std::int64_t(f + 1) * 100 / at.FrameCount));
+    // The frame has been through every cell: the waiting ones need no drawing.
+    at.CellsDone = at.CellCount;
     if (onProgress) onProgress(at);
     progress.ProcessMessages();
   }

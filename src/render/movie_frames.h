@@ -46,7 +46,7 @@ class TFrameFileWriter final : public TMovieFrameWriter {
 struct TMovieProgress {
   int Frame = 0;                   // lcurrentframe
   int FrameCount = 0;              // F + 1
-  std::int64_t CellsDone = 0;      // pbar2: cells of this frame worked through
+  std::int64_t CellsDone = 0;      // pbar2: cells of this frame worked through, all at its end
   std::int64_t CellCount = 0;
 };
 

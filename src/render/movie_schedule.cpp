@@ -113,6 +113,15 @@ std::filesystem::path PrepareMovieFolder(const TtsProject07& p) {
   return folder;
 }
 
+std::filesystem::path MovieVideoFile(const TtsProject07& p, const std::filesystem::path& folder) {
+  // "project/" names its folder in parent_path's last part, "project" in its own.
+  std::filesystem::path project(p.Projectpath);
+  std::string name = project.filename().string();
+  if (name.empty()) name = project.parent_path().filename().string();
+  if (name.empty() || name == "." || name == "..") name = "movie";
+  return folder / (name + ".mp4");
+}
+
 std::int64_t ScheduleMovie(TProjectLayers& layers, const TMovieSettings& s, const TRect& canvas) {
   std::int64_t n = 0;
   for (int l = 1; l <= kLayerCount; ++l) n += std::int64_t(layers[l].Cells.size());

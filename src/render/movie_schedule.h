@@ -78,6 +78,11 @@ TMovieSourceInfo MovieSourceInfo(const TtsProject07& project);
 // when the project folder does not exist (or the folder cannot be made).
 std::filesystem::path PrepareMovieFolder(const TtsProject07& project);
 
+// The video a window makes in folder: named for the project's folder
+// ("beach-2026-3-7-0-0-0.mp4"), "movie.mp4" when the project has none.
+std::filesystem::path MovieVideoFile(const TtsProject07& project,
+                                     const std::filesystem::path& folder);
+
 // The message box that ends a finished movie, and its caption.
 inline constexpr const char* kMovieDoneText = "Done";
 inline constexpr const char* kMovieDoneCaption = "OK";

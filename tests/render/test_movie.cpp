@@ -246,6 +246,24 @@ TEST(MovieSettings, SourceInfoAndFolder) {
   EXPECT_FALSE(fs::exists(f.Temp / "gone"));
 }
 
+TEST(MovieSettings, VideoFileIsNamedForTheProjectFolder) {
+  struct Case {
+    std::string Projectpath;
+    std::string Expected;
+  };
+  const std::vector<Case> cases = {
+      {"/m/beach-2026-3-7-0-0-0/", "beach-2026-3-7-0-0-0.mp4"},  // as projects store it
+      {"/m/beach-2026-3-7-0-0-0", "beach-2026-3-7-0-0-0.mp4"},
+      {"", "movie.mp4"},
+      {"/", "movie.mp4"},
+  };
+  for (const Case& c : cases) {
+    TtsProject07 p;
+    p.Projectpath = c.Projectpath;
+    EXPECT_EQ(MovieVideoFile(p, "/out"), fs::path("/out") / c.Expected) << c.Projectpath;
+  }
+}
+
 TEST(VideoFrameSize, FitsTheBoxWithEvenSides) {
   struct Case {
     int w, h, bw, bh;
@@ -325,10 +343,22 @@ TEST(MakeMovie, BmpFramesFromWhiteToTheMosaic) {
   TMovieFixture m;
   m.settings.Output = TMovieOutput::BmpSequence;
   TJobRecorder progress;
-  const TMovieResult r = MakeMovie(*m.state, m.settings, progress);
+  std::vector<TMovieProgress> reports;
+  const TMovieResult r = MakeMovie(*m.state, m.settings, progress, nullptr,
+                                   [&](const TMovieProgress& p) { reports.push_back(p); });
   EXPECT_FALSE(r.Stopped);
   EXPECT_EQ(r.FramesWritten, 11);
   EXPECT_EQ(m.Frames(), Numbered(11, ".bmp"));
+  // The cell bar: within 0..N through a frame, full at the end of every frame.
+  std::vector<int> fullAt;
+  for (const TMovieProgress& p : reports) {
+    EXPECT_EQ(p.FrameCount, 11);
+    EXPECT_EQ(p.CellCount, 12);
+    EXPECT_GE(p.CellsDone, 1);
+    EXPECT_LE(p.CellsDone, p.CellCount);
+    if (p.CellsDone == p.CellCount) fullAt.push_back(p.Frame);
+  }
+  EXPECT_EQ(fullAt, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   EXPECT_TRUE(AllWhite(ReadPicture(m.settings.Folder / "0.bmp")));
   const TBitmap32 mosaic = ReadPicture(m.f.File("output.bmp"));
   const TBitmap32 last = ReadPicture(m.settings.Folder / "10.bmp");

@@ -5,6 +5,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
 #include "library/app_state.h"
 #include "ui/widgets/job_runner.h"
 #include "ui/widgets/scripted_dialogs.h"
@@ -41,6 +45,42 @@ TEST(JobRunnerTest, EveryWindowGetsTheSameAnswerWhileTheEngineIsBusy) {
   EXPECT_TRUE(jobs.RefuseWhileRunning(dialogs, nullptr));
   EXPECT_EQ(dialogs.Messages,
             QStringList({"Caution|A render job is running. Wait until it has ended."}));
+}
+
+// A window's own job (the movie, an export) is the running job while it works: a
+// second one and the render jobs wait or are refused naming it, a closing program
+// stops it, and one that fails still frees the runner.
+TEST(JobRunnerTest, AWindowJobIsTheRunningJobUntilItEnds) {
+  TAppState state;
+  TJobRunner jobs(state, TJobStart::AtOnce);
+  ui::TScriptedDialogs dialogs;
+  std::vector<bool> changes;
+  QObject::connect(&jobs, &TJobRunner::jobRunningChanged, [&](bool running) { changes.push_back(running); });
+  std::atomic<bool> stop{false}, otherStop{false};
+  bool ran = false, otherRan = false;
+  EXPECT_TRUE(jobs.RunWindowJob("The movie", stop, dialogs, nullptr, [&] {
+    ran = true;
+    EXPECT_TRUE(jobs.JobRunning());
+    EXPECT_FALSE(jobs.RunWindowJob("The export", otherStop, dialogs, nullptr, [&] { otherRan = true; }));
+    jobs.AbandonJob();  // the program closes
+    EXPECT_TRUE(stop);
+  }));
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(otherRan);
+  EXPECT_EQ(dialogs.Messages, QStringList({"Caution|The movie is running. Wait until it has ended."}));
+  EXPECT_EQ(changes, std::vector<bool>({true, false}));
+  EXPECT_FALSE(jobs.JobRunning());
+
+  // Refused while a render job holds the engine; freed by a job that throws.
+  state.EngineBusy = true;
+  EXPECT_FALSE(jobs.RunWindowJob("The export", otherStop, dialogs, nullptr, [&] { otherRan = true; }));
+  EXPECT_FALSE(otherRan);
+  EXPECT_EQ(dialogs.Messages.back(), "Caution|A render job is running. Wait until it has ended.");
+  state.EngineBusy = false;
+  EXPECT_THROW(jobs.RunWindowJob("The export", otherStop, dialogs, nullptr,
+                                 [] { throw std::runtime_error("failed"); }),
+               std::runtime_error);
+  EXPECT_FALSE(jobs.JobRunning());
 }
 
 // Without a project there is nothing to resume: the job is refused before it starts,

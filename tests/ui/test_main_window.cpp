@@ -75,7 +75,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_TRUE(desktop_->Overview().windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(desktop_->ScaleZoom().windowTitle(), "Scale Zooming");
 
-  // Toolbar: captions in order; the commands of later tools present and disabled.
+  // Toolbar: captions in order, every command enabled while no job runs.
   const std::vector<std::pair<const char*, const char*>> buttons = {
       {"btnew", "New"},         {"btload", "Load"},          {"btsave", "Save"},
       {"btsavebmp", "Save .bmp"}, {"btoverview", "Overview"}, {"btshowfiles", "Show Files"},
@@ -90,8 +90,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
     EXPECT_EQ(b->size(), QSize(57, 57)) << name;
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     EXPECT_FALSE(b->icon().isNull()) << name;
-    const bool later = std::string(name) == "btmovie";
-    EXPECT_EQ(b->isEnabled(), !later) << name;
+    EXPECT_TRUE(b->isEnabled()) << name;
   }
   EXPECT_TRUE(Find<QToolButton>(Form(), "btseltile")->isChecked());
   EXPECT_EQ(Find<QWidget>(Form(), "Panel1")->height(), 73);
@@ -105,7 +104,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   };
   EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "Mosaic Projects    ");
   EXPECT_EQ(items("mnProjects"), QStringList({"New Project", "Open Project", "Save Project",
-                                               "Save Picture As", "Exit"}));
+                                               "Save Picture As", "Export...", "Exit"}));
   EXPECT_EQ(items("mnEdit"), QStringList({"Undo", "Redo"}));
   EXPECT_EQ(Act("acUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
   EXPECT_EQ(Act("acRedo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
@@ -607,6 +606,8 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
     EXPECT_FALSE(Act("acLoad")->isEnabled());
     EXPECT_FALSE(Act("mnOpenProject")->isEnabled());
     EXPECT_FALSE(Act("acNew")->isEnabled());
+    EXPECT_FALSE(Act("acMovie")->isEnabled());
+    EXPECT_FALSE(Act("mnExport")->isEnabled());
     for (const char* name : {"btapply", "btredraw", "btdrawpage"})
       EXPECT_FALSE(Find<QPushButton>(desktop_->ScaleZoom(), name)->isEnabled()) << name;
     dialogs_.Messages.clear();
@@ -616,7 +617,9 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
     desktop_->ScaleZoom().Apply();
     desktop_->ScaleZoom().RedrawAllPages();
     desktop_->ScaleZoom().DrawSinglePage();
-    EXPECT_EQ(dialogs_.Messages.size(), 5);
+    Form().MovieCommand();
+    Form().ExportCommand();
+    EXPECT_EQ(dialogs_.Messages.size(), 7);
     for (const QString& m : dialogs_.Messages) EXPECT_TRUE(m.contains("A render job is running")) << m.toStdString();
     EXPECT_TRUE(dialogs_.DialogDirectories.isEmpty());  // no dialog was opened
     desktop_->Jobs().RequestJob(ui::TJobKind::RedrawAll);  // a second job

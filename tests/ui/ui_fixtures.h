@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/scripted_dialogs.h"
 #include "ui/workspace/main_window.h"
+
+// Failures print QStrings as text, not as bytes (found by argument lookup in Qt's
+// namespace, the global one).
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tessaro::ui_testing {
 

@@ -13,6 +13,7 @@
 //
 // Exit status: 0 written, 1 failure, 2 usage error.
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -42,6 +43,8 @@
 #include "core/private_runtime_dir.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/desktop/desktop.h"
+#include "ui/movie/export_dialog.h"
+#include "ui/movie/movie_maker_window.h"
 #include "ui/widgets/scripted_dialogs.h"
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
@@ -240,6 +243,42 @@ int main(int argc, char** argv) {
     list->setCurrentRow(std::min(3, list->count() - 1));
   ok = Save(desktop.CellPen(), output, "window-cell-pen.png") && ok;
   Press(form, "btseltile");
+  // Movie: the window as it opens, then during a run of the default movie (stopped
+  // after the grab; the frame shown is the one just written).
+  desktop.MainWindow().MovieCommand();
+  ui::TMovieMakerWindow& movie = desktop.MovieMaker();
+  ok = Save(movie, output, "window-movie-maker.png") && ok;
+  bool grabbedMovie = false;
+  auto* frameBar = movie.findChild<QProgressBar*>("pbtotal");
+  const fs::path frames = state.CurrentProject.Projectpath + "/mosaicani";
+  QObject::connect(frameBar, &QProgressBar::valueChanged, [&](int percent) {
+    if (grabbedMovie || percent < 40) return;
+    grabbedMovie = true;
+    ok = Save(movie, output, "window-movie-maker-running.png") && ok;
+    const int frame = movie.findChild<QLabel*>("lcurrentframe")->text().section(' ', -1).toInt();
+    const QImage picture(QString::fromStdString((frames / (std::to_string(frame) + ".jpg")).string()));
+    const fs::path file = output / "movie-frame.png";
+    if (picture.isNull() || !picture.save(QString::fromStdString(file.string()), "PNG")) ok = false;
+    movie.Stop();
+  });
+  movie.Start();
+  ok = grabbedMovie && ok;
+  dialogs.Messages.clear();  // "stopped after ... frames"
+  movie.hide();
+
+  // Export: filled in for a PNG, then done.
+  desktop.MainWindow().ExportCommand();
+  ui::TExportDialog& exporter = desktop.Export();
+  exporter.findChild<QComboBox*>("cbformat")->setCurrentIndex(ui::TExportDialog::ByExtension);
+  exporter.findChild<QLineEdit*>("efile")->setText(
+      QString::fromStdString((scratch / "demo-mosaic.png").string()));
+  ok = Save(exporter, output, "window-export.png") && ok;
+  exporter.Export();
+  if (dialogs.Messages.size() != 1 || !dialogs.Messages[0].startsWith("OK|"))
+    return Fail("the export failed: " + dialogs.Messages.join("; ").toStdString());
+  dialogs.Messages.clear();
+  ok = Save(exporter, output, "window-export-done.png") && ok;
+  exporter.hide();
 
   // New: the chooser, then the Beginner panel filled as a first-time user would.
   desktop.MainWindow().ShowModeChooser();

@@ -12,6 +12,8 @@
 #include "ui/tools/cell_picker_window.h"
 #include "ui/tile/tile_panel.h"
 #include "ui/tile/tile_plan_window.h"
+#include "ui/movie/export_dialog.h"
+#include "ui/movie/movie_maker_window.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/tools/map_editor_window.h"
 #include "ui/wizards/advanced_panel.h"
@@ -72,6 +74,9 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
                    &TMainWindow::HelpCommand);
   mainWindow_->ConnectModeChooser(modeChooser_);
+  movieMaker_ = new TMovieMakerWindow(*state_, dialogs, *jobs_, owner);
+  export_ = new TExportDialog(*state_, dialogs, *jobs_, owner);
+  mainWindow_->ConnectMovieAndExport([this] { movieMaker_->Open(); }, [this] { export_->Open(); });
 }
 
 // The windows go first: a window still open must not outlive the runner it asks.

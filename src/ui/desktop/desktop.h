@@ -30,6 +30,8 @@ class TCellPenWindow;
 class TTilePanel;
 class TTilePlanWindow;
 class TMapEditorWindow;
+class TMovieMakerWindow;
+class TExportDialog;
 
 class TDesktop {
  public:
@@ -57,6 +59,8 @@ class TDesktop {
   TTilePlanWindow& TilePlan() { return *tilePlan_; }
   TMapEditorWindow& DivisionEditor() { return *divisionEditor_; }
   TMapEditorWindow& PriorityEditor() { return *priorityEditor_; }
+  TMovieMakerWindow& MovieMaker() { return *movieMaker_; }
+  TExportDialog& Export() { return *export_; }
 
  private:
   std::unique_ptr<TAppState> state_;           // outlives every window
@@ -76,6 +80,8 @@ class TDesktop {
   TTilePlanWindow* tilePlan_ = nullptr;
   TMapEditorWindow* divisionEditor_ = nullptr;
   TMapEditorWindow* priorityEditor_ = nullptr;
+  TMovieMakerWindow* movieMaker_ = nullptr;
+  TExportDialog* export_ = nullptr;
 };
 
 // Lets the event loop run until no job is requested or running, at most timeoutMs;

@@ -44,8 +44,37 @@ bool TJobRunner::JobRunning() const { return running_ || starting_ || state_.Eng
 
 bool TJobRunner::RefuseWhileRunning(IDialogs& dialogs, QWidget* parent) const {
   if (!JobRunning()) return false;
-  dialogs.Message(parent, "A render job is running. Wait until it has ended.", "Caution");
+  const std::string what = running_ && !runningWhat_.empty() ? runningWhat_ : "A render job";
+  dialogs.Message(parent, Q(what + " is running. Wait until it has ended."), "Caution");
   return true;
+}
+
+bool TJobRunner::RunWindowJob(const std::string& what, std::atomic<bool>& stop,
+                              IDialogs& dialogs, QWidget* parent,
+                              const std::function<void()>& work) {
+  if (RefuseWhileRunning(dialogs, parent)) return false;
+  runningWhat_ = what;
+  windowJobStop_ = &stop;
+  SetRunning(true);
+  auto end = [this] {
+    windowJobStop_ = nullptr;
+    runningWhat_.clear();
+    SetRunning(false);
+    emit jobFinished();
+  };
+  try {
+    work();
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
+  return true;
+}
+
+void TJobRunner::AbandonJob() {
+  abandoning_ = true;
+  if (windowJobStop_) *windowJobStop_ = true;
 }
 
 void TJobRunner::Tick() {
@@ -53,8 +82,9 @@ void TJobRunner::Tick() {
     Timer1->stop();
     return;
   }
-  // One job at a time: the timer keeps ticking until the running one has ended.
-  if (running_ || starting_) return;
+  // One job at a time: the timer keeps ticking until the running one, or an engine
+  // call of a window, has ended.
+  if (JobRunning()) return;
   const TJobKind kind = requested_;
   requested_ = TJobKind::None;
   Timer1->stop();

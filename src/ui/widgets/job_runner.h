@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <functional>
 #include <string>
 
 #include "core/job_progress.h"
@@ -58,13 +60,23 @@ class TJobRunner final : public QObject, private IJobProgress {
   // How the last job ended (a refusal before the start has FailedStep "Start").
   const TRenderJobResult& LastResult() const { return lastResult_; }
 
+  // A job that reports to a window of its own (the movie, an export), run now as the
+  // running job: refused with the message over parent while another runs (false).
+  // While it runs JobRunning() is true, so requests wait and project-changing commands
+  // are refused naming what, and a closing program sets stop. work handles its own
+  // errors; one it lets through still frees the runner.
+  bool RunWindowJob(const std::string& what, std::atomic<bool>& stop, IDialogs& dialogs,
+                    QWidget* parent, const std::function<void()>& work);
+
   // "draw a single page from all pages": draws page (col, row) now. False when it was
   // refused or failed (the reason is in the log).
   bool DrawSinglePage(int col, int row);
 
   // The program is closing during a job: the job ends at its next message pump with
   // the files of its last finished step on disk, so the project resumes from there.
-  void AbandonJob() { abandoning_ = true; }
+  void AbandonJob();
+  // The program is closing: a window job ending now says nothing more.
+  bool Abandoning() const { return abandoning_; }
 
  signals:
   void jobRunningChanged(bool running);
@@ -102,6 +114,8 @@ class TJobRunner final : public QObject, private IJobProgress {
   bool running_ = false;
   bool starting_ = false;  // taken from the queue, its queued start not yet run
   bool abandoning_ = false;
+  std::string runningWhat_;                   // empty: a render job
+  std::atomic<bool>* windowJobStop_ = nullptr;  // the running window job's stop
   TRenderJobResult lastResult_;
   QTimer* Timer1;
 };

@@ -162,6 +162,7 @@ void TMainWindow::CreateActions() {
   mnOpenProject = Action("mnOpenProject", "Open Project", nullptr, 0);
   mnSaveProject = Action("mnSaveProject", "Save Project", nullptr, 0);
   mnSavePictureAs = Action("mnSavePictureAs", "Save Picture As", nullptr, 0);
+  mnExport = Action("mnExport", "Export...", nullptr, 0);
   mnExit = Action("mnExit", "Exit", nullptr, 0);
   mnOverview = Action("mnOverview", "Overview", nullptr, 0);
   mnCellPicker = Action("mnCellPicker", "Cell Picker", nullptr, 0);
@@ -199,6 +200,7 @@ void TMainWindow::CreateActions() {
   connect(acHelp, &QAction::triggered, this, &TMainWindow::HelpCommand);
   connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
   connect(acTilePlan, &QAction::triggered, this, &TMainWindow::TilePlanCommand);
+  connect(acMovie, &QAction::triggered, this, &TMainWindow::MovieCommand);
   connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
   connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
   connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
@@ -209,6 +211,7 @@ void TMainWindow::CreateActions() {
   connect(mnOpenProject, &QAction::triggered, this, &TMainWindow::OpenProjectCommand);
   connect(mnSaveProject, &QAction::triggered, this, [this] { SaveProjectCommand(); });
   connect(mnSavePictureAs, &QAction::triggered, this, &TMainWindow::SaveBitmapCommand);
+  connect(mnExport, &QAction::triggered, this, &TMainWindow::ExportCommand);
   connect(mnExit, &QAction::triggered, this, &QWidget::close);
   connect(mnOverview, &QAction::triggered, this, &TMainWindow::OverviewCommand);
   connect(mnCellPicker, &QAction::triggered, acCellInfo, &QAction::trigger);
@@ -223,7 +226,7 @@ void TMainWindow::CreateActions() {
 void TMainWindow::CreateMenus() {
   QMenu* projects = menuBar()->addMenu("Mosaic Projects    ");
   projects->setObjectName("mnProjects");
-  projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs});
+  projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs, mnExport});
   projects->addSeparator();
   projects->addAction(mnExit);
   QMenu* edit = menuBar()->addMenu("Edit");
@@ -373,13 +376,17 @@ void TMainWindow::ConnectTilePlan(std::function<void()> open) {
   UpdateActions();
 }
 
+void TMainWindow::ConnectMovieAndExport(std::function<void()> openMovie,
+                                        std::function<void()> openExport) {
+  openMovie_ = std::move(openMovie);
+  openExport_ = std::move(openExport);
+  UpdateActions();
+}
+
 bool TMainWindow::JobRunning() const { return jobs_.JobRunning(); }
 
 void TMainWindow::UpdateActions() {
   const bool idle = !JobRunning();
-  // The movie maker arrives with its own window; until then its command is shown and
-  // disabled.
-  acMovie->setEnabled(false);
   acTilePlan->setEnabled(idle && openTilePlan_);
   // The cells belong to a running job: no tool, no undo.
   for (QAction* a : {acCellInfo, mnCellPicker, acChange, mnChangeFast}) a->setEnabled(idle);
@@ -393,6 +400,9 @@ void TMainWindow::UpdateActions() {
   acNew->setEnabled(idle && chooser_);
   mnNewProject->setEnabled(idle && chooser_);
   mnOpenProject->setEnabled(idle);
+  // The movie and the exports are jobs of their own: one at a time, never during a render.
+  acMovie->setEnabled(idle && openMovie_);
+  mnExport->setEnabled(idle && openExport_);
   if (resize_) resize_->UpdateActions(idle);
 }
 
@@ -640,6 +650,16 @@ void TMainWindow::ZoomCommand() {
 
 void TMainWindow::TilePlanCommand() {
   if (openTilePlan_) openTilePlan_();
+}
+
+void TMainWindow::MovieCommand() {
+  if (RefuseDuringJob() || !openMovie_) return;
+  openMovie_();
+}
+
+void TMainWindow::ExportCommand() {
+  if (RefuseDuringJob() || !openExport_) return;
+  openExport_();
 }
 
 void TMainWindow::SelectTool(int toolMode) {

@@ -62,6 +62,8 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void ConnectCellTools(TCellPickerWindow* picker, TCellPenWindow* pen);
   // What "Tile Plan" opens (the tile plan window, for the current project).
   void ConnectTilePlan(std::function<void()> open);
+  // What "Movie" and "Export..." open (windows of a folder this one does not see).
+  void ConnectMovieAndExport(std::function<void()> openMovie, std::function<void()> openExport);
 
   // Registers the tool that a ToolMode value's mouse actions go to.
   void SetViewTool(int toolMode, IViewTool* tool) { tools_[toolMode] = tool; }
@@ -88,6 +90,8 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void AboutCommand();
   void ZoomCommand();
   void TilePlanCommand();
+  void MovieCommand();
+  void ExportCommand();
 
   // Opens a project file given on the command line, as "Open Project" does.
   void OpenProjectFromArgument(const QString& file);
@@ -154,6 +158,7 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   TCellPenWindow* pen_ = nullptr;
   std::unique_ptr<TFastChangeTool> fastChange_;
   std::function<void()> openTilePlan_;
+  std::function<void()> openMovie_, openExport_;
   std::map<int, IViewTool*> tools_;
   QUndoStack* undoStack_;
   std::string toolsProject_;  // the project folder the undo history and picker belong to
@@ -167,7 +172,7 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   QAction *acNew, *acLoad, *acSave, *acSaveBmp, *acOverview, *acShowFiles;
   QAction *acCellInfo, *acChange, *acPickCell, *acCellPen;
   QAction *acToolBox, *acHelp, *acZoom, *acMovie, *acTilePlan;
-  QAction *mnNewProject, *mnOpenProject, *mnSaveProject, *mnSavePictureAs, *mnExit;
+  QAction *mnNewProject, *mnOpenProject, *mnSaveProject, *mnSavePictureAs, *mnExport, *mnExit;
   QAction *mnOverview, *mnCellPicker, *mnChangeFast, *mnChangeNormal, *mnImageTools;
   QAction *mnHelp, *mnToolHelp, *mnAbout;
   QAction *acUndo, *acRedo;

@@ -1,0 +1,84 @@
+// "Export...": the rendered mosaic as one picture file (JPEG, PNG or TIFF, by the file
+// name's extension or a chosen format) or as a deep-zoom web page in a folder, with
+// progress and Cancel. The engine's ExportMosaicPicture and ExportDeepZoom do the work
+// and every refusal; the dialog runs them through the job runner.
+#pragma once
+
+#include <QDialog>
+
+#include <atomic>
+
+#include "core/job_progress.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+
+namespace tessaro {
+struct TAppState;
+}
+
+namespace tessaro::ui {
+
+class IDialogs;
+class TJobRunner;
+
+class TExportDialog final : public QDialog, private IJobProgress {
+  Q_OBJECT
+
+ public:
+  // The choices of cbformat, in its order.
+  enum TChoice { ByExtension, Jpeg, Png, Tiff, DeepZoom };
+
+  TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QWidget* parent = nullptr);
+
+  // "Export...": shows the dialog, ready for the current project.
+  void Open();
+  // "Browse...": the save dialog for a picture, the folder dialog for a web page.
+  void Browse();
+  // "Export": runs the export; the result or the refusal in a message.
+  void Export();
+  // "Cancel" (while running) stops the export, nothing is left under its name;
+  // "Close" otherwise.
+  void Cancel();
+
+  bool Running() const { return running_; }
+
+ signals:
+  // The export has started: its step is shown.
+  void exportStarted(const QString& step);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ShowChoice();
+  void SetRunning(bool running);
+
+  // IJobProgress
+  void SetStep(const std::string& text) override;
+  void SetPercent(int percent) override;
+  void ProcessMessages() override;
+
+  TAppState& state_;
+  IDialogs& dialogs_;
+  TJobRunner& jobs_;
+  std::atomic<bool> stop_{false};
+  bool running_ = false;
+
+  QComboBox* cbformat;
+  QLineEdit* efile;
+  QPushButton* btbrowse;
+  QSpinBox* squality;
+  QCheckBox* cbpngtiles;
+  QLabel* lexportstep;
+  QProgressBar* pbexport;
+  QPushButton *btexport, *btcancel;
+  QWidget* settings_;
+};
+
+}  // namespace tessaro::ui
