@@ -126,15 +126,21 @@ TEST_F(MapEditorWindowTest, EachCommandOpensItsEditorOverTheMainImage) {
   }
 }
 
+// The maps lie over the Advanced panel's own picture: another panel's, or the program's
+// last main image, does not count.
 TEST_F(MapEditorWindowTest, WithoutAMainImageTheEditorsSaySoAndStayClosed) {
-  desktop_->State().MainImage = TBitmap32();
+  ui::TScriptedDialogs dialogs;
+  ui::TDesktop fresh(dialogs, fixture_.AppDir, ui::TJobStart::AtOnce);
+  fresh.State().MainImage = desktop_->State().MainImage;
+  fresh.MainWindow().findChild<QAction*>("acNew")->trigger();
+  QTest::mouseClick(Find<QToolButton>(fresh.ModeChooser(), "btadvanced"), Qt::LeftButton);
   for (const char* command : {"btdivmap", "btpriomap"}) {
-    dialogs_.Messages.clear();
-    QTest::mouseClick(Find<QPushButton>(Panel(), command), Qt::LeftButton);
-    EXPECT_EQ(dialogs_.Messages, QStringList{"Caution|Load a main image first."}) << command;
+    dialogs.Messages.clear();
+    QTest::mouseClick(Find<QPushButton>(fresh.Advanced(), command), Qt::LeftButton);
+    EXPECT_EQ(dialogs.Messages, QStringList{"Caution|Load a main image first."}) << command;
   }
-  EXPECT_FALSE(desktop_->DivisionEditor().isVisible());
-  EXPECT_FALSE(desktop_->PriorityEditor().isVisible());
+  EXPECT_FALSE(fresh.DivisionEditor().isVisible());
+  EXPECT_FALSE(fresh.PriorityEditor().isVisible());
 }
 
 TEST_F(MapEditorWindowTest, StrokeUndoAndRedoByButtonAndKey) {

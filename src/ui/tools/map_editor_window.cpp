@@ -169,13 +169,14 @@ TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& di
   resize(kClientWidth, kClientHeight);
 }
 
-void TMapEditorWindow::OpenEditor() {
+void TMapEditorWindow::OpenEditor(const TBitmap32& mainImage) {
   // A map is painted over the main image; without one there is nothing to paint on.
-  if (state_.MainImage.Width() <= 0 || state_.MainImage.Height() <= 0) {
+  mainImage_ = &mainImage;
+  if (mainImage.Width() <= 0 || mainImage.Height() <= 0) {
     dialogs_.Message(this, "Load a main image first.", Q(LangText(9864234)));
     return;
   }
-  editor_.Open(state_.MainImage);
+  editor_.Open(mainImage);
   ShowState();
   ShowPainting();
   show();
@@ -184,7 +185,7 @@ void TMapEditorWindow::OpenEditor() {
 }
 
 void TMapEditorWindow::ClearCommand() {
-  editor_.Clear(state_.MainImage);
+  editor_.Clear(mainImage_ ? *mainImage_ : state_.MainImage);
   ShowState();
   ShowPainting();
   displayTimer_->start();

@@ -32,10 +32,10 @@ class TMapEditorWindow final : public QDialog {
  public:
   TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
 
-  // The Advanced panel's command: a blank painting over the main image unless one was
-  // made since the last main image; shown, not modal. Without a main image it says so
-  // and stays closed.
-  void OpenEditor();
+  // The Advanced panel's command: a blank painting over that panel's main image unless
+  // one was made since its last main image; shown, not modal. Without a main image it
+  // says so and stays closed.
+  void OpenEditor(const TBitmap32& mainImage);
   // The Advanced panel loaded a new main image.
   void MainImageChanged() { editor_.MainImageChanged(); }
   bool MapInUse() const { return editor_.MapInUse(); }
@@ -62,6 +62,7 @@ class TMapEditorWindow final : public QDialog {
   void ShowState();
 
   TAppState& state_;
+  const TBitmap32* mainImage_ = nullptr;  // the panel's picture the painting lies over
   IDialogs& dialogs_;
   TMapEditor editor_;
   QPushButton *btundo, *btredo;

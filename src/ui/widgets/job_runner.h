@@ -55,6 +55,9 @@ class TJobRunner final : public QObject, private IJobProgress {
   TJobKind JobRequested() const { return requested_; }
   // A job of this runner, or an engine call that holds the engine.
   bool JobRunning() const;
+  // A render job (not a window job such as the movie): the one a closing program asks
+  // about, since stopping it leaves a project to resume.
+  bool RenderJobRunning() const { return (running_ || starting_) && !windowJobStop_; }
   // When a job runs: says so in a message over parent and is true.
   bool RefuseWhileRunning(IDialogs& dialogs, QWidget* parent) const;
   // How the last job ended (a refusal before the start has FailedStep "Start").

@@ -45,7 +45,7 @@ void TAdvancedPanel::ConnectMapEditors(TMapEditorWindow* priority, TMapEditorWin
   divisionEditor_ = division;
   options_->EnableMapButtons();
   connect(options_, &TAdvancedOptionsPage::mapEditRequested, this, [this](TMapKind kind) {
-    (kind == TMapKind::Priority ? priorityEditor_ : divisionEditor_)->OpenEditor();
+    (kind == TMapKind::Priority ? priorityEditor_ : divisionEditor_)->OpenEditor(MainPicture());
   });
   for (TMapEditorWindow* editor : {priorityEditor_, divisionEditor_})
     connect(editor, &TMapEditorWindow::mapApplied, this, [this] { Collect(false); });

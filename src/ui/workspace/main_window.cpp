@@ -729,11 +729,12 @@ void TMainWindow::showEvent(QShowEvent* event) {
 void TMainWindow::closeEvent(QCloseEvent* event) {
   // A running job ends at its next message pump; what its last finished step saved
   // stays on disk, so the project resumes. Cell edits are the user's work: asked for.
+  // A movie or an export just stops, keeping what it wrote.
   const bool stay =
-      jobs_.JobRunning()
+      jobs_.RenderJobRunning()
           ? !dialogs_.AskYesNo(this, "A mosaic is being made. Stop and quit? It can be resumed later.",
                                "Tessaro")
-          : !MaybeSaveCellChanges();
+          : !jobs_.JobRunning() && !MaybeSaveCellChanges();
   if (stay) {
     event->ignore();
     return;
