@@ -88,7 +88,10 @@ int main(int argc, char** argv) {
           SaveJpeg(Scene(w, h, 77), dir / "main.jpg", 90, false);
           continue;
         }
-        const std::filesystem::path file = dir / "photos" / ("c" + std::to_string(10000 + i) + ".jpg");
+        std::string name = "c";  // piecewise: GCC 12 warns falsely on "c" + std::string
+        name += std::to_string(10000 + i);
+        name += ".jpg";
+        const std::filesystem::path file = dir / "photos" / name;
         if (i % 20 == 19) {
           // Upright h x w; stored w x h turned the other way, with the turn to undo.
           const int orientation = (i / 20) % 2 ? 8 : 6;

@@ -17,10 +17,10 @@ constexpr const char* kUsage =
     "usage: tessaro-cli new --main FILE --out-dir DIR [--photos DIR]... [--library DIR|NAME]...\n"
     "                       [--size WxH] [--page WxH] [--cell WxH] [--pattern M,P] [--ppi N]\n"
     "                       [--priority-map FILE] [--division-map FILE]\n"
-    "                       [--seed N] [--set FIELD=VALUE]... [--yes] [--full-size-decode]\n"
-    "       tessaro-cli render FILE.TS8 [--seed N] [--yes] [--full-size-decode]\n"
-    "       tessaro-cli redraw FILE.TS8 [--yes] [--full-size-decode]\n"
-    "       tessaro-cli page FILE.TS8 COL ROW [--full-size-decode]\n"
+    "                       [--seed N] [--set FIELD=VALUE]... [--yes] [DECODING]\n"
+    "       tessaro-cli render FILE.TS8 [--seed N] [--yes] [DECODING]\n"
+    "       tessaro-cli redraw FILE.TS8 [--yes] [DECODING]\n"
+    "       tessaro-cli page FILE.TS8 COL ROW [DECODING]\n"
     "       tessaro-cli tileplan FILE.TS8 [--folder DIR] [--names 0|1|2]\n"
     "       tessaro-cli demo [--out-dir DIR] [--seed N] [--yes]\n"
     "       tessaro-cli movie FILE.TS8 [--seconds S] [--fps R] [--cell-frames L] [--zoom Z]\n"
@@ -65,7 +65,10 @@ constexpr const char* kUsage =
     "\n"
     "JPEG pictures are decoded at the smallest of 1/2, 1/4 and 1/8 of their size that is\n"
     "still twice the size they are drawn or measured at; --full-size-decode decodes every\n"
-    "picture at full size (slower; the cells may differ slightly).\n"
+    "picture at full size (slower; the cells may differ slightly). A job keeps the pictures\n"
+    "it decoded, so a photo decoded for its signature is not decoded again for its cells:\n"
+    "--picture-cache MB sets how much memory that may take (default 256; 0 keeps none).\n"
+    "DECODING is [--full-size-decode] [--picture-cache MB].\n"
     "\n"
     "Questions the job asks are answered No, or Yes with --yes. Progress goes to standard\n"
     "error; the project folder (demo: the output.bmp; movie: the frame folder or video;\n"
@@ -73,7 +76,6 @@ constexpr const char* kUsage =
     "Exit status: 0 done, 1 a step failed or an input is unusable, 2 usage error.\n";
 
 constexpr int kMaxDimension = 65536;
-constexpr const char* kFullSizeDecode = "--full-size-decode";
 
 bool ParseInteger(std::string_view text, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -129,6 +131,17 @@ struct TOptionRule {
   std::function<std::string(std::string_view)> Apply;  // returns an error text
 };
 
+// The switches of every command that decodes pictures.
+void AddDecodeRules(std::vector<TOptionRule>& rules, TDecodeOptions& options) {
+  rules.push_back({"--full-size-decode", false, [&options](std::string_view) {
+                     options.FullSize = true;
+                     return std::string();
+                   }});
+  rules.push_back({"--picture-cache", true, [&options](std::string_view v) {
+                     return ParseIntOption("--picture-cache", v, 0, 1 << 20, options.PictureCacheMb);
+                   }});
+}
+
 // Options (as "--name value" or "--name=value") and positional arguments from
 // args[first..]; the first fault as an error text.
 std::string ParseOptions(const std::vector<std::string>& args, std::size_t first,
@@ -182,7 +195,7 @@ std::string ExpectPositionals(const char* command, const std::vector<std::string
 TParseResult ParseNew(const std::vector<std::string>& args) {
   TNewCommand c;
   TtsProject07 scratch;  // --set is checked here, so a typo fails before any work
-  const std::vector<TOptionRule> rules = {
+  std::vector<TOptionRule> rules = {
       {"--main", true, [&](std::string_view v) { c.Main = v; return std::string(); }},
       {"--out-dir", true, [&](std::string_view v) { c.OutDir = v; return std::string(); }},
       {"--photos", true, [&](std::string_view v) { c.Photos.emplace_back(v); return std::string(); }},
@@ -213,8 +226,8 @@ TParseResult ParseNew(const std::vector<std::string>& args) {
          return std::string();
        }},
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
-      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
   };
+  AddDecodeRules(rules, c.Decode);
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
   if (error.empty()) error = ExpectPositionals("new", positionals, 0, "");
@@ -227,11 +240,11 @@ TParseResult ParseNew(const std::vector<std::string>& args) {
 
 TParseResult ParseRender(const std::vector<std::string>& args) {
   TRenderCommand c;
-  const std::vector<TOptionRule> rules = {
+  std::vector<TOptionRule> rules = {
       {"--seed", true, [&](std::string_view v) { return ParseSeed(v, c.Seed); }},
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
-      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
   };
+  AddDecodeRules(rules, c.Decode);
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
   if (error.empty()) error = ExpectPositionals("render", positionals, 1, "FILE.TS8");
@@ -241,10 +254,10 @@ TParseResult ParseRender(const std::vector<std::string>& args) {
 
 TParseResult ParseRedraw(const std::vector<std::string>& args) {
   TRedrawCommand c;
-  const std::vector<TOptionRule> rules = {
+  std::vector<TOptionRule> rules = {
       {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
-      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
   };
+  AddDecodeRules(rules, c.Decode);
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
   if (error.empty()) error = ExpectPositionals("redraw", positionals, 1, "FILE.TS8");
@@ -254,9 +267,9 @@ TParseResult ParseRedraw(const std::vector<std::string>& args) {
 
 TParseResult ParsePage(const std::vector<std::string>& args) {
   TPageCommand c;
-  const std::vector<TOptionRule> rules = {
-      {kFullSizeDecode, false, [&](std::string_view) { c.FullSizeDecode = true; return std::string(); }},
+  std::vector<TOptionRule> rules = {
   };
+  AddDecodeRules(rules, c.Decode);
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);
   if (error.empty()) error = ExpectPositionals("page", positionals, 3, "FILE.TS8 COL ROW");

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "image/decoded_picture_cache.h"
 #include "render/mosaic_export.h"
 #include "render/movie_schedule.h"
 
@@ -28,6 +29,12 @@ struct TSignatureCommand {
   std::vector<std::string> Files;
 };
 
+// How the pictures of a job are decoded (new, render, redraw, page).
+struct TDecodeOptions {
+  bool FullSize = false;  // every picture decoded at full size, not at the size used
+  int PictureCacheMb = int(kDefaultPictureCacheBytes >> 20);  // 0: no cache
+};
+
 struct TNewCommand {
   std::string Main;
   std::string OutDir;
@@ -40,26 +47,26 @@ struct TNewCommand {
   std::vector<std::string> Sets;  // FIELD=VALUE, applied in order, last
   std::string PriorityMap, DivisionMap;  // map paintings (BMP); empty: none
   bool Yes = false;
-  bool FullSizeDecode = false;  // every picture decoded at full size, not at the size used
+  TDecodeOptions Decode;
 };
 
 struct TRenderCommand {
   std::string Project;
   std::optional<std::uint64_t> Seed;
   bool Yes = false;
-  bool FullSizeDecode = false;
+  TDecodeOptions Decode;
 };
 
 struct TRedrawCommand {
   std::string Project;
   bool Yes = false;
-  bool FullSizeDecode = false;
+  TDecodeOptions Decode;
 };
 
 struct TPageCommand {
   std::string Project;
   int Col = 0, Row = 0;
-  bool FullSizeDecode = false;
+  TDecodeOptions Decode;
 };
 
 struct TTilePlanCommand {

@@ -20,6 +20,7 @@
 #include "core/project_files.h"
 #include "core/quoted.h"
 #include "engine/map_painting.h"
+#include "image/decoded_picture_cache.h"
 #include "image/ooimgfunction2007.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
@@ -235,10 +236,15 @@ class TStopOnInterrupt {
   struct sigaction old_ {};
 };
 
+void ApplyDecodeOptions(const TDecodeOptions& options) {
+  SetFullSizeDecoding(options.FullSize);
+  SetPictureCacheLimit(std::int64_t(options.PictureCacheMb) << 20);
+}
+
 }  // namespace
 
 int RunNew(const TNewCommand& command) {
-  SetFullSizeDecoding(command.FullSizeDecode);
+  ApplyDecodeOptions(command.Decode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
@@ -250,7 +256,7 @@ int RunNew(const TNewCommand& command) {
 }
 
 int RunRender(const TRenderCommand& command) {
-  SetFullSizeDecoding(command.FullSizeDecode);
+  ApplyDecodeOptions(command.Decode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(command.Seed);
@@ -263,7 +269,7 @@ int RunRender(const TRenderCommand& command) {
 }
 
 int RunRedraw(const TRedrawCommand& command) {
-  SetFullSizeDecoding(command.FullSizeDecode);
+  ApplyDecodeOptions(command.Decode);
   TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
@@ -276,7 +282,7 @@ int RunRedraw(const TRedrawCommand& command) {
 }
 
 int RunPage(const TPageCommand& command) {
-  SetFullSizeDecoding(command.FullSizeDecode);
+  ApplyDecodeOptions(command.Decode);
   TTerminalProgress progress(stderr, false);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);

@@ -133,6 +133,7 @@ struct Decoder {
   bool cmyk = false;
   TPictureNeed need;
   int orientation = 1;
+  TDecodedScale scale;
 
   ~Decoder() { jpeg_destroy_decompress(&cinfo); }
 };
@@ -201,6 +202,8 @@ bool RunDecode(Decoder& d) {
   cinfo.scale_num = 1;
   cinfo.scale_denom =
       unsigned(JpegScaleDenominator(int(cinfo.image_width), int(cinfo.image_height), stored));
+  d.scale = TDecodedScale{true, int(cinfo.image_width), int(cinfo.image_height), d.orientation,
+                          int(cinfo.scale_denom)};
 
   // Allocating after start_decompress means a truncated progressive file (read whole
   // here) fails before the bitmap exists.
@@ -334,7 +337,7 @@ int JpegScaleDenominator(int width, int height, TPictureNeed need) {
 }
 
 TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
-                       TPictureNeed need) {
+                       TPictureNeed need, TDecodedScale* scale) {
   try {
     Decoder d;
     d.need = need;
@@ -348,6 +351,7 @@ TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
     TakeSpareBitmap(d.picture);
     const bool ok = RunDecode(d);
     if (ok) target.SwapPixels(d.picture);
+    if (ok && scale) *scale = d.scale;
     KeepSpareBitmap(d.picture);
     if (ok) return {TDecodeStatus::Ok, 0};
     // Whatever went wrong once the file had ended is reported as the premature end.

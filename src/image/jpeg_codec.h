@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "image/bitmap32.h"
+#include "image/decoded_picture_cache.h"
 #include "image/picture_files.h"
 
 namespace tessaro {
@@ -40,8 +41,10 @@ constexpr int kMaxJpegScans = 500;
 // JpegMessageCode holds libjpeg's code (JERR_IMAGE_TOO_BIG for the pixel cap,
 // JERR_BAD_PROGRESSION for the scan cap, JWRN_JPEG_EOF / JWRN_HIT_MARKER for missing
 // data). A folder or a file that cannot be opened gives CannotOpen. Never throws.
+// scale, when given, receives the stored size, orientation and DCT scale of a decoded
+// picture (for the decoded-picture cache).
 TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
-                       TPictureNeed need = {});
+                       TPictureNeed need = {}, TDecodedScale* scale = nullptr);
 
 // The DCT scale denominator (1, 2, 4 or 8) for a stored picture of width x height
 // (upright need already turned to the stored axes): the largest whose ceil-rounded

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "image/bmp_codec.h"
+#include "image/decoded_picture_cache.h"
 #include "image/jpeg_codec.h"
 #include "image/photo_formats.h"
 
@@ -75,10 +76,13 @@ const char* DecodedPictureKinds() { return "JPEG, BMP, PNG, TIFF, WebP or HEIC";
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need) {
   if (FullSizeDecoding()) need = TPictureNeed{};
+  TDecodedPictureCache* cache = CurrentPictureCache();
+  if (cache && cache->Find(fileName, need, target)) return TPictureLoad::Decoded;
   TDecodeResult result;
+  TDecodedScale scale;  // formats other than JPEG decode at full size whatever the need
   switch (DetectPictureType(fileName)) {
     case kPictureJpeg:
-      result = LoadJpeg(target, fileName, need);
+      result = LoadJpeg(target, fileName, need, &scale);
       break;
     case kPictureBmp:
       result = LoadBmp(target, fileName);
@@ -99,7 +103,10 @@ TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileNam
                                                                : TPictureLoad::Missing;
     }
   }
-  if (result.Ok()) return TPictureLoad::Decoded;
+  if (result.Ok()) {
+    if (cache) cache->Store(fileName, scale, target);
+    return TPictureLoad::Decoded;
+  }
   // Gone between the look at its first bytes and the decode: missing as well.
   return result.Status == TDecodeStatus::CannotOpen ? TPictureLoad::Missing : TPictureLoad::Damaged;
 }

@@ -65,8 +65,10 @@ inline constexpr TPictureNeed kSignatureNeed{64, 64};
 void SetFullSizeDecoding(bool on);
 bool FullSizeDecoding();
 
-// Decodes the file by its detected type (JPEG, BMP, PNG, TIFF, WebP, HEIF) into target, turned upright by
-// its EXIF orientation and reduced while decoding as far as need allows.
+// Decodes the file by its detected type (JPEG, BMP, PNG, TIFF, WebP, HEIF) into target,
+// turned upright by its EXIF orientation and reduced while decoding as far as need
+// allows. Inside a job (TPictureCacheScope) a picture decoded before at the same scale
+// comes from the job's cache instead, with the same pixels.
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need = {});
 

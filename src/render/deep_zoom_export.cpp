@@ -134,8 +134,14 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
     fs::remove_all(folder / (partName + "_files"), ec);
   };
   removePart();
-  std::string suffix = "." + TileExtension(settings);
-  if (!settings.PngTiles) suffix += "[Q=" + std::to_string(std::clamp(settings.JpegQuality, 1, 100)) + "]";
+  // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+  std::string suffix = ".";
+  suffix += TileExtension(settings);
+  if (!settings.PngTiles) {
+    suffix += "[Q=";
+    suffix += std::to_string(std::clamp(settings.JpegQuality, 1, 100));
+    suffix += "]";
+  }
   auto save = [&](VipsImage* image) -> int {
     return vips_dzsave(image, partBase.c_str(), "suffix", suffix.c_str(), "tile_size",
                        settings.TileSize, "overlap", settings.Overlap, "depth",

@@ -14,6 +14,7 @@
 #include "engine/cell_assignment.h"
 #include "engine/layers.h"
 #include "engine/pattern_definitions.h"
+#include "image/decoded_picture_cache.h"
 #include "image/picture_files.h"
 #include "library/app_state.h"
 #include "library/library_signatures.h"
@@ -215,6 +216,20 @@ void ReportCellsWithoutPicture(const TAppState& state, IJobProgress& progress,
                " cells have no picture");
 }
 
+// How much decoding the job's cache saved, and whether its limit kept pictures out.
+void LogPictureCache(IJobProgress& progress) {
+  const TDecodedPictureCache* cache = CurrentPictureCache();
+  if (!cache) return;
+  const TPictureCacheCounts c = cache->Counts();
+  if (c.Stored == 0 && c.Hits == 0) return;
+  constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+  progress.Log("Decoded pictures kept: " + std::to_string(c.Stored) + " (" +
+               std::to_string((c.Bytes + kMiB - 1) / kMiB) + " of " +
+               std::to_string(c.LimitBytes / kMiB) + " MB), used again " +
+               std::to_string(c.Hits) + " times" +
+               (c.Refused > 0 ? ", " + std::to_string(c.Refused) + " not kept" : std::string()));
+}
+
 }  // namespace
 
 namespace render_detail {
@@ -223,6 +238,7 @@ TEngineGuard::TEngineGuard(TAppState& state) : state_(state) {
   if (state_.EngineBusy)
     throw TEngineBusyError("Another job is running on this project; wait until it has ended");
   state_.EngineBusy = true;
+  pictures_.emplace();
 }
 
 TEngineGuard::~TEngineGuard() { state_.EngineBusy = false; }
@@ -287,6 +303,7 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
     return result;
   }
 
+  LogPictureCache(progress);
   // The last lines the monitor shows name the empty cells and their cause.
   if (result.CellsWithoutPicture > 0) progress.Log(EmptyCellsText(result));
   progress.Log("All Job Done");

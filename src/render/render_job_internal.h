@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "image/bitmap32.h"
+#include "image/decoded_picture_cache.h"
 
 namespace tessaro {
 
@@ -38,6 +40,8 @@ class TEngineGuard {
 
  private:
   TAppState& state_;
+  // Every job keeps the pictures it decodes for its own later steps.
+  std::optional<TPictureCacheScope> pictures_;
 };
 
 // RunRenderJob's body, for a caller that holds the TEngineGuard.

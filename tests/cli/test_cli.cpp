@@ -369,6 +369,15 @@ TEST_F(CliTest, SameSeedGivesTheSameMosaic) {
   const fs::path c = NewProject("c", {"--full-size-decode"});
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(first, ReadAll(c / "output.bmp"));
+  // Pictures kept from their signatures draw the cells as a fresh decode would; the
+  // log says how often a kept picture was used.
+  const TRun cached = New("e");
+  ASSERT_EQ(cached.Status, 0) << cached.Err;
+  EXPECT_NE(cached.Err.find("Decoded pictures kept: "), std::string::npos) << cached.Err;
+  const TRun uncached = New("d", {"--picture-cache", "0"});
+  ASSERT_EQ(uncached.Status, 0) << uncached.Err;
+  EXPECT_EQ(uncached.Err.find("Decoded pictures kept: "), std::string::npos) << uncached.Err;
+  EXPECT_EQ(first, ReadAll(fs::path(uncached.LastLine()) / "output.bmp"));
 }
 
 TEST_F(CliTest, TilePlanWritesTheBookAndThePlan) {
@@ -433,6 +442,10 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
       {"option without value", with({"--photos"}), 2, "--photos needs a value"},
       {"switch with a value", with({"--photos", "@/photos", "--full-size-decode=1"}), 2,
        "--full-size-decode takes no value"},
+      {"bad --picture-cache", with({"--photos", "@/photos", "--picture-cache", "-5"}), 2,
+       "--picture-cache: \"-5\" is not a whole number"},
+      {"redraw --picture-cache without value", {"redraw", "@/fake.TS8", "--picture-cache"}, 2,
+       "--picture-cache needs a value"},
       {"missing --main", {"new", "--out-dir", "@/out", "--photos", "@/photos"}, 2,
        "--main FILE is required"},
       {"no picture source", base, 2, "at least one picture source"},
