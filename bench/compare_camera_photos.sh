@@ -11,10 +11,10 @@
 # and djpeg come from setup.sh; this script installs nothing.
 #
 # Per round, in alternating order: `tessaro-cli new` (signatures, cells, assignment,
-# drawing, statistics) and metapixel's `metapixel-prepare` plus `metapixel
-# --metapixel`, each timed from the pictures on disk to the finished mosaic (wall
-# and CPU seconds, peak resident memory). Medians of ROUNDS (default 3). Also, once:
-# decoding every picture with djpeg at full size and at 1/8 (the scale Tessaro uses
+# drawing, statistics; once as it runs and once with --picture-cache 0) and
+# metapixel's `metapixel-prepare` plus `metapixel --metapixel`, each timed from the
+# pictures on disk to the finished mosaic (wall and CPU seconds, peak resident
+# memory). Medians of ROUNDS (default 3). Also, once: decoding every picture with djpeg at full size and at 1/8 (the scale Tessaro uses
 # for these pictures and 40-pixel cells), two files at a time on two cores, and one
 # at a time. Quality: PSNR of each mosaic against the main image, both reduced by
 # the same area averaging to 2 x 2 samples per cell.
@@ -61,16 +61,26 @@ dec_full1=$(decode_all 1 "")
 dec_scaled1=$(decode_all 1 "-scale 1/8")
 dec_scaled2=$(decode_all 2 "-scale 1/8")
 
-run_tessaro() {
-  rm -rf "$tmp/ts"
-  mkdir -p "$tmp/ts"
-  /usr/bin/time -f '%e %U %S %M' -o "$tmp/ts.time" "$cli" new --main "$main" --out-dir "$tmp/ts" \
-    --photos "$photos" --cell "${cell}x${cell}" --seed 1 >"$tmp/ts.out" 2>"$tmp/ts.log" ||
-    { tail "$tmp/ts.log" >&2; exit 1; }
-  ts_folder=$(tail -n 1 "$tmp/ts.out")
-  ts_wall+=("$(field "$tmp/ts.time" 1)")
-  ts_cpu+=("$(cpu_of "$tmp/ts.time")")
-  ts_mem+=("$(field "$tmp/ts.time" 4)")
+run_tessaro() {  # NAME [OPTION...]: appends to NAME_wall, NAME_cpu, NAME_mem; sets NAME_folder
+  local name=$1
+  shift
+  local -n wall=${name}_wall cpu=${name}_cpu mem=${name}_mem folder=${name}_folder
+  rm -rf "${tmp:?}/$name"
+  mkdir -p "$tmp/$name"
+  /usr/bin/time -f '%e %U %S %M' -o "$tmp/$name.time" "$cli" new --main "$main" \
+    --out-dir "$tmp/$name" --photos "$photos" --cell "${cell}x${cell}" --seed 1 "$@" \
+    >"$tmp/$name.out" 2>"$tmp/$name.log" || { tail "$tmp/$name.log" >&2; exit 1; }
+  folder=$(tail -n 1 "$tmp/$name.out")
+  wall+=("$(field "$tmp/$name.time" 1)")
+  cpu+=("$(cpu_of "$tmp/$name.time")")
+  mem+=("$(field "$tmp/$name.time" 4)")
+}
+
+# The job as it runs, and without the decoded-picture cache (each picture decoded
+# again for its cells), to show what the cache saves.
+run_both() {
+  run_tessaro ts
+  run_tessaro nc --picture-cache 0
 }
 
 run_metapixel() {
@@ -86,14 +96,17 @@ run_metapixel() {
   mp_prep+=("$(field "$tmp/mp1.time" 1)")
 }
 
-ts_wall=() ts_cpu=() ts_mem=() mp_wall=() mp_cpu=() mp_mem=() mp_prep=()
+ts_wall=() ts_cpu=() ts_mem=() nc_wall=() nc_cpu=() nc_mem=() ts_folder='' nc_folder=''
+mp_wall=() mp_cpu=() mp_mem=() mp_prep=()
 for r in $(seq "$rounds"); do
-  if (( r % 2 )); then run_tessaro; run_metapixel; else run_metapixel; run_tessaro; fi
-  printf 'round %d: tessaro %s s (CPU %s s)   metapixel %s s (CPU %s s, prepare %s s)\n' "$r" \
-    "${ts_wall[-1]}" "${ts_cpu[-1]}" "${mp_wall[-1]}" "${mp_cpu[-1]}" "${mp_prep[-1]}"
+  if (( r % 2 )); then run_both; run_metapixel; else run_metapixel; run_both; fi
+  printf 'round %d: tessaro %s s (CPU %s s)   no cache %s s (CPU %s s)   metapixel %s s (CPU %s s, prepare %s s)\n' \
+    "$r" "${ts_wall[-1]}" "${ts_cpu[-1]}" "${nc_wall[-1]}" "${nc_cpu[-1]}" "${mp_wall[-1]}" \
+    "${mp_cpu[-1]}" "${mp_prep[-1]}"
 done
 
 tsw=$(median "${ts_wall[@]}") tsc=$(median "${ts_cpu[@]}") tsm=$(median "${ts_mem[@]}")
+ncw=$(median "${nc_wall[@]}") ncc=$(median "${nc_cpu[@]}") ncm=$(median "${nc_mem[@]}")
 mpw=$(median "${mp_wall[@]}") mpc=$(median "${mp_cpu[@]}") mpm=$(median "${mp_mem[@]}")
 ts_psnr=$("$tool" score "$main" "$ts_folder/output.bmp" $((2 * cols)) $((2 * rows)))
 mp_psnr=$("$tool" score "$main" "$tmp/mp.png" $((2 * cols)) $((2 * rows)))
@@ -102,6 +115,7 @@ echo
 echo "job: $count pictures of ${w}x${h}, ${cols} x ${rows} cells of ${cell} x ${cell}, main image ${w} x ${h}; medians of $rounds"
 printf '%-26s %9s %9s %14s %10s\n' job "wall (s)" "CPU (s)" "peak memory" "PSNR (dB)"
 printf '%-26s %9s %9s %11s MB %10s\n' "tessaro-cli new" "$tsw" "$tsc" $((tsm / 1024)) "$ts_psnr"
+printf '%-26s %9s %9s %11s MB\n' "  with --picture-cache 0" "$ncw" "$ncc" $((ncm / 1024))
 printf '%-26s %9s %9s %11s MB %10s\n' "metapixel prepare+mosaic" "$mpw" "$mpc" $((mpm / 1024)) "$mp_psnr"
 printf '%-26s %9s\n' "djpeg full size, 1 core" "$dec_full1"
 printf '%-26s %9s\n' "djpeg 1/8, 1 core" "$dec_scaled1"
@@ -113,5 +127,5 @@ awk -v t="$tsw" -v m="$mpw" -v d="$dec_scaled2" 'BEGIN {
 }'
 echo
 echo "where Tessaro's time went (seconds since start, last round):"
-grep -E 'Initalize image lib.*(Start|Done)|apply pattern\.+DONE|Pattern Rendered|drawing tiles|Draw Mosaics\.+Done|All Job Done|cannot be decoded' \
+grep -E 'Initalize image lib.*(Start|Done)|apply pattern\.+DONE|Pattern Rendered|drawing tiles|Draw Mosaics\.+Done|All Job Done|cannot be decoded|Decoded pictures kept' \
   "$tmp/ts.log" | sed 's/^/  /'

@@ -3,7 +3,11 @@
 # pictures of 200x150 and a 1584x1008 main image (the demo picture, resized), made
 # into a mosaic of 48 x 36 cells of 33 x 28 pixels by each program.
 #
-#   bench/compare_metapixel.sh BUILD [ROUNDS]
+#   bench/compare_metapixel.sh BUILD [ROUNDS [BEFORE_CLI]]
+#
+# BEFORE_CLI, a tessaro-cli of an earlier version (the app folder beside it complete),
+# is timed on the same job in the same rounds, for a before/after comparison that
+# shares the machine's state.
 #
 # BUILD is a build folder configured with -DTESSARO_BENCH=ON (for bench/psnr_tool)
 # and built (for tessaro-cli and tools-bin/make_samples). metapixel comes from
@@ -19,14 +23,16 @@
 # 96 x 72 (2 x 2 samples per cell) and compared: PSNR in dB against the main image.
 set -euo pipefail
 
-build=${1:?usage: bench/compare_metapixel.sh BUILD [ROUNDS]}
+build=${1:?usage: bench/compare_metapixel.sh BUILD [ROUNDS [BEFORE_CLI]]}
 rounds=${2:-1}
+before=${3:-}
 cli="$build/tessaro/tessaro-cli"
 gen="$build/tools-bin/make_samples"
 tool="$build/bench/psnr_tool"
 for f in "$cli" "$gen" "$tool"; do
   [ -x "$f" ] || { echo "missing $f: configure BUILD with -DTESSARO_BENCH=ON and build it" >&2; exit 1; }
 done
+[ -z "$before" ] || [ -x "$before" ] || { echo "missing $before" >&2; exit 1; }
 for p in metapixel metapixel-prepare; do
   command -v "$p" >/dev/null || { echo "$p not found: run ./setup.sh" >&2; exit 1; }
 done
@@ -50,16 +56,23 @@ npics=$(find "$tmp/lib" -iname '*.jpg' | wc -l)
 now() { date +%s.%N; }
 diff_s() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
 
-run_tessaro() {
-  rm -rf "$tmp/ts"
-  local t0 t1
+run_tessaro() {  # CLI NAME: appends to NAME_times and NAME_cpu, sets NAME_folder
+  local program=$1 name=$2 t0 t1
+  local -n times=${name}_times cpu=${name}_cpu folder=${name}_folder
+  rm -rf "${tmp:?}/$name"
   t0=$(now)
-  "$cli" new --main "$tmp/main.jpg" --out-dir "$tmp/ts" --library "$tmp/lib" \
-    --cell "${cw}x${ch}" --seed 1 >"$tmp/ts.out" 2>"$tmp/ts.log" ||
-    { cat "$tmp/ts.log" >&2; exit 1; }
+  /usr/bin/time -f '%U %S' -o "$tmp/$name.time" "$program" new --main "$tmp/main.jpg" \
+    --out-dir "$tmp/$name" --library "$tmp/lib" --cell "${cw}x${ch}" --seed 1 \
+    >"$tmp/$name.out" 2>"$tmp/$name.log" || { cat "$tmp/$name.log" >&2; exit 1; }
   t1=$(now)
-  ts_folder=$(tail -n 1 "$tmp/ts.out")
-  ts_times+=("$(diff_s "$t1" "$t0")")
+  folder=$(tail -n 1 "$tmp/$name.out")
+  times+=("$(diff_s "$t1" "$t0")")
+  cpu+=("$(awk '{ printf "%.2f", $1 + $2 }' "$tmp/$name.time")")
+}
+
+run_both() {
+  run_tessaro "$cli" ts
+  [ -z "$before" ] || run_tessaro "$before" old
 }
 
 run_metapixel() {
@@ -78,14 +91,17 @@ run_metapixel() {
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
-ts_times=() mp_times=() mp_prep=()
+ts_times=() ts_cpu=() old_times=() old_cpu=() mp_times=() mp_prep=() ts_folder='' old_folder=''
 for r in $(seq "$rounds"); do
-  if (( r % 2 )); then run_tessaro; run_metapixel; else run_metapixel; run_tessaro; fi
-  printf 'round %d: tessaro %.2f s   metapixel %.2f s (prepare %.2f s)\n' "$r" \
-    "${ts_times[-1]}" "${mp_times[-1]}" "${mp_prep[-1]}"
+  if (( r % 2 )); then run_both; run_metapixel; else run_metapixel; run_both; fi
+  printf 'round %d: tessaro %.2f s (CPU %.2f s)   metapixel %.2f s (prepare %.2f s)' "$r" \
+    "${ts_times[-1]}" "${ts_cpu[-1]}" "${mp_times[-1]}" "${mp_prep[-1]}"
+  [ -z "$before" ] || printf '   before %.2f s (CPU %.2f s)' "${old_times[-1]}" "${old_cpu[-1]}"
+  echo
 done
 
 ts=$(median "${ts_times[@]}")
+tsc=$(median "${ts_cpu[@]}")
 mp=$(median "${mp_times[@]}")
 mpp=$(median "${mp_prep[@]}")
 ts_psnr=$("$tool" score "$tmp/main.jpg" "$ts_folder/output.bmp" $((2 * cols)) $((2 * rows)))
@@ -94,7 +110,13 @@ mp_psnr=$("$tool" score "$tmp/main.jpg" "$tmp/mp.png" $((2 * cols)) $((2 * rows)
 echo
 echo "job: $npics pictures, ${cols} x ${rows} cells of ${cw} x ${ch}, main image ${w} x ${h}"
 printf '%-10s %10s %12s\n' program "time (s)" "PSNR (dB)"
-printf '%-10s %10.2f %12.2f\n' tessaro "$ts" "$ts_psnr"
+printf '%-10s %10.2f %12.2f   (CPU %.2f s)\n' tessaro "$ts" "$ts_psnr" "$tsc"
+if [ -n "$before" ]; then
+  old=$(median "${old_times[@]}")
+  oldc=$(median "${old_cpu[@]}")
+  old_psnr=$("$tool" score "$tmp/main.jpg" "$old_folder/output.bmp" $((2 * cols)) $((2 * rows)))
+  printf '%-10s %10.2f %12.2f   (CPU %.2f s)\n' before "$old" "$old_psnr" "$oldc"
+fi
 printf '%-10s %10.2f %12.2f   (prepare %.2f s + mosaic %.2f s)\n' metapixel "$mp" "$mp_psnr" "$mpp" \
   "$(diff_s "$mp" "$mpp")"
 echo
