@@ -14,10 +14,11 @@
 # drawing, statistics; once as it runs and once with --picture-cache 0) and
 # metapixel's `metapixel-prepare` plus `metapixel --metapixel`, each timed from the
 # pictures on disk to the finished mosaic (wall and CPU seconds, peak resident
-# memory). Medians of ROUNDS (default 3). Also, once: decoding every picture with djpeg at full size and at 1/8 (the scale Tessaro uses
-# for these pictures and 40-pixel cells), two files at a time on two cores, and one
-# at a time. Quality: PSNR of each mosaic against the main image, both reduced by
-# the same area averaging to 2 x 2 samples per cell.
+# memory). Medians of ROUNDS (default 3). Also, once: decoding every picture with
+# djpeg at full size and at 1/8 (the scale Tessaro uses for these pictures and
+# 40-pixel cells), two files at a time on two cores, and one at a time. Quality: PSNR
+# of each mosaic against the main image, both reduced by the same area averaging to
+# 2 x 2 samples per cell.
 set -euo pipefail
 
 build=${1:?usage: bench/compare_camera_photos.sh BUILD [COUNT [ROUNDS]]}
