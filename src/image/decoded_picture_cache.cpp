@@ -13,7 +13,8 @@ namespace tessaro {
 namespace {
 
 std::atomic<std::int64_t> gLimit{kDefaultPictureCacheBytes};
-std::atomic<TDecodedPictureCache*> gCurrent{nullptr};
+std::mutex gCurrentMutex;
+std::shared_ptr<TDecodedPictureCache> gCurrent;  // guarded by gCurrentMutex
 
 constexpr std::int64_t kLargestShare = 8;  // an entry may take an eighth of the limit
 
@@ -140,22 +141,29 @@ TPictureCacheCounts TDecodedPictureCache::Counts() const {
 void SetPictureCacheLimit(std::int64_t bytes) { gLimit.store(std::max<std::int64_t>(bytes, 0)); }
 std::int64_t PictureCacheLimit() { return gLimit.load(); }
 
-TDecodedPictureCache* CurrentPictureCache() { return gCurrent.load(std::memory_order_acquire); }
+std::shared_ptr<TDecodedPictureCache> CurrentPictureCache() {
+  std::lock_guard lock(gCurrentMutex);
+  return gCurrent;
+}
 
-TPictureCacheScope::TPictureCacheScope() : previous_(CurrentPictureCache()) {
-  // An inner job step (a page drawn inside a render job) shares the outer cache.
-  if (previous_ || PictureCacheLimit() <= 0) return;
-  cache_ = std::make_unique<TDecodedPictureCache>(PictureCacheLimit());
-  gCurrent.store(cache_.get(), std::memory_order_release);
+TPictureCacheScope::TPictureCacheScope() {
+  std::lock_guard lock(gCurrentMutex);
+  if (gCurrent || PictureCacheLimit() <= 0) {
+    cache_ = gCurrent;
+    return;
+  }
+  cache_ = std::make_shared<TDecodedPictureCache>(PictureCacheLimit());
+  gCurrent = cache_;
+  made_ = true;
 }
 
 TPictureCacheScope::~TPictureCacheScope() {
-  if (cache_) gCurrent.store(previous_, std::memory_order_release);
+  std::lock_guard lock(gCurrentMutex);
+  if (made_ && gCurrent == cache_) gCurrent.reset();
 }
 
 TPictureCacheCounts TPictureCacheScope::Counts() const {
-  const TDecodedPictureCache* cache = cache_ ? cache_.get() : previous_;
-  return cache ? cache->Counts() : TPictureCacheCounts{};
+  return cache_ ? cache_->Counts() : TPictureCacheCounts{};
 }
 
 }  // namespace tessaro

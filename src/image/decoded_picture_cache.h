@@ -83,8 +83,9 @@ void SetPictureCacheLimit(std::int64_t bytes);
 std::int64_t PictureCacheLimit();
 
 // Makes a cache of PictureCacheLimit() that LoadPicture uses while the scope lives
-// (none when the limit is 0); the previous one, if any, is used again after it. One
-// scope per job, on the job's thread.
+// (none when the limit is 0). A scope made while another lives shares its cache (a
+// page drawn inside a render job); the cache lives until its last scope and its last
+// user have let it go, whichever thread they are on.
 class TPictureCacheScope {
  public:
   TPictureCacheScope();
@@ -96,11 +97,11 @@ class TPictureCacheScope {
   TPictureCacheCounts Counts() const;
 
  private:
-  std::unique_ptr<TDecodedPictureCache> cache_;
-  TDecodedPictureCache* previous_ = nullptr;
+  std::shared_ptr<TDecodedPictureCache> cache_;
+  bool made_ = false;  // this scope made the cache and takes it away at its end
 };
 
-// The cache of the innermost live scope, or null.
-TDecodedPictureCache* CurrentPictureCache();
+// The cache of the live scopes, or null.
+std::shared_ptr<TDecodedPictureCache> CurrentPictureCache();
 
 }  // namespace tessaro

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "image/bmp_codec.h"
@@ -76,7 +77,7 @@ const char* DecodedPictureKinds() { return "JPEG, BMP, PNG, TIFF, WebP or HEIC";
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need) {
   if (FullSizeDecoding()) need = TPictureNeed{};
-  TDecodedPictureCache* cache = CurrentPictureCache();
+  const std::shared_ptr<TDecodedPictureCache> cache = CurrentPictureCache();
   if (cache && cache->Find(fileName, need, target)) return TPictureLoad::Decoded;
   TDecodeResult result;
   TDecodedScale scale;  // formats other than JPEG decode at full size whatever the need

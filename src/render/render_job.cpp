@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -218,7 +219,7 @@ void ReportCellsWithoutPicture(const TAppState& state, IJobProgress& progress,
 
 // How much decoding the job's cache saved, and whether its limit kept pictures out.
 void LogPictureCache(IJobProgress& progress) {
-  const TDecodedPictureCache* cache = CurrentPictureCache();
+  const std::shared_ptr<TDecodedPictureCache> cache = CurrentPictureCache();
   if (!cache) return;
   const TPictureCacheCounts c = cache->Counts();
   if (c.Stored == 0 && c.Hits == 0) return;

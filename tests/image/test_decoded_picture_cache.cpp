@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,7 @@ TEST(DecodedPictureCache, OneCachePerJobScope) {
   EXPECT_EQ(CurrentPictureCache(), nullptr);
   {
     TPictureCacheScope job;
-    TDecodedPictureCache* cache = CurrentPictureCache();
+    const std::shared_ptr<TDecodedPictureCache> cache = CurrentPictureCache();
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(cache->Counts().LimitBytes, std::int64_t(8) << 20);
     {
@@ -182,6 +183,20 @@ TEST(DecodedPictureCache, OneCachePerJobScope) {
     EXPECT_EQ(CurrentPictureCache(), cache);
   }
   EXPECT_EQ(CurrentPictureCache(), nullptr);
+
+  // A scope that outlives the one that made the cache (another thread's job) keeps
+  // the cache alive for itself.
+  ScratchDir dir;
+  const auto file = dir / "p.bmp";
+  Noise(16, 16, 3, true).SaveToFile(file);
+  auto maker = std::make_unique<TPictureCacheScope>();
+  const TPictureCacheScope sharer;
+  TBitmap32 picture;
+  ASSERT_EQ(LoadPicture(picture, file), TPictureLoad::Decoded);
+  maker.reset();
+  EXPECT_EQ(CurrentPictureCache(), nullptr);
+  EXPECT_EQ(sharer.Counts().Stored, 1);
+
   SetPictureCacheLimit(0);
   TPictureCacheScope off;
   EXPECT_EQ(CurrentPictureCache(), nullptr);
