@@ -336,11 +336,15 @@ TEST(HalftoneKernels, VectorisedEqualsScalar) {
       // 4087 x 4089 is just inside the vectorised kernel's bound; all white gives the
       // largest sums there are.
       {"near the 32-bit bound", 4087, 4089, {0, 0, 4087, 4089}, {0, 0, 9, 11}, 9, 11, kWhite},
+      // Past the bound white sums plus half overflow 32 bits: the plain kernel must run.
+      {"past the 32-bit bound", 4150, 4100, {0, 0, 4150, 4100}, {0, 0, 9, 11}, 9, 11, kWhite},
       {"photo to one pixel", 4000, 3000, {0, 0, 4000, 3000}, {0, 0, 1, 1}, 1, 1, kRamps},
       {"photo to 64 x 64", 4001, 2999, {0, 0, 4001, 2999}, {0, 0, 64, 64}, 64, 64},
       {"both cores", 1400, 1300, {0, 0, 1400, 1300}, {0, 0, 37, 29}, 37, 29},
       {"both cores, part, clipped", 2199, 1401, {1, 3, 2198, 1400}, {-3, -2, 61, 45}, 55, 40, kRamps},
       {"both cores, enlarged", 1500, 1450, {0, 0, 1500, 1450}, {0, 0, 1503, 1457}, 1503, 1457},
+      // Rows repeat when enlarging by three: the second band starts on a repeated row.
+      {"both cores, three times taller", 2100, 1001, {0, 0, 2100, 1001}, {0, 0, 40, 3003}, 40, 3003},
       {"both cores, wider and shorter", 1700, 1301, {0, 0, 1700, 1301}, {0, 0, 2001, 33}, 2001, 33, kRamps},
   };
   for (const Case& c : cases) {
