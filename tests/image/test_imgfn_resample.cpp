@@ -5,6 +5,7 @@
 
 #include "image/halftone.h"
 #include "image/ooimgfunction2007.h"
+#include "image/random.h"
 #include "imgfn_fixtures.h"
 
 namespace tessaro {
@@ -367,6 +368,29 @@ TEST(HalftoneKernels, VectorisedEqualsScalar) {
     EXPECT_TRUE(SamePixels(best, scalar));
   }
   // Where the processor has no AVX2 both runs were the plain kernel; say so.
+  if (!HalftoneUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
+}
+
+// Shapes the table does not name: many seeded random source parts and destination
+// rectangles (reductions, enlargements, mixed, clipped or not) of small pictures.
+TEST(HalftoneKernels, RandomShapesEqualScalar) {
+  TRandom rng(2024);
+  const TBitmap32 src = Noise(90, 70, 5, false);
+  for (int n = 0; n < 400; ++n) {
+    const int l = rng.Random(src.Width()), t = rng.Random(src.Height());
+    const TRect from{l, t, l + 1 + rng.Random(src.Width() - l), t + 1 + rng.Random(src.Height() - t)};
+    const int dw = 1 + rng.Random(100), dh = 1 + rng.Random(100);
+    const int x = rng.Random(9) - 4, y = rng.Random(9) - 4;
+    const TRect to{x, y, x + 1 + rng.Random(dw + 4), y + 1 + rng.Random(dh + 4)};
+    TBitmap32 best(dw, dh), scalar(dw, dh);
+    best.Clear(0x80402010u);
+    scalar.Clear(0x80402010u);
+    HalftoneStretch(best, to, src, from, THalftoneKernel::Best);
+    HalftoneStretch(scalar, to, src, from, THalftoneKernel::Scalar);
+    ASSERT_TRUE(SamePixels(best, scalar)) << "source " << from.Left << "," << from.Top << " " << from.Width()
+                                          << "x" << from.Height() << " to " << to.Left << "," << to.Top << " "
+                                          << to.Width() << "x" << to.Height() << " in " << dw << "x" << dh;
+  }
   if (!HalftoneUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
 }
 
