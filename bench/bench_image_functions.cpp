@@ -51,21 +51,24 @@ void BM_HalftoneTo64(benchmark::State& state) {
 BENCHMARK(BM_HalftoneTo64)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// The two kernels side by side on the sizes the signatures meet most: a 200 x 150
-// library picture and a 12 MP photo decoded at 1/8, each reduced to 64 x 64.
-// Arguments: source width, height, kernel (0 best, 1 plain).
+// The two kernels side by side on the sizes the signatures and the cells meet most: a
+// 200 x 150 library picture and a 12 MP photo decoded at 1/8, each reduced to 64 x 64,
+// and that photo reduced to a 160 x 120 cell.
+// Arguments: source width, height, destination width, height, kernel (0 best, 1 plain).
 void BM_HalftoneKernel(benchmark::State& state) {
   const TBitmap32 p = bench::NoisePicture(int(state.range(0)), int(state.range(1)));
-  const THalftoneKernel kernel = state.range(2) == 0 ? THalftoneKernel::Best : THalftoneKernel::Scalar;
-  TBitmap32 out(64, 64);
+  const THalftoneKernel kernel = state.range(4) == 0 ? THalftoneKernel::Best : THalftoneKernel::Scalar;
+  TBitmap32 out(int(state.range(2)), int(state.range(3)));
   for (auto _ : state) {
     HalftoneStretch(out, out.BoundsRect(), p, p.BoundsRect(), kernel);
     benchmark::DoNotOptimize(out.Bits());
   }
-  state.SetLabel(state.range(2) == 0 ? (HalftoneUsesAvx2() ? "avx2" : "plain (no avx2)") : "plain");
+  state.SetLabel(state.range(4) == 0 ? (HalftoneUsesAvx2() ? "avx2" : "plain (no avx2)") : "plain");
 }
 BENCHMARK(BM_HalftoneKernel)
-    ->Args({200, 150, 0})->Args({200, 150, 1})->Args({500, 375, 0})->Args({500, 375, 1})
+    ->Args({200, 150, 64, 64, 0})->Args({200, 150, 64, 64, 1})
+    ->Args({500, 375, 64, 64, 0})->Args({500, 375, 64, 64, 1})
+    ->Args({500, 375, 160, 120, 0})->Args({500, 375, 160, 120, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ComputeSignature(benchmark::State& state) {

@@ -1,6 +1,8 @@
 #include "image/halftone.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -158,26 +160,76 @@ struct Job {
   TRect sr;
   int dw, dh;
   std::vector<Span> ys;
-  const RowSummer* summer;
-  std::uint64_t total;  // sw * sh: the weight of every destination pixel
-  bool avx2 = false;    // 32-bit sums, the AVX2 kernel allowed and its bounds met
+  const RowSummer* summer;  // the plain kernel's horizontal pass
+  std::uint64_t total;      // sw * sh: the weight of every destination pixel
+  bool avx2 = false;        // 32-bit sums, the AVX2 kernel allowed and its bounds met
+  std::vector<Span> xs = {};  // the AVX2 kernel's columns
 };
 
 #if defined(__x86_64__)
-// The AVX2 forms of the vertical sum and of the division. They compute exactly what
-// the plain loops do: 32-bit products and sums that never wrap (the caller's bound),
-// and the same multiply-and-mend division, eight channel sums at a time.
-__attribute__((target("avx2"))) void AccumulateAvx2(std::uint32_t* acc, const std::uint32_t* h,
-                                                    std::uint32_t w, std::size_t n) {
-  const __m256i wv = _mm256_set1_epi32(int(w));
-  std::size_t c = 0;
-  for (; c + 8 <= n; c += 8) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + c));
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + c));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + c),
-                        _mm256_add_epi32(a, _mm256_mullo_epi32(v, wv)));
+// The AVX2 kernel runs the vertical pass first: each destination row's source rows,
+// weighted, summed into one row of per-channel sums over the whole source width (the
+// 8-bit channels are few and wide, so eight lanes stay busy whatever the reduction),
+// then one horizontal pass over that row, then the division. The plain kernel sums
+// every source row horizontally first; both give the same integer sums (all products
+// and partial sums are below the final ones, which the caller bounds below 2^32), so
+// the same pixels.
+
+// acc[c] = sum over r of w[r] * rows[r][c], c < n bytes (4 per pixel, so n % 4 == 0).
+// Up to kRowGroup rows per pass keep the sums in registers without striding over
+// hundreds of rows at once.
+constexpr int kRowGroup = 8;
+
+__attribute__((target("avx2"))) void SumRowsAvx2(std::uint32_t* acc, const std::uint8_t* const* rows,
+                                                 const std::uint32_t* w, int count, std::size_t n) {
+  for (int g = 0; g < count; g += kRowGroup) {
+    const int ge = std::min(count, g + kRowGroup);
+    __m256i wv[kRowGroup];
+    for (int r = g; r < ge; ++r) wv[r - g] = _mm256_set1_epi32(int(w[r]));
+    std::size_t c = 0;
+    for (; c + 8 <= n; c += 8) {
+      __m256i a = g == 0 ? _mm256_setzero_si256()
+                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + c));
+      for (int r = g; r < ge; ++r) {
+        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[r] + c)));
+        a = _mm256_add_epi32(a, _mm256_mullo_epi32(v, wv[r - g]));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(acc + c), a);
+    }
+    if (c < n) {  // one pixel left
+      __m128i a = g == 0 ? _mm_setzero_si128() : _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + c));
+      for (int r = g; r < ge; ++r) {
+        std::int32_t px;
+        std::memcpy(&px, rows[r] + c, 4);
+        const __m128i v = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(px));
+        a = _mm_add_epi32(a, _mm_mullo_epi32(v, _mm256_castsi256_si128(wv[r - g])));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(acc + c), a);
+    }
   }
-  for (; c < n; ++c) acc[c] += w * h[c];
+}
+
+// Columns j0..j1 of one destination row from the vertical sums v (4 per source pixel):
+// out[4j..4j+3] = w0 * v[i0] + dw * (v[i0+1] + ... + v[i1-1]) + w1 * v[i1].
+__attribute__((target("avx2"))) void SumColumnsAvx2(const std::uint32_t* v, const Span* xs, int j0,
+                                                    int j1, std::uint32_t dw, std::uint32_t* out) {
+  const __m128i dwv = _mm_set1_epi32(int(dw));
+  auto px = [v](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + std::size_t(i) * 4)); };
+  for (int j = j0; j < j1; ++j) {
+    const Span& sp = xs[j];
+    __m128i s = _mm_mullo_epi32(px(sp.i0), _mm_set1_epi32(int(sp.w0)));
+    if (sp.i0 != sp.i1) {
+      int i = sp.i0 + 1;
+      __m256i m2 = _mm256_setzero_si256();
+      for (; i + 2 <= sp.i1; i += 2)
+        m2 = _mm256_add_epi32(m2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + std::size_t(i) * 4)));
+      __m128i m = _mm_add_epi32(_mm256_castsi256_si128(m2), _mm256_extracti128_si256(m2, 1));
+      if (i < sp.i1) m = _mm_add_epi32(m, px(i));
+      s = _mm_add_epi32(s, _mm_mullo_epi32(m, dwv));
+      s = _mm_add_epi32(s, _mm_mullo_epi32(px(sp.i1), _mm_set1_epi32(int(sp.w1))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::size_t(j) * 4), s);
+  }
 }
 
 // floor((x + half) / d) for eight sums; m = ceil(2^32 / d) fits 32 bits (d >= 2) and
@@ -257,25 +309,9 @@ void RunRows(const Job& job, int k0, int k1, TBitmap32& out, const TRect& vis) {
       }
       const std::uint32_t* hp = h.data();
       Acc* ap = acc.data();
-#if defined(__x86_64__)
-      if constexpr (sizeof(Acc) == 4) {
-        if (job.avx2) {
-          AccumulateAvx2(ap, hp, std::uint32_t(w), n);
-          continue;
-        }
-      }
-#endif
       for (std::size_t c = 0; c < n; ++c) ap[c] += w * Acc(hp[c]);
     }
     TColor32* orow = out.ScanLine(k - vis.Top);
-#if defined(__x86_64__)
-    if constexpr (sizeof(Acc) == 4) {
-      if (job.avx2) {
-        FinishRowAvx2(acc.data(), vis.Left, vis.Right, std::uint32_t(half), std::uint32_t(job.total), orow);
-        continue;
-      }
-    }
-#endif
     for (int j = vis.Left; j < vis.Right; ++j) {
       const Acc* a = &acc[std::size_t(j) * 4];
       const TColor32 b = div(std::uint64_t(a[0]) + half);
@@ -286,6 +322,41 @@ void RunRows(const Job& job, int k0, int k1, TBitmap32& out, const TRect& vis) {
     }
   }
 }
+
+#if defined(__x86_64__)
+// The AVX2 kernel's destination rows [k0, k1), as RunRows.
+void RunRowsAvx2(const Job& job, int k0, int k1, TBitmap32& out, const TRect& vis) {
+  const int sw = job.sr.Width();
+  const std::size_t n = std::size_t(sw) * 4;
+  std::vector<std::uint32_t> vert(n), sums(std::size_t(job.dw) * 4);
+  std::vector<const std::uint8_t*> rows;
+  std::vector<std::uint32_t> weights;
+  const std::uint32_t dhw = std::uint32_t(job.dh);
+  for (int k = k0; k < k1; ++k) {
+    const Span& sp = job.ys[std::size_t(k)];
+    TColor32* orow = out.ScanLine(k - vis.Top);
+    // Enlarging, neighbouring rows often come from the same source rows with the same
+    // weights: the same pixels.
+    if (k > k0) {
+      const Span& prev = job.ys[std::size_t(k) - 1];
+      if (prev.i0 == sp.i0 && prev.i1 == sp.i1 && prev.w0 == sp.w0 && (sp.i0 == sp.i1 || prev.w1 == sp.w1)) {
+        const TColor32* above = out.ScanLine(k - 1 - vis.Top);
+        std::copy(above, above + vis.Width(), orow);
+        continue;
+      }
+    }
+    rows.clear();
+    weights.clear();
+    for (int i = sp.i0; i <= sp.i1; ++i) {
+      rows.push_back(reinterpret_cast<const std::uint8_t*>(job.src->ScanLine(job.sr.Top + i) + job.sr.Left));
+      weights.push_back(i == sp.i0 ? sp.w0 : (i == sp.i1 ? sp.w1 : dhw));
+    }
+    SumRowsAvx2(vert.data(), rows.data(), weights.data(), int(rows.size()), n);
+    SumColumnsAvx2(vert.data(), job.xs.data(), vis.Left, vis.Right, std::uint32_t(job.dw), sums.data());
+    FinishRowAvx2(sums.data(), vis.Left, vis.Right, std::uint32_t(job.total / 2), std::uint32_t(job.total), orow);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -300,13 +371,19 @@ void HalftoneStretch(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src,
   const TRect target = IntersectRect(dstRect, dst.BoundsRect());
   if (target.IsEmpty()) return;
 
-  const RowSummer summer(srcRect.Width(), dstRect.Width());
   Job job{&src, srcRect, dstRect.Width(), dstRect.Height(), MakeSpans(srcRect.Height(), dstRect.Height()),
-          &summer, std::uint64_t(srcRect.Width()) * std::uint64_t(srcRect.Height())};
+          nullptr, std::uint64_t(srcRect.Width()) * std::uint64_t(srcRect.Height())};
 
   // The AVX2 division needs d >= 2 and every sum plus half plus d below 2^32.
   job.avx2 = kernel == THalftoneKernel::Best && CpuHasAvx2() && job.total >= 2 &&
              job.total <= 0xFFFFFFFFull / 257;
+  std::optional<RowSummer> summer;
+  if (job.avx2) {
+    job.xs = MakeSpans(srcRect.Width(), dstRect.Width());
+  } else {
+    summer.emplace(srcRect.Width(), dstRect.Width());
+    job.summer = &*summer;
+  }
   const TRect vis{target.Left - dstRect.Left, target.Top - dstRect.Top,
                   target.Right - dstRect.Left, target.Bottom - dstRect.Top};
   TBitmap32 local;
@@ -317,16 +394,15 @@ void HalftoneStretch(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src,
   // Offsets of out's rows: when writing into dst directly, row k - vis.Top lands on
   // dst row target.Top + (k - vis.Top).
   auto run = [&](int k0, int k1) {
-    if (direct) {
-      // Shift vis so that ScanLine(k - shifted.Top) is dst row target.Top + k - vis.Top.
-      TRect shifted = vis;
-      shifted.Top = vis.Top - target.Top;
-      if (job.total * 255 <= 0xFFFFFFFFull) RunRows<std::uint32_t>(job, k0, k1, out, shifted);
-      else RunRows<std::uint64_t>(job, k0, k1, out, shifted);
-    } else {
-      if (job.total * 255 <= 0xFFFFFFFFull) RunRows<std::uint32_t>(job, k0, k1, out, vis);
-      else RunRows<std::uint64_t>(job, k0, k1, out, vis);
-    }
+    TRect rows = vis;
+    // Writing into dst directly: shift vis so that ScanLine(k - rows.Top) is dst row
+    // target.Top + k - vis.Top.
+    if (direct) rows.Top = vis.Top - target.Top;
+#if defined(__x86_64__)
+    if (job.avx2) return RunRowsAvx2(job, k0, k1, out, rows);
+#endif
+    if (job.total * 255 <= 0xFFFFFFFFull) RunRows<std::uint32_t>(job, k0, k1, out, rows);
+    else RunRows<std::uint64_t>(job, k0, k1, out, rows);
   };
   // Each destination row only reads the source, so two row bands give exactly the
   // serial result. Worth a thread only when there is real work.

@@ -5,6 +5,7 @@
 
 #include "image/halftone.h"
 #include "image/ooimgfunction2007.h"
+#include "image/random.h"
 #include "imgfn_fixtures.h"
 
 namespace tessaro {
@@ -280,40 +281,116 @@ TEST(ImageFnResample, IntegralReductionKeepsTheMean) {
 namespace tessaro {
 namespace {
 
-// The vectorised kernel against the plain one: byte for byte, on odd sizes, parts of
-// pictures, enlargements, visible parts of a destination rectangle, sums near the
-// 32-bit bound and work large enough to be split over both cores.
+// Patterns that large reductions do not average away the way noise does: every channel,
+// alpha included, changes across the picture, with sharp steps where a byte wraps.
+TBitmap32 Ramps(int w, int h) {
+  TBitmap32 b(w, h);
+  for (int y = 0; y < h; ++y) {
+    TColor32* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x)
+      row[x] = TColor32((x * 7 + y) & 0xFF) | TColor32((x + y * 3) & 0xFF) << 8 |
+               TColor32((x * y >> 4) & 0xFF) << 16 | TColor32((x - y) & 0xFF) << 24;
+  }
+  return b;
+}
+
+// The vectorised kernel against the plain one: byte for byte, on odd sizes (tails of
+// the eight-lane loops), parts of pictures, enlargements on one axis or both, visible
+// parts of a destination rectangle, a destination that is its own source, sums near the
+// 32-bit bound and work large enough to be split over both cores (odd row counts, so
+// the two bands differ).
 TEST(HalftoneKernels, VectorisedEqualsScalar) {
+  enum Content { kNoise, kRamps, kWhite };
   struct Case {
     const char* what;
     int sw, sh;
     TRect srcRect, dstRect;
     int dw, dh;  // destination bitmap
+    Content content = kNoise;
+    bool inPlace = false;  // dst is src: the destination bitmap starts as the source
   } cases[] = {
       {"thumbnail", 203, 151, {0, 0, 203, 151}, {0, 0, 64, 64}, 64, 64},
+      {"library picture", 200, 150, {0, 0, 200, 150}, {0, 0, 64, 64}, 64, 64, kRamps},
+      {"decoded photo to a cell", 500, 375, {0, 0, 500, 375}, {0, 0, 160, 120}, 160, 120},
+      {"decoded photo to 80", 500, 375, {0, 0, 500, 375}, {0, 0, 80, 80}, 80, 80, kRamps},
       {"odd to odd", 97, 61, {0, 0, 97, 61}, {0, 0, 13, 7}, 13, 7},
       {"mild reduction", 101, 77, {0, 0, 101, 77}, {0, 0, 83, 70}, 83, 70},
+      {"non-integer ratio", 333, 250, {0, 0, 333, 250}, {0, 0, 127, 99}, 127, 99, kRamps},
       {"enlargement", 9, 7, {0, 0, 9, 7}, {0, 0, 31, 23}, 31, 23},
+      {"wider, shorter", 17, 200, {0, 0, 17, 200}, {0, 0, 40, 30}, 40, 30, kRamps},
+      {"narrower, taller", 300, 9, {0, 0, 300, 9}, {0, 0, 64, 41}, 64, 41},
       {"one pixel", 1, 1, {0, 0, 1, 1}, {0, 0, 5, 3}, 5, 3},
+      {"to one pixel", 41, 29, {0, 0, 41, 29}, {0, 0, 1, 1}, 1, 1, kRamps},
+      {"one column", 1, 37, {0, 0, 1, 37}, {0, 0, 1, 5}, 1, 5},
+      {"one row", 37, 1, {0, 0, 37, 1}, {0, 0, 5, 1}, 5, 1},
+      {"width 7", 7, 19, {0, 0, 7, 19}, {0, 0, 3, 8}, 3, 8},
+      {"width 9", 9, 13, {0, 0, 9, 13}, {0, 0, 9, 5}, 9, 5, kRamps},
+      {"width 17", 17, 23, {0, 0, 17, 23}, {0, 0, 17, 11}, 17, 11},
+      {"width 33", 33, 47, {0, 0, 33, 47}, {0, 0, 11, 33}, 11, 33, kRamps},
       {"part of the source", 120, 90, {17, 9, 101, 80}, {0, 0, 21, 19}, 21, 19},
+      {"odd part of the source", 211, 157, {3, 5, 36, 46}, {0, 0, 9, 17}, 9, 17, kRamps},
       {"clipped destination", 150, 100, {0, 0, 150, 100}, {-5, 3, 40, 30}, 33, 25},
+      {"clipped on every side", 123, 98, {7, 1, 120, 97}, {-9, -4, 71, 60}, 50, 41, kRamps},
       {"narrower than eight", 50, 40, {0, 0, 50, 40}, {0, 0, 3, 5}, 3, 5},
+      {"in place", 77, 51, {0, 0, 77, 51}, {5, 7, 38, 30}, 77, 51, kNoise, true},
+      {"in place, enlarged part", 64, 48, {10, 6, 27, 19}, {0, 0, 64, 48}, 64, 48, kRamps, true},
       // 4087 x 4089 is just inside the vectorised kernel's bound; all white gives the
       // largest sums there are.
-      {"near the 32-bit bound", 4087, 4089, {0, 0, 4087, 4089}, {0, 0, 9, 11}, 9, 11},
+      {"near the 32-bit bound", 4087, 4089, {0, 0, 4087, 4089}, {0, 0, 9, 11}, 9, 11, kWhite},
+      // Past the bound white sums plus half overflow 32 bits: the plain kernel must run.
+      {"past the 32-bit bound", 4150, 4100, {0, 0, 4150, 4100}, {0, 0, 9, 11}, 9, 11, kWhite},
+      {"photo to one pixel", 4000, 3000, {0, 0, 4000, 3000}, {0, 0, 1, 1}, 1, 1, kRamps},
+      {"photo to 64 x 64", 4001, 2999, {0, 0, 4001, 2999}, {0, 0, 64, 64}, 64, 64},
       {"both cores", 1400, 1300, {0, 0, 1400, 1300}, {0, 0, 37, 29}, 37, 29},
+      {"both cores, part, clipped", 2199, 1401, {1, 3, 2198, 1400}, {-3, -2, 61, 45}, 55, 40, kRamps},
+      {"both cores, enlarged", 1500, 1450, {0, 0, 1500, 1450}, {0, 0, 1503, 1457}, 1503, 1457},
+      // Rows repeat when enlarging by three: the second band starts on a repeated row.
+      {"both cores, three times taller", 2100, 1001, {0, 0, 2100, 1001}, {0, 0, 40, 3003}, 40, 3003},
+      {"both cores, wider and shorter", 1700, 1301, {0, 0, 1700, 1301}, {0, 0, 2001, 33}, 2001, 33, kRamps},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TBitmap32 src = c.sw > 4000 ? Solid(c.sw, c.sh, 0xFFFFFFFFu) : Noise(c.sw, c.sh, 11, false);
+    const TBitmap32 src = c.content == kWhite   ? Solid(c.sw, c.sh, 0xFFFFFFFFu)
+                          : c.content == kRamps ? Ramps(c.sw, c.sh)
+                                                : Noise(c.sw, c.sh, 11, false);
     TBitmap32 best(c.dw, c.dh), scalar(c.dw, c.dh);
-    best.Clear(0xFF204060u);
-    scalar.Clear(0xFF204060u);
-    HalftoneStretch(best, c.dstRect, src, c.srcRect, THalftoneKernel::Best);
-    HalftoneStretch(scalar, c.dstRect, src, c.srcRect, THalftoneKernel::Scalar);
+    if (c.inPlace) {
+      best = src;
+      scalar = src;
+      HalftoneStretch(best, c.dstRect, best, c.srcRect, THalftoneKernel::Best);
+      HalftoneStretch(scalar, c.dstRect, scalar, c.srcRect, THalftoneKernel::Scalar);
+    } else {
+      best.Clear(0xFF204060u);
+      scalar.Clear(0xFF204060u);
+      HalftoneStretch(best, c.dstRect, src, c.srcRect, THalftoneKernel::Best);
+      HalftoneStretch(scalar, c.dstRect, src, c.srcRect, THalftoneKernel::Scalar);
+    }
     EXPECT_TRUE(SamePixels(best, scalar));
   }
   // Where the processor has no AVX2 both runs were the plain kernel; say so.
+  if (!HalftoneUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
+}
+
+// Shapes the table does not name: many seeded random source parts and destination
+// rectangles (reductions, enlargements, mixed, clipped or not) of small pictures.
+TEST(HalftoneKernels, RandomShapesEqualScalar) {
+  TRandom rng(2024);
+  const TBitmap32 src = Noise(90, 70, 5, false);
+  for (int n = 0; n < 400; ++n) {
+    const int l = rng.Random(src.Width()), t = rng.Random(src.Height());
+    const TRect from{l, t, l + 1 + rng.Random(src.Width() - l), t + 1 + rng.Random(src.Height() - t)};
+    const int dw = 1 + rng.Random(100), dh = 1 + rng.Random(100);
+    const int x = rng.Random(9) - 4, y = rng.Random(9) - 4;
+    const TRect to{x, y, x + 1 + rng.Random(dw + 4), y + 1 + rng.Random(dh + 4)};
+    TBitmap32 best(dw, dh), scalar(dw, dh);
+    best.Clear(0x80402010u);
+    scalar.Clear(0x80402010u);
+    HalftoneStretch(best, to, src, from, THalftoneKernel::Best);
+    HalftoneStretch(scalar, to, src, from, THalftoneKernel::Scalar);
+    ASSERT_TRUE(SamePixels(best, scalar)) << "source " << from.Left << "," << from.Top << " " << from.Width()
+                                          << "x" << from.Height() << " to " << to.Left << "," << to.Top << " "
+                                          << to.Width() << "x" << to.Height() << " in " << dw << "x" << dh;
+  }
   if (!HalftoneUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
 }
 
