@@ -110,11 +110,21 @@ class CliTest : public ::testing::Test {
 
   TRun Run(const std::vector<std::string>& args) const {
     // As under cron or ssh: no session runtime folder, which Qt would warn about.
-    std::string command = "env -u XDG_RUNTIME_DIR HOME=" + ShellQuote((dir_ / "home").string()) +
-                          " " + ShellQuote(CliProgram().string());
-    for (const std::string& a : args) command += " " + ShellQuote(a);
+    // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    std::string command = "env -u XDG_RUNTIME_DIR HOME=";
+    command += ShellQuote((dir_ / "home").string());
+    command += " ";
+    command += ShellQuote(CliProgram().string());
+    for (const std::string& a : args) {
+      command += " ";
+      command += ShellQuote(a);
+    }
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    command += " >" + ShellQuote(out.string()) + " 2>" + ShellQuote(err.string()) + " </dev/null";
+    command += " >";
+    command += ShellQuote(out.string());
+    command += " 2>";
+    command += ShellQuote(err.string());
+    command += " </dev/null";
     TRun run;
     const int raw = std::system(command.c_str());
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -596,11 +606,13 @@ TEST_F(CliTest, DrawingCommandsOnDamagedAndUnusualProjects) {
       EXPECT_EQ(PictureWidth(folder / "output.bmp"), 96);
       EXPECT_EQ(ReadAll(folder / "output.bmp"), ReadAll(made / "output.bmp"));
       EXPECT_EQ(ReadAll(folder / "project.LYS"), ReadAll(made / "project.LYS"));
-      if (command[0] == "tileplan")
+      if (command[0] == "tileplan") {
         EXPECT_TRUE(fs::is_regular_file(folder / "constructionplan.bmp"));
-      if (command[0] == "redraw" && std::string(damage.Name) == "redraw requested")
+      }
+      if (command[0] == "redraw" && std::string(damage.Name) == "redraw requested") {
         EXPECT_NE(ReadAll(folder / "FileUsageCounter.txt").find("total use time 24"),
                   std::string::npos);
+      }
     }
   }
 }

@@ -177,7 +177,9 @@ TEST(CellPlan, CountsExactlyTheCellsTheBuildMakes) {
       total += p.Layers[std::size_t(l)].CellCount;
     }
     EXPECT_EQ(plan.Total, total);
-    if (c.rest != 0 && c.painted != 0x00FEFEFEu) EXPECT_GT(total, p.Layers[1].BuiltCellCount + p.Layers[2].BuiltCellCount);
+    if (c.rest != 0 && c.painted != 0x00FEFEFEu) {
+      EXPECT_GT(total, p.Layers[1].BuiltCellCount + p.Layers[2].BuiltCellCount);
+    }
   }
 }
 

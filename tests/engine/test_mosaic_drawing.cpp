@@ -1017,10 +1017,11 @@ TEST(CellShape, CutsTheMaskWithABandAlongItsEdge) {
             const bool out = u < 0 || v < 0 || u >= c.w || v >= c.h || AlphaOf(shapeOnly.Pixel(u, v)) == 0;
             if (out) nearest = std::min(nearest, (u - x) * (u - x) + (v - y) * (v - y));
           }
-        if (nearest <= band * band)
+        if (nearest <= band * band) {
           ASSERT_EQ(picture.Pixel(x, y), gapPixel);
-        else if (nearest > (band + 1) * (band + 1))
+        } else if (nearest > (band + 1) * (band + 1)) {
           ASSERT_EQ(picture.Pixel(x, y), uncut.Pixel(x, y) | 0xFF000000u);
+        }
       }
   }
 }

@@ -151,7 +151,9 @@ TEST(MovieSchedule, FlightsByPlaceAndZoom) {
       lastWidth = r.Width();
     }
     // t = 1 of Z 2, L 10: scale 1.9.
-    if (!c.keepsSize) EXPECT_EQ(flights[0].Rects[0].Width(), 38);
+    if (!c.keepsSize) {
+      EXPECT_EQ(flights[0].Rects[0].Width(), 38);
+    }
   }
 }
 

@@ -315,7 +315,9 @@ TEST_F(MapEditorWindowTest, PaintedDivisionMapDividesTheCellsOfItsRegionOnly) {
         ++quarters;
         EXPECT_GE(c.Bounds.Left, wall) << "a divided cell left of the wall";
       }
-      if (c.Bounds.Right <= wall) EXPECT_EQ(edge, 16) << c.Bounds.Left << "," << c.Bounds.Top;
+      if (c.Bounds.Right <= wall) {
+        EXPECT_EQ(edge, 16) << c.Bounds.Left << "," << c.Bounds.Top;
+      }
     }
   EXPECT_GT(quarters, 0);
   EXPECT_GT(cells, quarters);

@@ -880,7 +880,9 @@ TEST_F(WizardTest, SizeBoxesRefuseLettersOnceAndCreateNothingFromThem) {
     edit->clearFocus();  // leaving the box after all
     ASSERT_EQ(dialogs_.Messages.size(), 1) << dialogs_.Messages.join("\n").toStdString();
     EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|")) << dialogs_.Messages[0].toStdString();
-    if (c.message) EXPECT_EQ(dialogs_.Messages[0], QString("Error|") + c.message);
+    if (c.message) {
+      EXPECT_EQ(dialogs_.Messages[0], QString("Error|") + c.message);
+    }
     EXPECT_EQ(panel.WizardProject().CellWidth, before.CellWidth);
     EXPECT_EQ(panel.WizardProject().CellHeight, before.CellHeight);
 
