@@ -76,8 +76,12 @@ const char* DecodedPictureKinds() { return "JPEG, BMP, PNG, TIFF, WebP or HEIC";
 
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need) {
+  // Only pictures used at a reduced size are kept: library pictures, read again and
+  // again. What is drawn 1:1 (the main image, the pages a job writes and shows again)
+  // is read when it is needed, so a page rewritten in place is never served stale.
+  const std::shared_ptr<TDecodedPictureCache> cache =
+      need.FullSize() ? nullptr : CurrentPictureCache();
   if (FullSizeDecoding()) need = TPictureNeed{};
-  const std::shared_ptr<TDecodedPictureCache> cache = CurrentPictureCache();
   if (cache && cache->Find(fileName, need, target)) return TPictureLoad::Decoded;
   TDecodeResult result;
   TDecodedScale scale;  // formats other than JPEG decode at full size whatever the need

@@ -67,8 +67,8 @@ bool FullSizeDecoding();
 
 // Decodes the file by its detected type (JPEG, BMP, PNG, TIFF, WebP, HEIF) into target,
 // turned upright by its EXIF orientation and reduced while decoding as far as need
-// allows. Inside a job (TPictureCacheScope) a picture decoded before at the same scale
-// comes from the job's cache instead, with the same pixels.
+// allows. Inside a job (TPictureCacheScope) a picture asked for at a reduced size that
+// was decoded before at the same scale comes from the job's cache, with the same pixels.
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need = {});
 

@@ -29,6 +29,14 @@ struct LimitGuard {
   ~LimitGuard() { SetPictureCacheLimit(saved); }
 };
 
+// "p<i><ext>", appended piecewise: GCC 12 warns falsely (-Wrestrict) on "p" + std::string.
+std::string NumberedName(int i, const char* ext) {
+  std::string name = "p";
+  name += std::to_string(i);
+  name += ext;
+  return name;
+}
+
 TBitmap32 FreshDecode(const std::filesystem::path& file, TPictureNeed need) {
   EXPECT_EQ(CurrentPictureCache(), nullptr);
   TBitmap32 picture;
@@ -44,19 +52,21 @@ TEST(DecodedPictureCache, ServesANeedOnlyAtTheScaleAFreshDecodeWouldUse) {
     int width, height, orientation;
     std::string format;  // "jpg" or a format of photo_format_files.h
     TPictureNeed first, second;
-    bool hit;
+    int hits;       // after the second load
+    int hitsAgain;  // after loading at both needs once more
   } cases[] = {
       // 640 x 480 for 64 x 64 is decoded at 1/2 (a quarter is 120 high, below 128).
-      {"same need", 640, 480, 1, "jpg", {64, 64}, {64, 64}, true},
-      {"larger need, same scale", 640, 480, 1, "jpg", {64, 64}, {100, 100}, true},
-      {"full size after a scaled decode", 640, 480, 1, "jpg", {64, 64}, {}, false},
-      {"scaled after a full decode", 640, 480, 1, "jpg", {}, {64, 64}, false},
-      {"need beyond the kept scale", 1280, 960, 1, "jpg", {64, 64}, {200, 200}, false},
+      {"same need", 640, 480, 1, "jpg", {64, 64}, {64, 64}, 1, 3},
+      {"larger need, same scale", 640, 480, 1, "jpg", {64, 64}, {100, 100}, 1, 3},
+      {"need beyond the kept scale", 1280, 960, 1, "jpg", {64, 64}, {200, 200}, 0, 2},
+      // Full size is what is drawn 1:1: never kept, never served.
+      {"full size after a scaled decode", 640, 480, 1, "jpg", {64, 64}, {}, 0, 1},
+      {"scaled after a full decode", 640, 480, 1, "jpg", {}, {64, 64}, 0, 1},
       // Stored 512 x 256 on its side: the need is turned to the stored axes first.
-      {"turned, same scale", 512, 256, 6, "jpg", {64, 128}, {64, 64}, true},
-      {"turned, axes matter", 512, 256, 6, "jpg", {64, 128}, {128, 64}, false},
-      // PNG decodes at full size whatever the need, so any need is served.
-      {"full-size format", 320, 240, 1, "png", {64, 64}, {}, true},
+      {"turned, same scale", 512, 256, 6, "jpg", {64, 128}, {64, 64}, 1, 3},
+      {"turned, axes matter", 512, 256, 6, "jpg", {64, 128}, {128, 64}, 0, 2},
+      // PNG decodes at full size whatever the need, so any reduced need is served.
+      {"full-size format", 320, 240, 1, "png", {64, 64}, {200, 200}, 1, 3},
   };
   LimitGuard limit;
   SetPictureCacheLimit(std::int64_t(64) << 20);
@@ -75,13 +85,13 @@ TEST(DecodedPictureCache, ServesANeedOnlyAtTheScaleAFreshDecodeWouldUse) {
     TBitmap32 first, second;
     ASSERT_EQ(LoadPicture(first, file, c.first), TPictureLoad::Decoded);
     ASSERT_EQ(LoadPicture(second, file, c.second), TPictureLoad::Decoded);
-    EXPECT_EQ(scope.Counts().Hits, c.hit ? 1 : 0);
+    EXPECT_EQ(scope.Counts().Hits, c.hits);
     EXPECT_TRUE(SamePixels(second, expected));
-    // A miss keeps the second scale as well: both are served from now on.
+    // A miss at a reduced size keeps the second scale as well: both are served from now on.
     TBitmap32 again;
     ASSERT_EQ(LoadPicture(again, file, c.second), TPictureLoad::Decoded);
     ASSERT_EQ(LoadPicture(again, file, c.first), TPictureLoad::Decoded);
-    EXPECT_EQ(scope.Counts().Hits, c.hit ? 3 : 2);
+    EXPECT_EQ(scope.Counts().Hits, c.hitsAgain);
     EXPECT_TRUE(SamePixels(again, first));
   }
 }
@@ -91,7 +101,7 @@ TEST(DecodedPictureCache, StaysWithinItsLimit) {
   const int kPictures = 15;
   std::vector<std::filesystem::path> files;
   for (int i = 0; i < kPictures; ++i) {
-    files.push_back(dir / ("p" + std::to_string(i) + ".bmp"));
+    files.push_back(dir / NumberedName(i, ".bmp"));
     Noise(32, 32, std::uint64_t(i), true).SaveToFile(files.back());
   }
   const auto large = dir / "large.bmp";
@@ -192,7 +202,7 @@ TEST(DecodedPictureCache, OneCachePerJobScope) {
   auto maker = std::make_unique<TPictureCacheScope>();
   const TPictureCacheScope sharer;
   TBitmap32 picture;
-  ASSERT_EQ(LoadPicture(picture, file), TPictureLoad::Decoded);
+  ASSERT_EQ(LoadPicture(picture, file, kSignatureNeed), TPictureLoad::Decoded);
   maker.reset();
   EXPECT_EQ(CurrentPictureCache(), nullptr);
   EXPECT_EQ(sharer.Counts().Stored, 1);
@@ -209,7 +219,7 @@ TEST(DecodedPictureCache, ThreadsGetTheSamePixelsAsAFreshDecode) {
   std::vector<std::filesystem::path> files;
   std::vector<TBitmap32> expected;
   for (int i = 0; i < kFiles; ++i) {
-    files.push_back(dir / ("p" + std::to_string(i) + ".jpg"));
+    files.push_back(dir / NumberedName(i, ".jpg"));
     SaveJpeg(Noise(300 + 7 * i, 200 + 5 * i, std::uint64_t(i), true), files.back(), 90, false);
     expected.push_back(FreshDecode(files.back(), kSignatureNeed));
   }
