@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "image/cpu_features.h"
+
 namespace tessaro {
 
 namespace {
@@ -278,13 +280,6 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const std::int32_t* rows, s
   }
   for (; j < vw; ++j) out[j] = VerticalPixel(rows, stride, w, n, j);
 }
-
-bool CpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#else
-bool CpuHasAvx2() { return false; }
 #endif
 
 }  // namespace
