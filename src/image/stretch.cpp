@@ -97,6 +97,7 @@ Contribs MakeContribs(int srcLo, int srcLen, int dstLen, int visLo, int visHi, T
   const double scale = double(srcLen) / double(dstLen);
   const double stretch = std::max(scale, 1.0);  // widen the kernel when shrinking
   const double radius = KernelRadius(f) * stretch;
+  out.weights.reserve(std::size_t(visHi - visLo) * (std::size_t(2 * radius) + 3));
   std::vector<double> w, folded;
   for (int j = visLo; j < visHi; ++j) {
     const double centre = (j + 0.5) * scale - 0.5;  // in source coordinates of the rect
@@ -292,7 +293,15 @@ void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int d
   out.SetSize(visible.Width(), visible.Height());
   if (out.Empty() || srcRect.IsEmpty() || dstW <= 0 || dstH <= 0) return;
   const Contribs xs = MakeContribs(srcRect.Left, srcRect.Width(), dstW, visible.Left, visible.Right, filter);
-  const Contribs ys = MakeContribs(srcRect.Top, srcRect.Height(), dstH, visible.Top, visible.Bottom, filter);
+  Contribs ys;
+  if (srcRect.Width() == srcRect.Height() && dstW == dstH && visible.Left == visible.Top &&
+      visible.Right == visible.Bottom) {
+    // The square cells: both axes take the same weights, only from another first pixel.
+    ys = xs;
+    for (int& f : ys.first) f += srcRect.Top - srcRect.Left;
+  } else {
+    ys = MakeContribs(srcRect.Top, srcRect.Height(), dstH, visible.Top, visible.Bottom, filter);
+  }
   const bool avx2 = kernel == TStretchKernel::Best && CpuHasAvx2();
 
   // Horizontal pass over the source rows the vertical pass needs.

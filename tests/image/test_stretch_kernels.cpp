@@ -1,6 +1,7 @@
 // StretchResample's vectorised kernel against the plain one, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,34 @@ TEST(StretchKernels, VectorisedEqualsScalar) {
   }
   // Where the processor has no AVX2 both runs were the plain kernel; say so.
   if (!StretchUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
+}
+
+// A square resampling shares its weights between the axes; a one row taller visible
+// part computes the rows anew. Their common rows must agree, also where the square is
+// taken from a part of the source whose top differs from its left.
+TEST(StretchKernels, SquareResamplingEqualsItsTallerNeighbour) {
+  const TBitmap32 src = Noise(90, 120, 37, false);
+  const struct {
+    const char* what;
+    TRect srcRect;
+    int size;
+  } cases[] = {
+      {"whole square", {0, 0, 90, 90}, 31},
+      {"part lower than left", {7, 52, 67, 112}, 19},
+      {"part enlarged", {60, 3, 80, 23}, 45},
+  };
+  for (const auto& c : cases)
+    for (const TStretchKernel kernel : {TStretchKernel::Best, TStretchKernel::Scalar})
+      for (const TStretchFilter f : {sfNearest, sfSpline, sfLanczos}) {
+        SCOPED_TRACE(std::string(c.what) + ", filter " + std::to_string(int(f)));
+        TBitmap32 square, taller;
+        StretchResample(src, c.srcRect, c.size, c.size, {0, 0, c.size, c.size}, f, square, kernel);
+        StretchResample(src, c.srcRect, c.size, c.size, {0, 0, c.size, c.size + 1}, f, taller, kernel);
+        TBitmap32 top(c.size, c.size);
+        for (int y = 0; y < c.size; ++y)
+          std::copy(taller.ScanLine(y), taller.ScanLine(y) + c.size, top.ScanLine(y));
+        EXPECT_TRUE(SamePixels(square, top));
+      }
 }
 
 }  // namespace
