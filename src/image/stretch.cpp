@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -198,7 +199,7 @@ struct WideWeights {
   int readLen = 0;  // pixels a row must provide, padding included
 };
 
-// False where a weight does not fit int16 (then the plain pass does the row).
+// False where a weight does not fit int16: the plain horizontal pass runs instead.
 bool WidenWeights(const Contribs& xs, int xLo, WideWeights& out) {
   out.group.assign(1, 0);
   for (std::size_t j = 0; j < xs.Size(); ++j) {
