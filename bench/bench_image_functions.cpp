@@ -13,6 +13,7 @@
 #include "image/halftone.h"
 #include "image/ooimgfunction2007.h"
 #include "image/random.h"
+#include "image/stretch.h"
 
 namespace tessaro {
 namespace {
@@ -69,6 +70,25 @@ BENCHMARK(BM_HalftoneKernel)
     ->Args({200, 150, 64, 64, 0})->Args({200, 150, 64, 64, 1})
     ->Args({500, 375, 64, 64, 0})->Args({500, 375, 64, 64, 1})
     ->Args({500, 375, 160, 120, 0})->Args({500, 375, 160, 120, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Kernel resampling as the cell drawing does it: a library picture brought to a 40 x 40
+// cell, and a cell's patch of the main image enlarged to the picture's size, both
+// kernels side by side. Arguments: source size, destination size (square), kernel (0
+// best, 1 plain).
+void BM_StretchSpline(benchmark::State& state) {
+  const int from = int(state.range(0)), to = int(state.range(1));
+  const TStretchKernel kernel = state.range(2) == 0 ? TStretchKernel::Best : TStretchKernel::Scalar;
+  const TBitmap32 p = bench::NoisePicture(from, from);
+  TBitmap32 out;
+  for (auto _ : state) {
+    StretchResample(p, p.BoundsRect(), to, to, TRect{0, 0, to, to}, sfSpline, out, kernel);
+    benchmark::DoNotOptimize(out.Bits());
+  }
+  state.SetLabel(state.range(2) == 0 ? (StretchUsesAvx2() ? "avx2" : "plain (no avx2)") : "plain");
+}
+BENCHMARK(BM_StretchSpline)
+    ->Args({128, 40, 0})->Args({128, 40, 1})->Args({40, 128, 0})->Args({40, 128, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ComputeSignature(benchmark::State& state) {

@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "image/cpu_features.h"
 
 namespace tessaro {
 
@@ -61,31 +69,46 @@ double KernelRadius(TStretchFilter f) {
   }
 }
 
-// Contributions of the source pixels [first, first + weights.size()) to one
-// destination pixel, weights in 1/16384 summing to exactly 16384.
-struct Contrib {
-  int first = 0;
+// Contributions of source pixels to a run of destination pixels: destination pixel j
+// takes Count(j) weights, for the source pixels first[j], first[j] + 1, ..., in 1/16384
+// summing to exactly 16384. Flat arrays: no allocation per pixel.
+struct Contribs {
+  std::vector<int> first;
+  std::vector<std::size_t> start;  // weights of j: [start[j], start[j + 1])
   std::vector<std::int32_t> weights;
+
+  std::size_t Size() const { return first.size(); }
+  int Count(std::size_t j) const { return int(start[j + 1] - start[j]); }
+  const std::int32_t* Weights(std::size_t j) const { return weights.data() + start[j]; }
+  void Add(int f) {
+    first.push_back(f);
+    start.push_back(weights.size());
+  }
 };
 
-std::vector<Contrib> MakeContribs(int srcLo, int srcLen, int dstLen, int visLo, int visHi,
-                                  TStretchFilter f) {
-  std::vector<Contrib> out(std::size_t(visHi - visLo));
+Contribs MakeContribs(int srcLo, int srcLen, int dstLen, int visLo, int visHi, TStretchFilter f) {
+  Contribs out;
+  out.first.reserve(std::size_t(visHi - visLo));
+  out.start.reserve(std::size_t(visHi - visLo) + 1);
+  out.start.push_back(0);
+  const auto single = [&](int i) {
+    out.weights.push_back(16384);
+    out.Add(srcLo + i);
+  };
   const double scale = double(srcLen) / double(dstLen);
   const double stretch = std::max(scale, 1.0);  // widen the kernel when shrinking
   const double radius = KernelRadius(f) * stretch;
+  out.weights.reserve(std::size_t(visHi - visLo) * (std::size_t(2 * radius) + 3));
+  std::vector<double> w, folded;
   for (int j = visLo; j < visHi; ++j) {
-    Contrib& c = out[std::size_t(j - visLo)];
     const double centre = (j + 0.5) * scale - 0.5;  // in source coordinates of the rect
     if (f == sfNearest) {
-      const int i = std::clamp(int(std::floor((j + 0.5) * scale)), 0, srcLen - 1);
-      c.first = srcLo + i;
-      c.weights = {16384};
+      single(std::clamp(int(std::floor((j + 0.5) * scale)), 0, srcLen - 1));
       continue;
     }
     const int lo = int(std::floor(centre - radius)) + 1;
     const int hi = int(std::ceil(centre + radius)) - 1;
-    std::vector<double> w;
+    w.clear();
     double sum = 0.0;
     for (int i = std::min(lo, int(std::floor(centre))); i <= std::max(hi, int(std::ceil(centre))); ++i) {
       const double v = KernelValue(f, (i - centre) / stretch);
@@ -94,30 +117,28 @@ std::vector<Contrib> MakeContribs(int srcLo, int srcLen, int dstLen, int visLo, 
     }
     const int start = std::min(lo, int(std::floor(centre)));
     if (sum <= 0.0) {  // degenerate kernel sample: fall back to the nearest pixel
-      const int i = std::clamp(int(std::lround(centre)), 0, srcLen - 1);
-      c.first = srcLo + i;
-      c.weights = {16384};
+      single(std::clamp(int(std::lround(centre)), 0, srcLen - 1));
       continue;
     }
     // Pixels outside the rectangle replicate its border: fold their weight inwards.
     const int fmin = std::clamp(start, 0, srcLen - 1);
     const int fmax = std::clamp(start + int(w.size()) - 1, 0, srcLen - 1);
-    std::vector<double> folded(std::size_t(fmax - fmin + 1), 0.0);
+    folded.assign(std::size_t(fmax - fmin + 1), 0.0);
     for (std::size_t k = 0; k < w.size(); ++k) {
       const int i = std::clamp(start + int(k), 0, srcLen - 1);
       folded[std::size_t(i - fmin)] += w[k] / sum;
     }
-    c.first = srcLo + fmin;
-    c.weights.resize(folded.size());
+    const std::size_t base = out.weights.size();
     std::int32_t total = 0;
     std::size_t biggest = 0;
     for (std::size_t k = 0; k < folded.size(); ++k) {
       const std::int32_t q = std::int32_t(std::lround(folded[k] * 16384.0));
-      c.weights[k] = q;
+      out.weights.push_back(q);
       total += q;
       if (folded[k] > folded[biggest]) biggest = k;
     }
-    c.weights[biggest] += 16384 - total;  // exact unit sum: constant stays constant
+    out.weights[base + biggest] += 16384 - total;  // exact unit sum: constant stays constant
+    out.Add(srcLo + fmin);
   }
   return out;
 }
@@ -128,59 +149,202 @@ inline std::uint32_t ClampChannel(std::int64_t v) {
   return std::uint32_t(std::clamp<std::int64_t>(v, 0, 255));
 }
 
+// The horizontal pass over one source row p (pixel 0 of p is source pixel 0): four
+// channel sums in 1/16384 per destination pixel into o.
+void HorizontalRowScalar(const std::uint8_t* p, const Contribs& xs, std::int32_t* o) {
+  for (std::size_t j = 0; j < xs.Size(); ++j) {
+    const std::int32_t* w = xs.Weights(j);
+    const int n = xs.Count(j);
+    std::int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    const std::uint8_t* q = p + std::size_t(xs.first[j]) * 4;
+    for (int k = 0; k < n; ++k, q += 4) {
+      s0 += q[0] * w[k];
+      s1 += q[1] * w[k];
+      s2 += q[2] * w[k];
+      s3 += q[3] * w[k];
+    }
+    o[4 * j] = s0;
+    o[4 * j + 1] = s1;
+    o[4 * j + 2] = s2;
+    o[4 * j + 3] = s3;
+  }
+}
+
+// Destination pixel j of the vertical pass: rows holds the horizontal sums of the n
+// source rows it takes, stride channel sums apart.
+TColor32 VerticalPixel(const std::int32_t* rows, std::size_t stride, const std::int32_t* w, int n,
+                       std::size_t j) {
+  std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  for (int k = 0; k < n; ++k) {
+    const std::int32_t* q = rows + std::size_t(k) * stride + 4 * j;
+    const std::int64_t wk = w[k];
+    s0 += q[0] * wk;
+    s1 += q[1] * wk;
+    s2 += q[2] * wk;
+    s3 += q[3] * wk;
+  }
+  return (ClampChannel(s3) << 24) | (ClampChannel(s2) << 16) | (ClampChannel(s1) << 8) |
+         ClampChannel(s0);
+}
+
+#if defined(__x86_64__)
+// The horizontal weights as _mm256_madd_epi16 takes them: per destination pixel, groups
+// of four taps, each 16 int16 (w0 w1 four times, then w2 w3 four times) against the
+// four pixels' bytes reordered to b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 ... Taps past the
+// pixel's count weigh 0, so a group may read up to three pixels past its last tap.
+struct WideWeights {
+  std::vector<int> first;          // relative to the first source pixel read
+  std::vector<std::size_t> group;  // groups of j: [group[j], group[j + 1])
+  std::vector<std::int16_t> w;
+  int readLen = 0;  // pixels a row must provide, padding included
+};
+
+// False where a weight does not fit int16: the plain horizontal pass runs instead.
+bool WidenWeights(const Contribs& xs, int xLo, WideWeights& out) {
+  out.group.assign(1, 0);
+  for (std::size_t j = 0; j < xs.Size(); ++j) {
+    const int n = xs.Count(j);
+    const std::int32_t* wj = xs.Weights(j);
+    for (int k = 0; k < n; ++k)
+      if (wj[k] < INT16_MIN || wj[k] > INT16_MAX) return false;
+    const int groups = (n + 3) / 4;
+    for (int g = 0; g < groups; ++g)
+      for (int half = 0; half < 2; ++half) {
+        const int k = 4 * g + 2 * half;
+        const std::int16_t a = k < n ? std::int16_t(wj[k]) : 0;
+        const std::int16_t b = k + 1 < n ? std::int16_t(wj[k + 1]) : 0;
+        for (int c = 0; c < 4; ++c) {
+          out.w.push_back(a);
+          out.w.push_back(b);
+        }
+      }
+    out.first.push_back(xs.first[j] - xLo);
+    out.group.push_back(out.group.back() + std::size_t(groups));
+    out.readLen = std::max(out.readLen, out.first.back() + 4 * groups);
+  }
+  return true;
+}
+
+__attribute__((target("avx2"))) void HorizontalRowAvx2(const std::uint8_t* p, const WideWeights& ww,
+                                                       std::int32_t* o) {
+  const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  for (std::size_t j = 0; j < ww.first.size(); ++j) {
+    const std::uint8_t* q = p + std::size_t(ww.first[j]) * 4;
+    const std::int16_t* w = ww.w.data() + ww.group[j] * 16;
+    __m256i acc = _mm256_setzero_si256();
+    for (std::size_t g = ww.group[j]; g < ww.group[j + 1]; ++g, q += 16, w += 16) {
+      const __m128i px = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), order);
+      acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_cvtepu8_epi16(px),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * j),
+                     _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1)));
+  }
+}
+
+// ClampChannel of four 64-bit sums, each result in the low half of its lane. There is
+// no 64-bit arithmetic shift: clamping first leaves a logical one.
+__attribute__((target("avx2"))) inline __m256i ClampChannelsAvx2(__m256i v) {
+  const __m256i top = _mm256_set1_epi64x((std::int64_t(256) << 28) - 1);
+  v = _mm256_add_epi64(v, _mm256_set1_epi64x(std::int64_t(1) << 27));
+  v = _mm256_and_si256(v, _mm256_cmpgt_epi64(v, _mm256_setzero_si256()));
+  v = _mm256_blendv_epi8(v, top, _mm256_cmpgt_epi64(v, top));
+  return _mm256_srli_epi64(v, 28);
+}
+
+// One destination row of vw pixels, as VerticalPixel makes each: eight pixels (32
+// channel sums, 64-bit products from _mm256_mul_epi32) at a time.
+__attribute__((target("avx2"))) void VerticalRowAvx2(const std::int32_t* rows, std::size_t stride,
+                                                     const std::int32_t* w, int n, std::size_t vw,
+                                                     TColor32* out) {
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  std::size_t j = 0;
+  for (; j + 8 <= vw; j += 8) {
+    __m256i even[4], odd[4];
+    for (int c = 0; c < 4; ++c) even[c] = odd[c] = _mm256_setzero_si256();
+    for (int k = 0; k < n; ++k) {
+      // _mm256_mul_epi32 takes the low (signed) half of each 64-bit lane.
+      const __m256i wk = _mm256_set1_epi32(w[k]);
+      const std::int32_t* r = rows + std::size_t(k) * stride + 4 * j;
+      for (int c = 0; c < 4; ++c) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 8 * c));
+        even[c] = _mm256_add_epi64(even[c], _mm256_mul_epi32(v, wk));
+        odd[c] = _mm256_add_epi64(odd[c], _mm256_mul_epi32(_mm256_srli_epi64(v, 32), wk));
+      }
+    }
+    __m256i q[4];
+    for (int c = 0; c < 4; ++c)
+      q[c] = _mm256_or_si256(ClampChannelsAvx2(even[c]), _mm256_slli_epi64(ClampChannelsAvx2(odd[c]), 32));
+    // Channels are 0..255: packing does not saturate. The packs work within 128-bit
+    // halves; the permutation puts the eight pixels back in order.
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], q[3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permutevar8x32_epi32(bytes, order));
+  }
+  for (; j < vw; ++j) out[j] = VerticalPixel(rows, stride, w, n, j);
+}
+#endif
+
 }  // namespace
 
+bool StretchUsesAvx2() { return CpuHasAvx2(); }
+
 void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int dstH,
-                     const TRect& visible, TStretchFilter filter, TBitmap32& out) {
+                     const TRect& visible, TStretchFilter filter, TBitmap32& out,
+                     TStretchKernel kernel) {
   out.SetSize(visible.Width(), visible.Height());
   if (out.Empty() || srcRect.IsEmpty() || dstW <= 0 || dstH <= 0) return;
-  const auto xs = MakeContribs(srcRect.Left, srcRect.Width(), dstW, visible.Left, visible.Right, filter);
-  const auto ys = MakeContribs(srcRect.Top, srcRect.Height(), dstH, visible.Top, visible.Bottom, filter);
+  const Contribs xs = MakeContribs(srcRect.Left, srcRect.Width(), dstW, visible.Left, visible.Right, filter);
+  Contribs ys;
+  if (srcRect.Width() == srcRect.Height() && dstW == dstH && visible.Left == visible.Top &&
+      visible.Right == visible.Bottom) {
+    // The square cells: both axes take the same weights, only from another first pixel.
+    ys = xs;
+    for (int& f : ys.first) f += srcRect.Top - srcRect.Left;
+  } else {
+    ys = MakeContribs(srcRect.Top, srcRect.Height(), dstH, visible.Top, visible.Bottom, filter);
+  }
+  const bool avx2 = kernel == TStretchKernel::Best && CpuHasAvx2();
 
   // Horizontal pass over the source rows the vertical pass needs.
   int rowLo = src.Height(), rowHi = -1;
-  for (const Contrib& c : ys) {
-    rowLo = std::min(rowLo, c.first);
-    rowHi = std::max(rowHi, c.first + int(c.weights.size()) - 1);
+  for (std::size_t y = 0; y < ys.Size(); ++y) {
+    rowLo = std::min(rowLo, ys.first[y]);
+    rowHi = std::max(rowHi, ys.first[y] + ys.Count(y) - 1);
   }
-  const int vw = visible.Width();
-  std::vector<std::int32_t> rows(std::size_t(rowHi - rowLo + 1) * std::size_t(vw) * 4);
-  for (int y = rowLo; y <= rowHi; ++y) {
-    const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(src.ScanLine(y));
-    std::int32_t* o = &rows[std::size_t(y - rowLo) * std::size_t(vw) * 4];
-    for (int j = 0; j < vw; ++j) {
-      const Contrib& c = xs[std::size_t(j)];
-      std::int32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      const std::uint8_t* q = p + std::size_t(c.first) * 4;
-      for (std::size_t k = 0; k < c.weights.size(); ++k, q += 4) {
-        const std::int32_t w = c.weights[k];
-        s0 += q[0] * w;
-        s1 += q[1] * w;
-        s2 += q[2] * w;
-        s3 += q[3] * w;
-      }
-      o[4 * j] = s0;
-      o[4 * j + 1] = s1;
-      o[4 * j + 2] = s2;
-      o[4 * j + 3] = s3;
+  const std::size_t vw = std::size_t(visible.Width());
+  const std::size_t stride = vw * 4;
+  std::vector<std::int32_t> rows(std::size_t(rowHi - rowLo + 1) * stride);
+#if defined(__x86_64__)
+  WideWeights ww;
+  const int xLo = *std::min_element(xs.first.begin(), xs.first.end());
+  if (avx2 && WidenWeights(xs, xLo, ww)) {
+    // A copy of the pixels read, with zeros past the last: the padding taps may read
+    // beyond the rectangle and the bitmap.
+    const std::size_t used = std::size_t(srcRect.Right - xLo);
+    std::vector<std::uint8_t> line(std::max(std::size_t(ww.readLen), used) * 4, 0);
+    for (int y = rowLo; y <= rowHi; ++y) {
+      std::memcpy(line.data(), src.ScanLine(y) + xLo, used * 4);
+      HorizontalRowAvx2(line.data(), ww, &rows[std::size_t(y - rowLo) * stride]);
     }
+  } else
+#endif
+  {
+    for (int y = rowLo; y <= rowHi; ++y)
+      HorizontalRowScalar(reinterpret_cast<const std::uint8_t*>(src.ScanLine(y)), xs,
+                          &rows[std::size_t(y - rowLo) * stride]);
   }
   for (int y = 0; y < out.Height(); ++y) {
-    const Contrib& c = ys[std::size_t(y)];
+    const std::int32_t* r = &rows[std::size_t(ys.first[std::size_t(y)] - rowLo) * stride];
+    const std::int32_t* w = ys.Weights(std::size_t(y));
+    const int n = ys.Count(std::size_t(y));
     TColor32* orow = out.ScanLine(y);
-    for (int j = 0; j < vw; ++j) {
-      std::int64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      for (std::size_t k = 0; k < c.weights.size(); ++k) {
-        const std::int32_t* q = &rows[(std::size_t(c.first - rowLo) + k) * std::size_t(vw) * 4 + 4 * std::size_t(j)];
-        const std::int64_t w = c.weights[k];
-        s0 += q[0] * w;
-        s1 += q[1] * w;
-        s2 += q[2] * w;
-        s3 += q[3] * w;
-      }
-      orow[j] = (ClampChannel(s3) << 24) | (ClampChannel(s2) << 16) | (ClampChannel(s1) << 8) |
-                ClampChannel(s0);
+#if defined(__x86_64__)
+    if (avx2) {
+      VerticalRowAvx2(r, stride, w, n, vw, orow);
+      continue;
     }
+#endif
+    for (std::size_t j = 0; j < vw; ++j) orow[j] = VerticalPixel(r, stride, w, n, j);
   }
 }
 
