@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include "image/cpu_features.h"
 #include "image/parallel_for.h"
 
 namespace tessaro {
@@ -275,12 +276,6 @@ __attribute__((target("avx2"))) void FinishRowAvx2(const std::uint32_t* acc, int
   }
 }
 
-bool CpuHasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-#else
-bool CpuHasAvx2() { return false; }
 #endif
 
 // Destination rows [k0, k1) of the dw x dh result, written into out (rows relative to
