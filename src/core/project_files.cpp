@@ -128,6 +128,14 @@ bool ReadProjectFiles(TtsProject07& project, const std::filesystem::path& fileNa
   return true;
 }
 
+std::string ProjectFolderName(const TtsProject07& project) {
+  // "project/" names its folder in parent_path's last part, "project" in its own.
+  const std::filesystem::path folder(project.Projectpath);
+  std::string name = folder.filename().string();
+  if (name.empty()) name = folder.parent_path().filename().string();
+  return name == "." || name == ".." ? std::string() : name;
+}
+
 void SaveLayers(TtsProject07& project) {
   if (project.StageFlags <= 0) return;
   const std::filesystem::path folder = ProjectFolder(project);

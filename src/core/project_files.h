@@ -48,6 +48,11 @@ bool ReadProjectFiles(TtsProject07& project, const std::filesystem::path& fileNa
 // Writes "project.LYS" when StageFlags > 0 (sets LayerBytes); otherwise does nothing.
 void SaveLayers(TtsProject07& project);
 
+// The name of the project's folder ("beach-2026-3-7-0-0-0", also for a Projectpath
+// ending in a separator), for the files a front end proposes; empty when Projectpath
+// names no folder.
+std::string ProjectFolderName(const TtsProject07& project);
+
 // Takes the cell counts and the cells of "project.LYS" in Projectpath into layers
 // already laid out (LoadLayers in engine/layers.h lays them out first). A layer's
 // count is cut to kMaxLayerCells and to what the file can supply (never below the

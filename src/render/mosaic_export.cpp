@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/job_progress.h"
+#include "core/project_files.h"
 #include "library/app_state.h"
 #include "render/mosaic_image.h"
 #include "render/project_api.h"
@@ -30,6 +31,21 @@ const char* ExportFormatName(TExportFormat format) {
     case TExportFormat::Tiff: return "TIFF";
   }
   return "";
+}
+
+std::filesystem::path ExportFileProposal(const TtsProject07& project,
+                                         std::optional<TExportFormat> picture) {
+  std::string name = ProjectFolderName(project);
+  if (name.empty()) return {};
+  if (!picture)
+    name += "-web";
+  else if (*picture == TExportFormat::Jpeg)
+    name += ".jpg";
+  else if (*picture == TExportFormat::Png)
+    name += ".png";
+  else
+    name += ".tif";
+  return std::filesystem::path(project.Projectpath) / name;
 }
 
 std::string CheckExportSize(TExportFormat format, long long width, long long height) {

@@ -13,6 +13,8 @@
 
 namespace tessaro {
 
+class TtsProject07;
+
 enum class TExportFormat { Jpeg, Png, Tiff };
 
 // The format a file name asks for: .jpg/.jpeg, .png, .tif/.tiff, any case; none for
@@ -21,6 +23,12 @@ std::optional<TExportFormat> ExportFormatOf(const std::filesystem::path& file);
 
 // The format's name for messages and lists: "JPEG", "PNG", "TIFF".
 const char* ExportFormatName(TExportFormat format);
+
+// What an export dialog proposes for the project: "<folder>/<folder name>.jpg" (or the
+// format's extension) for a picture, the folder "<folder>/<folder name>-web" for a
+// deep-zoom page (picture empty); empty when the project has no folder.
+std::filesystem::path ExportFileProposal(const TtsProject07& project,
+                                         std::optional<TExportFormat> picture);
 
 // JPEG stores each side in 16 bits.
 inline constexpr int kMaxJpegSide = 65535;

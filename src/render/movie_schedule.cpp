@@ -8,6 +8,7 @@
 
 #include "core/cell_animation.h"
 #include "core/ootsfunction2007.h"
+#include "core/project_files.h"
 #include "engine/layers.h"
 
 namespace tessaro {
@@ -114,11 +115,8 @@ std::filesystem::path PrepareMovieFolder(const TtsProject07& p) {
 }
 
 std::filesystem::path MovieVideoFile(const TtsProject07& p, const std::filesystem::path& folder) {
-  // "project/" names its folder in parent_path's last part, "project" in its own.
-  std::filesystem::path project(p.Projectpath);
-  std::string name = project.filename().string();
-  if (name.empty()) name = project.parent_path().filename().string();
-  if (name.empty() || name == "." || name == "..") name = "movie";
+  std::string name = ProjectFolderName(p);
+  if (name.empty()) name = "movie";
   return folder / (name + ".mp4");
 }
 

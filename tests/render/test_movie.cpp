@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/project_files.h"
 #include "image/bmp_codec.h"
 #include "library/app_state.h"
+#include "render/mosaic_export.h"
 #include "render/movie_frames.h"
 #include "render/movie_schedule.h"
 #include "render/project_api.h"
@@ -263,6 +265,28 @@ TEST(MovieSettings, VideoFileIsNamedForTheProjectFolder) {
     TtsProject07 p;
     p.Projectpath = c.Projectpath;
     EXPECT_EQ(MovieVideoFile(p, "/out"), fs::path("/out") / c.Expected) << c.Projectpath;
+  }
+}
+
+TEST(ExportFileProposal, NamedForTheProjectFolderInIt) {
+  struct Case {
+    std::string Projectpath;
+    std::optional<TExportFormat> Picture;  // none: a deep-zoom page
+    std::string Expected;
+  };
+  const std::vector<Case> cases = {
+      {"/m/beach-1/", TExportFormat::Jpeg, "/m/beach-1/beach-1.jpg"},
+      {"/m/beach-1", TExportFormat::Png, "/m/beach-1/beach-1.png"},
+      {"/m/beach-1/", TExportFormat::Tiff, "/m/beach-1/beach-1.tif"},
+      {"/m/beach-1/", std::nullopt, "/m/beach-1/beach-1-web"},
+      {"", TExportFormat::Jpeg, ""},
+      {"/", TExportFormat::Jpeg, ""},
+  };
+  for (const Case& c : cases) {
+    TtsProject07 p;
+    p.Projectpath = c.Projectpath;
+    EXPECT_EQ(ExportFileProposal(p, c.Picture).lexically_normal(), fs::path(c.Expected).lexically_normal())
+        << c.Projectpath;
   }
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/project_files.h"
 #include "library/app_state.h"
 #include "render/movie_schedule.h"
 #include "render/project_api.h"
@@ -373,6 +374,42 @@ TEST_F(MovieDesktopTest, ExportWritesThePageInTheFormatAskedFor) {
   EXPECT_TRUE(dialogs_.Messages[0].startsWith("Caution|Cannot tell the picture format"))
       << dialogs_.Messages[0].toStdString();
   EXPECT_FALSE(fs::exists(fixture_.Temp / "mosaic.gif"));
+}
+
+// The dialog proposes a file named for the project in its folder, following the format
+// until the person gives a name of their own; the proposal exports as it stands.
+TEST_F(MovieDesktopTest, ExportProposesAFileNamedForTheProject) {
+  LoadAndRender();
+  const fs::path folder = fixture_.Folder;
+  const std::string name = ProjectFolderName(desktop_->State().CurrentProject);
+  ASSERT_FALSE(name.empty());
+  Act("mnExport")->trigger();
+  auto* file = Find<QLineEdit>(Export(), "efile");
+  auto* format = Find<QComboBox>(Export(), "cbformat");
+  auto shown = [&] { return fs::path(file->text().toStdString()).lexically_normal(); };
+  EXPECT_EQ(shown(), (folder / (name + ".jpg")).lexically_normal());
+  struct Case {
+    int Choice;
+    std::string Suffix;
+  } cases[] = {{ui::TExportDialog::Png, ".png"},
+               {ui::TExportDialog::Tiff, ".tif"},
+               {ui::TExportDialog::DeepZoom, "-web"},
+               {ui::TExportDialog::ByExtension, ".jpg"}};
+  for (const Case& c : cases) {
+    format->setCurrentIndex(c.Choice);
+    EXPECT_EQ(shown(), (folder / (name + c.Suffix)).lexically_normal()) << c.Choice;
+  }
+
+  Find<QPushButton>(Export(), "btexport")->click();
+  ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  EXPECT_EQ(render_testing::ReadBytes(folder / (name + ".jpg")).rfind("\xFF\xD8\xFF", 0), 0u);
+
+  // A name of the person's own stays whatever the format, and when the dialog opens again.
+  const fs::path mine = fixture_.Temp / "mine.tif";
+  file->setText(QString::fromStdString(mine.string()));
+  format->setCurrentIndex(ui::TExportDialog::Png);
+  Act("mnExport")->trigger();
+  EXPECT_EQ(shown(), mine.lexically_normal());
 }
 
 TEST_F(MovieDesktopTest, CancelledExportLeavesNoFile) {

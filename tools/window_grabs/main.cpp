@@ -266,9 +266,10 @@ int main(int argc, char** argv) {
   dialogs.Messages.clear();  // "stopped after ... frames"
   movie.hide();
 
-  // Export: filled in for a PNG, then done.
+  // Export: as it opens (the proposed file), filled in for a PNG, then done.
   desktop.MainWindow().ExportCommand();
   ui::TExportDialog& exporter = desktop.Export();
+  ok = Save(exporter, output, "window-export-opened.png") && ok;
   exporter.findChild<QComboBox*>("cbformat")->setCurrentIndex(ui::TExportDialog::ByExtension);
   exporter.findChild<QLineEdit*>("efile")->setText(
       QString::fromStdString((scratch / "demo-mosaic.png").string()));

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 #include "library/app_state.h"
 #include "render/mosaic_export.h"
@@ -77,6 +78,7 @@ TExportDialog::TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jo
   column->addLayout(buttons);
   btexport->setDefault(true);
 
+  connect(cbformat, &QComboBox::currentIndexChanged, this, &TExportDialog::ProposeFile);
   connect(cbformat, &QComboBox::currentIndexChanged, this, &TExportDialog::ShowChoice);
   connect(cbpngtiles, &QCheckBox::toggled, this, &TExportDialog::ShowChoice);
   connect(efile, &QLineEdit::textChanged, this, &TExportDialog::ShowChoice);
@@ -90,6 +92,7 @@ TExportDialog::TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jo
 void TExportDialog::Open() {
   lexportstep->clear();
   pbexport->setValue(0);
+  ProposeFile();
   show();
   raise();
   activateWindow();
@@ -104,6 +107,19 @@ void TExportDialog::ShowChoice() {
                           ExportFormatOf(S(efile->text().trimmed())) == TExportFormat::Jpeg;
   squality->setEnabled(choice == Jpeg || jpegByName || (deepZoom && !cbpngtiles->isChecked()));
   efile->setPlaceholderText(deepZoom ? "the folder of the web page" : "mosaic.jpg, .png or .tif");
+}
+
+void TExportDialog::ProposeFile() {
+  std::optional<TExportFormat> picture = TExportFormat::Jpeg;
+  switch (cbformat->currentIndex()) {
+    case Png: picture = TExportFormat::Png; break;
+    case Tiff: picture = TExportFormat::Tiff; break;
+    case DeepZoom: picture = std::nullopt; break;
+    default: break;
+  }
+  const QString proposal = Q(ExportFileProposal(state_.CurrentProject, picture).string());
+  if (efile->text().isEmpty() || efile->text() == proposal_) efile->setText(proposal);
+  proposal_ = proposal;
 }
 
 void TExportDialog::Browse() {

@@ -57,6 +57,9 @@ class TExportDialog final : public QDialog, private IJobProgress {
 
  private:
   void ShowChoice();
+  // Puts the project's proposal for the chosen format into the file box, unless it
+  // holds a name the person typed or chose.
+  void ProposeFile();
   void SetRunning(bool running);
 
   // IJobProgress
@@ -69,6 +72,7 @@ class TExportDialog final : public QDialog, private IJobProgress {
   TJobRunner& jobs_;
   std::atomic<bool> stop_{false};
   bool running_ = false;
+  QString proposal_;  // what ProposeFile last put into the file box
 
   QComboBox* cbformat;
   QLineEdit* efile;
