@@ -160,7 +160,9 @@ TEST(ExportMosaicPicture, RefusalsComeBeforeAnyFile) {
     } catch (const TRenderError& err) {
       message = err.what();
     }
-    if (!c.message.empty()) EXPECT_EQ(message, c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(message, c.message);
+    }
     EXPECT_FALSE(message.empty());
     EXPECT_FALSE(fs::exists(file));
     EXPECT_FALSE(fs::exists(file.string() + ".part"));

@@ -782,11 +782,13 @@ TEST_F(ReopenedPagesTest, ShowsTheFirstPageFromDisk) {
   const QWidget* view = Form().findChild<QWidget*>("Workpanel");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(overview.frameGeometry().top(), view->mapToGlobal(QPoint(0, 0)).y());
-  for (QWidget* button : Form().findChildren<QToolButton*>())
-    if (button->isVisible())
+  for (QWidget* button : Form().findChildren<QToolButton*>()) {
+    if (button->isVisible()) {
       EXPECT_FALSE(overview.frameGeometry().intersects(
           QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
           << button->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

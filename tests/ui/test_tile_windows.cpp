@@ -119,11 +119,12 @@ TEST_F(TileWindowTest, WindowsAreCreatedHiddenWithTheirNamesAndCaptions) {
       // Qt's own parts: named "qt_...", or unnamed inside a Qt control (a table's corner).
       if (control->objectName().startsWith("qt_") || control->objectName().isEmpty()) continue;
       if (qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
-          qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control))
+          qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control)) {
         EXPECT_FALSE(control->accessibleName().isEmpty())
             << w.name << " " << control->metaObject()->className() << " "
             << control->objectName().toStdString() << " in "
             << control->parentWidget()->metaObject()->className();
+      }
     }
   }
 }
