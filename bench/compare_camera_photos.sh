@@ -27,12 +27,10 @@ rounds=${3:-3}
 cli="$build/tessaro/tessaro-cli"
 gen="$build/bench/camera_photos"
 tool="$build/bench/psnr_tool"
-for f in "$cli" "$gen" "$tool"; do
-  [ -x "$f" ] || { echo "missing $f: configure BUILD with -DTESSARO_BENCH=ON and build it" >&2; exit 1; }
-done
-for p in metapixel metapixel-prepare djpeg; do
-  command -v "$p" >/dev/null || { echo "$p not found: run ./setup.sh" >&2; exit 1; }
-done
+# shellcheck source=bench/bench_common.sh
+. "$(dirname "$0")/bench_common.sh"
+require_built "$cli" "$gen" "$tool"
+require_programs metapixel metapixel-prepare djpeg
 
 cols=100 rows=75 cell=40
 w=$((cols * cell)) h=$((rows * cell))
@@ -45,7 +43,6 @@ echo "making $count pictures of ${w}x${h} and a main image ..."
 main="$tmp/set/main.jpg"
 photos="$tmp/set/photos"
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 # /usr/bin/time -f '%e %U %S %M' output: wall, user, system, peak KB.
 field() { awk -v f="$2" '{ print $f }' "$1"; }
 cpu_of() { awk '{ printf "%.2f", $2 + $3 }' "$1"; }

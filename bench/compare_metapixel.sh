@@ -29,13 +29,11 @@ before=${3:-}
 cli="$build/tessaro/tessaro-cli"
 gen="$build/tools-bin/make_samples"
 tool="$build/bench/psnr_tool"
-for f in "$cli" "$gen" "$tool"; do
-  [ -x "$f" ] || { echo "missing $f: configure BUILD with -DTESSARO_BENCH=ON and build it" >&2; exit 1; }
-done
+# shellcheck source=bench/bench_common.sh
+. "$(dirname "$0")/bench_common.sh"
+require_built "$cli" "$gen" "$tool"
+require_programs metapixel metapixel-prepare
 [ -z "$before" ] || [ -x "$before" ] || { echo "missing $before" >&2; exit 1; }
-for p in metapixel metapixel-prepare; do
-  command -v "$p" >/dev/null || { echo "$p not found: run ./setup.sh" >&2; exit 1; }
-done
 
 cols=48 rows=36 cw=33 ch=28
 w=$((cols * cw)) h=$((rows * ch))  # 1584 x 1008
@@ -89,7 +87,6 @@ run_metapixel() {
   mp_times+=("$(diff_s "$t2" "$t0")")
 }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 ts_times=() ts_cpu=() old_times=() old_cpu=() mp_times=() mp_prep=() ts_folder='' old_folder=''
 for r in $(seq "$rounds"); do

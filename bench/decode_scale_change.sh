@@ -26,9 +26,9 @@ cell=${4:-40}
 cli="$build/tessaro/tessaro-cli"
 gen="$build/bench/camera_photos"
 tool="$build/bench/psnr_tool"
-for f in "$cli" "$gen" "$tool"; do
-  [ -x "$f" ] || { echo "missing $f: configure BUILD with -DTESSARO_BENCH=ON and build it" >&2; exit 1; }
-done
+# shellcheck source=bench/bench_common.sh
+. "$(dirname "$0")/bench_common.sh"
+require_built "$cli" "$gen" "$tool"
 w=${size%x*} h=${size#*x}
 
 tmp=$(mktemp -d)

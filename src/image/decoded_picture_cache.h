@@ -29,16 +29,6 @@
 
 namespace tessaro {
 
-// How a decoded picture relates to the file: the stored size and EXIF orientation of
-// a JPEG (which may be decoded at 1/2, 1/4 or 1/8 of it), or none for formats that
-// always decode at full size.
-struct TDecodedScale {
-  bool Scalable = false;  // a JPEG; the fields below then hold
-  int StoredWidth = 0, StoredHeight = 0;
-  int Orientation = 1;
-  int Denominator = 1;
-};
-
 struct TPictureCacheCounts {
   std::int64_t Hits = 0;     // loads served from the cache
   std::int64_t Stored = 0;   // pictures kept

@@ -24,7 +24,6 @@
 #include <filesystem>
 
 #include "image/bitmap32.h"
-#include "image/decoded_picture_cache.h"
 #include "image/picture_files.h"
 
 namespace tessaro {

@@ -56,6 +56,16 @@ struct TPictureNeed {
   bool FullSize() const { return Width <= 0 || Height <= 0; }
 };
 
+// How a decoded picture relates to the file: the stored size and EXIF orientation of
+// a JPEG (which may be decoded at 1/2, 1/4 or 1/8 of it), or none for formats that
+// always decode at full size.
+struct TDecodedScale {
+  bool Scalable = false;  // a JPEG; the fields below then hold
+  int StoredWidth = 0, StoredHeight = 0;
+  int Orientation = 1;
+  int Denominator = 1;
+};
+
 // What the signature's 64 x 64 reduction needs.
 inline constexpr TPictureNeed kSignatureNeed{64, 64};
 

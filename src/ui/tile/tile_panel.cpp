@@ -20,6 +20,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/job_runner.h"
+#include "ui/widgets/panel_pages.h"
 
 namespace tessaro::ui {
 
@@ -61,17 +62,15 @@ TTilePanel::TTilePanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QW
   connect(tileSize_, &TTileSizePage::valuesChanged, this, [this] { Collect(false); });
   connect(output_, &TOutputPage::createClicked, this, &TTilePanel::CreateProject);
 
-  auto* column = new QVBoxLayout(this);
-  pages_ = Named(new QTabWidget(this), "PageControl1");
-  const std::pair<QWidget*, QString> pages[] = {
-      {mainImage_, "Main Image"}, {tilesPage, "Mosaic Tiles"},   {canvas_, "Mosaic Size"},
-      {tileSize_, "Tile Size"},   {options_, "Render Option"}, {rotation_, "Advance Control"},
-      {output_, "Output"}};
-  for (const auto& [page, caption] : pages) pages_->addTab(page, caption);
-  column->addWidget(pages_);
-  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == pages_->count() - 1) ShowSummary();
-  });
+  pages_ = AddPanelPages(this,
+                         {{mainImage_, "Main Image"},
+                          {tilesPage, "Mosaic Tiles"},
+                          {canvas_, "Mosaic Size"},
+                          {tileSize_, "Tile Size"},
+                          {options_, "Render Option"},
+                          {rotation_, "Advance Control"},
+                          {output_, "Output"}},
+                         [this] { ShowSummary(); });
   resize(kClientWidth, kClientHeight);
 }
 

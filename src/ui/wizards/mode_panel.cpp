@@ -1,7 +1,6 @@
 #include "ui/wizards/mode_panel.h"
 
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 
 #include "core/project_folders.h"
@@ -19,6 +18,7 @@
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/job_runner.h"
+#include "ui/widgets/panel_pages.h"
 
 namespace tessaro::ui {
 
@@ -64,13 +64,7 @@ TOutputPage* TModePanel::MakeOutputPage() {
 }
 
 void TModePanel::BuildPages(const std::vector<std::pair<QWidget*, QString>>& pages) {
-  auto* column = new QVBoxLayout(this);
-  pages_ = Named(new QTabWidget(this), "PageControl1");
-  for (const auto& [page, caption] : pages) pages_->addTab(page, caption);
-  column->addWidget(pages_);
-  connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-    if (page == pages_->count() - 1) ShowSummary();
-  });
+  pages_ = AddPanelPages(this, pages, [this] { ShowSummary(); });
   resize(kClientWidth, kClientHeight);
 }
 
