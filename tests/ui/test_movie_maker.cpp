@@ -404,6 +404,15 @@ TEST_F(MovieDesktopTest, ExportProposesAFileNamedForTheProject) {
   ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
   EXPECT_EQ(render_testing::ReadBytes(folder / (name + ".jpg")).rfind("\xFF\xD8\xFF", 0), 0u);
 
+  // An emptied box is refused, and the state line no longer tells of that export.
+  dialogs_.Messages.clear();
+  file->clear();
+  Find<QPushButton>(Export(), "btexport")->click();
+  const QString refusal = "Choose the file (or, for a web page, the folder) to export to.";
+  EXPECT_EQ(dialogs_.Messages, QStringList({"Caution|" + refusal}));
+  EXPECT_EQ(Find<QLabel>(Export(), "lexportstep")->text(), refusal);
+  EXPECT_EQ(Find<QProgressBar>(Export(), "pbexport")->value(), 0);
+
   // A name of the person's own stays whatever the format, and when the dialog opens again.
   const fs::path mine = fixture_.Temp / "mine.tif";
   file->setText(QString::fromStdString(mine.string()));

@@ -142,8 +142,11 @@ void TExportDialog::SetRunning(bool running) {
 void TExportDialog::Export() {
   const std::filesystem::path target = S(efile->text().trimmed());
   if (target.empty()) {
-    dialogs_.Message(this, "Choose the file (or, for a web page, the folder) to export to.",
-                     "Caution");
+    // The state line would otherwise still tell of the last export.
+    const QString refusal = "Choose the file (or, for a web page, the folder) to export to.";
+    lexportstep->setText(refusal);
+    pbexport->setValue(0);
+    dialogs_.Message(this, refusal, "Caution");
     return;
   }
   const int choice = cbformat->currentIndex();

@@ -105,7 +105,13 @@ TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text,
 }
 
 void TQtDialogs::Message(QWidget* parent, const QString& text, const QString& caption) {
-  QMessageBox::information(parent, caption, text);
+  // A refusal or a failure must not look like a notice: its caption picks the icon.
+  if (caption == QLatin1String("Error"))
+    QMessageBox::critical(parent, caption, text);
+  else if (caption == QLatin1String("Caution"))
+    QMessageBox::warning(parent, caption, text);
+  else
+    QMessageBox::information(parent, caption, text);
 }
 
 TQtDialogs::TQtDialogs(std::function<bool(const QUrl&)> opener) : opener_(std::move(opener)) {
