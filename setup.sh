@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs the Debian packages Tessaro needs.
+#   ./setup.sh         what building and running the programs need
+#   ./setup.sh tests   also what the tests, the package checks and the benchmarks need
 # Idempotent: quiet and quick when everything is present. Uses sudo only when not root.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs
-  libheif-dev qt6-image-formats-plugins
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg62-turbo-dev libheif-dev qt6-image-formats-plugins libvips-dev
   fonts-dejavu-core
-  poppler-utils
-  xvfb xauth x11-utils xdotool
-  metapixel time
-  libvips-dev ffmpeg chromium
+  ffmpeg
 )
+case "${1:-}" in
+  "") ;;
+  tests)
+    packages+=(
+      clang
+      libjpeg-turbo-progs
+      libgtest-dev libgmock-dev libbenchmark-dev
+      poppler-utils
+      xvfb xauth x11-utils xdotool openbox
+      metapixel time
+      chromium
+      dpkg-dev help2man desktop-file-utils appstream lintian
+    )
+    ;;
+  *) echo "usage: ./setup.sh [tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
 
   tessaro::ui::TQtDialogs dialogs;
-  tessaro::ui::TDesktop desktop(dialogs, tessaro::ExecutableDir());
+  tessaro::ui::TDesktop desktop(dialogs, tessaro::InstallDataDir(tessaro::ExecutableDir()));
   desktop.MainWindow().show();
   if (args.size() == 2) desktop.MainWindow().OpenProjectFromArgument(args[1]);
   return QApplication::exec();

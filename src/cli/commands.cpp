@@ -74,7 +74,7 @@ int Guarded(TTerminalProgress& progress, F&& body) {
 
 std::unique_ptr<TAppState> NewState(const std::optional<std::uint64_t>& seed) {
   auto state = std::make_unique<TAppState>();
-  InitializeAppState(*state, ExecutableDir());
+  InitializeAppState(*state, InstallDataDir(ExecutableDir()));
   InitPhotoLibs(*state);
   if (seed) state->Rng.Seed(*seed);
   return state;

@@ -45,4 +45,12 @@ std::filesystem::path ExecutableDir() {
   return std::filesystem::current_path(ec);
 }
 
+std::filesystem::path InstallDataDir(const std::filesystem::path& programDir) {
+  std::error_code ec;
+  if (std::filesystem::exists(PatternDefinitionFile(programDir), ec)) return programDir;
+  const std::filesystem::path shared = programDir.parent_path() / "share" / "tessaro";
+  if (std::filesystem::exists(PatternDefinitionFile(shared), ec)) return shared;
+  return programDir;
+}
+
 }  // namespace tessaro

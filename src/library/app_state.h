@@ -103,6 +103,13 @@ void InitializeAppState(TAppState& state, const std::filesystem::path& appDir);
 // when the system cannot say.
 std::filesystem::path ExecutableDir();
 
+// The install folder (AppDir) of a program in programDir: programDir itself when it
+// holds the data (the build tree, an installed folder), otherwise the data folder of a
+// system install beside it (programDir/../share/tessaro, as a package lays it out),
+// otherwise programDir. Found from where the program is, never from a path fixed at
+// build time, so an install unpacked into another root works as well.
+std::filesystem::path InstallDataDir(const std::filesystem::path& programDir);
+
 // Install-folder names.
 std::filesystem::path PatternDefinitionFile(const std::filesystem::path& appDir);
 

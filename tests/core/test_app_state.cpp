@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/core_test_support.h"
 #include "library/app_state.h"
@@ -108,6 +110,38 @@ TEST(ExecutableDir, IsTheFolderHoldingThisTestProgram) {
   EXPECT_TRUE(dir.is_absolute());
   EXPECT_TRUE(std::filesystem::exists(dir / "tessaro_test_core_app_state"));
   EXPECT_NE(dir.string().back(), '/');
+}
+
+// Where each layout keeps the data: the build tree and an installed folder beside the
+// programs, a package in ../share/tessaro; a folder holding the data wins over one beside.
+TEST(InstallDataDir, FindsTheDataOfEachLayout) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> patternFiles;  // relative to the root
+    std::string programDir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"folder install", {"app/masks/patterndefine.ini"}, "app", "app"},
+      {"package layout", {"usr/share/tessaro/masks/patterndefine.ini"}, "usr/bin", "usr/share/tessaro"},
+      {"both: the program's own folder wins",
+       {"usr/bin/masks/patterndefine.ini", "usr/share/tessaro/masks/patterndefine.ini"},
+       "usr/bin",
+       "usr/bin"},
+      {"no data anywhere: the program's folder", {}, "usr/bin", "usr/bin"},
+      {"a share folder without patterns is not the data", {"usr/share/tessaro/masks/other.ini"}, "usr/bin", "usr/bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    std::filesystem::create_directories(root.path() / c.programDir);
+    for (const std::string& file : c.patternFiles) {
+      std::filesystem::create_directories((root.path() / file).parent_path());
+      std::ofstream(root.path() / file) << "[x]\n";
+    }
+    EXPECT_EQ(InstallDataDir(root.path() / c.programDir).lexically_normal(),
+              (root.path() / c.expected).lexically_normal());
+  }
 }
 
 }  // namespace
