@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   poppler-utils
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool openbox
   metapixel time
   libvips-dev ffmpeg chromium
 )
