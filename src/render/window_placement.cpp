@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 
 namespace tessaro {
 
@@ -14,9 +13,8 @@ int OnScreen(int start, int extent, int low, int high) {
   return std::max(low, std::min(start, high - extent));
 }
 
-std::int64_t CoveredArea(const TRect& window, const TRect& anchor) {
-  const TRect both = IntersectRect(window, anchor);
-  return both.IsEmpty() ? 0 : std::int64_t(both.Width()) * both.Height();
+bool Covers(const TRect& window, const TRect& anchor) {
+  return !IntersectRect(window, anchor).IsEmpty();
 }
 
 }  // namespace
@@ -26,20 +24,14 @@ TPoint PlaceBeside(const TRect& screen, const TRect& anchor, int width, int heig
                                         TPoint{anchor.Left - width, anchor.Top},
                                         TPoint{anchor.Left, anchor.Bottom},
                                         TPoint{anchor.Left, anchor.Top - height}};
-  TPoint best;
-  std::int64_t bestCovered = -1;
-  for (const TPoint& p : wanted) {
-    const TPoint at{OnScreen(p.X, width, screen.Left, screen.Right),
-                    OnScreen(p.Y, height, screen.Top, screen.Bottom)};
-    const std::int64_t covered =
-        CoveredArea(MakeRect(at.X, at.Y, at.X + width, at.Y + height), anchor);
-    if (covered == 0) return at;
-    if (bestCovered < 0 || covered < bestCovered) {
-      best = at;
-      bestCovered = covered;
-    }
+  std::array<TPoint, 4> onScreen;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const TPoint at{OnScreen(wanted[i].X, width, screen.Left, screen.Right),
+                    OnScreen(wanted[i].Y, height, screen.Top, screen.Bottom)};
+    if (!Covers(MakeRect(at.X, at.Y, at.X + width, at.Y + height), anchor)) return at;
+    onScreen[i] = at;
   }
-  return best;
+  return onScreen[0];
 }
 
 }  // namespace tessaro

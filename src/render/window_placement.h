@@ -14,8 +14,9 @@ namespace tessaro {
 // anchor within screen (the screen's available area). Tried in order: right of the
 // anchor, left of it (both level with its top), below it, above it (both level with
 // its left edge), each moved just far enough to lie on the screen. The first that
-// covers no part of the anchor wins; when each covers some, the one covering least
-// (the earlier one on a tie).
+// covers no part of the anchor wins; when each covers some, the first (right of it,
+// level with its top, at the screen's edge), which keeps clear of what lies above the
+// anchor (a window's tool bar above its view).
 TPoint PlaceBeside(const TRect& screen, const TRect& anchor, int width, int height);
 
 }  // namespace tessaro

@@ -1,5 +1,5 @@
 // Where a tool window opens beside what it works on: the side chosen, the moves that
-// keep it on the screen, and the least-covering choice when no side has room.
+// keep it on the screen, and the choice when no side has room.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,9 +28,12 @@ TEST(PlaceBeside, BesideTheAnchorAndOnTheScreen) {
        214, {199, 140}},
       {"no room either side or below: above", MakeRect(0, 0, 800, 600),
        MakeRect(380, 500, 420, 540), 601, 214, {199, 286}},
-      // The overview beside a main window that leaves 197 pixels on each side.
-      {"no side has room: covers least", screen, MakeRect(197, 167, 1083, 857), 317, 350,
-       {963, 167}},
+      // The overview beside a main window that leaves 197 pixels on each side: at the
+      // screen's right edge, level with the view, not over the tool bar above it.
+      {"no side has room: right, at the screen's edge", screen, MakeRect(197, 167, 1083, 857),
+       317, 350, {963, 167}},
+      {"no side has room, though above covers less: still right", MakeRect(0, 0, 800, 600),
+       MakeRect(-43, 164, 846, 700), 317, 325, {483, 164}},
       {"the screen's available area, not its origin", MakeRect(0, 30, 1280, 1024),
        MakeRect(100, 0, 140, 20), 300, 200, {140, 30}},
       {"a second screen", MakeRect(1280, 0, 2560, 1024), MakeRect(2400, 10, 2440, 50), 300, 200,

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -71,7 +72,9 @@ TEST_F(DesktopTest, NoWindowIsKeptAboveOthers) {
     SCOPED_TRACE(w->objectName().toStdString());
     ++windows;
     EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
-    if (w != &Form()) EXPECT_EQ(w->parentWidget(), &Form());
+    if (w != &Form()) {
+      EXPECT_EQ(w->parentWidget(), &Form());
+    }
   }
   EXPECT_GE(windows, 16);
   for (QWidget* tool : std::initializer_list<QWidget*>{&desktop_->Monitor(), &desktop_->Overview(),
@@ -822,8 +825,9 @@ TEST_F(ReopenedPagesTest, ShowsTheFirstPageFromDisk) {
     for (int x = 0; x < small.Width() && !showsPage; ++x)
       showsPage = small.Pixel(x, y) != 0xFF00FF00u && small.Pixel(x, y) != small.Pixel(0, 0);
   EXPECT_TRUE(showsPage);
-  // At the main window's top-right corner, below the tool bar's buttons.
-  EXPECT_EQ(overview.frameGeometry().right(), Form().frameGeometry().right());
+  // The screen (800 x 600) has no room beside the main window: at the screen's right
+  // edge, level with the view, below the tool bar's buttons.
+  EXPECT_EQ(overview.frameGeometry().right(), overview.screen()->availableGeometry().right());
   const QWidget* view = Form().findChild<QWidget*>("Workpanel");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(overview.frameGeometry().top(), view->mapToGlobal(QPoint(0, 0)).y());

@@ -43,14 +43,20 @@ pid=$!
 finish() { kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; exit "$1"; }
 monitor=$(timeout 60 xdotool search --sync --onlyvisible --name '^Render Progress Monitor$' | head -n 1)
 [ -n "$monitor" ] || { echo "error=no render monitor mapped"; finish 90; }
-main=$(xdotool search --onlyvisible --classname '^tessaro$' --name '^Tessaro' | while read -r w; do
+main=$(xdotool search --onlyvisible --name '^Tessaro' | while read -r w; do
   [ "$w" != "$monitor" ] && echo "$w"; done | head -n 1)
 [ -n "$main" ] || { echo "error=no main window"; finish 91; }
 echo "monitor=$monitor"
 echo "main=$main"
 # The person clicks the main window, then closes it (openbox's Alt+F4) while the job runs.
-xdotool windowactivate --sync "$main" 2>/dev/null
-sleep 0.3
+# The monitor takes the focus when it maps; the main window must have it before the
+# key, or Alt+F4 would close the monitor.
+for i in $(seq 1 50); do
+  xdotool windowactivate "$main" 2>/dev/null
+  sleep 0.2
+  [ "$(xdotool getactivewindow)" = "$main" ] && break
+done
+[ "$(xdotool getactivewindow)" = "$main" ] || { echo "error=the main window cannot be activated"; finish 94; }
 xdotool key alt+F4
 question=""
 for i in $(seq 1 100); do
@@ -98,11 +104,13 @@ TEST(XvfbWindowOrder, TheCloseQuestionOfARenderIsInFrontOfTheMonitor) {
       GTEST_SKIP() << tool << " is not installed (setup.sh installs it)";
   const fs::path program = ExecutableDir().parent_path() / "tessaro" / "tessaro";
   ASSERT_TRUE(fs::is_regular_file(program)) << program;
+  ASSERT_TRUE(fs::is_regular_file(program.parent_path() / "masks" / "patterndefine.ini"))
+      << "the install folder's cell patterns are built by the tessaro_masks target";
 
   // A project whose job outlasts the clicks: thousands of cells still to be assigned.
   render_testing::TJobGeometry geometry;
-  geometry.MosaicWidth = 1200;
-  geometry.MosaicHeight = 900;
+  geometry.MosaicWidth = 2400;
+  geometry.MosaicHeight = 1800;
   geometry.CellWidth = geometry.CellHeight = 6;
   render_testing::TJobFixture fixture(geometry);
   fixture.NewProjectState();
