@@ -55,7 +55,9 @@ std::string CreateFreshFolder(const fs::path& parent, const std::string& base) {
 
 std::string ProjectFolderError(const std::string& box) {
   if (box.empty()) return "Choose a folder for the project: the project directory is empty.";
-  const fs::path folder(box);
+  // "a/b/" names the folder b, whatever a file named b would make of the separator.
+  fs::path folder = fs::path(box).lexically_normal();
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
   if (!folder.is_absolute())
     return "The project directory " + Quoted(box) +
            " is not a full path to a folder (it must begin with /).";

@@ -280,6 +280,9 @@ TEST(CreateProject, RefusesWithoutWritingAnything) {
       {"box names a file",
        [](CreationFixture& f, TNewProjectRequest& r) { r.ProjectDirBox = f.MainImage; },
        "Sunset.jpg\" is a file, not a folder."},
+      {"box names a file, with a separator",
+       [](CreationFixture& f, TNewProjectRequest& r) { r.ProjectDirBox = f.MainImage + "/"; },
+       "Sunset.jpg/\" is a file, not a folder."},
       {"read-only folder",
        [](CreationFixture& f, TNewProjectRequest& r) {
          ::chmod((f.Temp / "Mosaics").c_str(), 0555);
