@@ -179,7 +179,10 @@ fs::path CreateAndRender(TAppState& state, TTerminalProgress& progress, const TN
   TNewProjectRequest request = PictureSources(state, progress, c);
   request.AutoRepeatLimit = wizard.AutoRepeatLimit != 0;
   const fs::path outDir = fs::absolute(c.OutDir).lexically_normal();
-  fs::create_directories(outDir);
+  // A missing --out-dir is made, as command-line tools do; whether what is there can
+  // take a project is the project creation's to say.
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(outDir, ec))) fs::create_directories(outDir);
   request.ProjectDirBox = (outDir / "").string();
 
   const std::time_t now = std::time(nullptr);

@@ -3,6 +3,9 @@
 // second.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -100,6 +103,19 @@ class CreationFixture {
   TtsProject07 Wizard;
 };
 
+// The superuser writes into a read-only folder; creation runs as an ordinary user
+// (nobody) there, so the folder's permissions count. The scratch folder is opened
+// to that user for reading.
+TNewProjectResult CreateAsOrdinaryUser(CreationFixture& f, const TNewProjectRequest& r) {
+  if (::geteuid() != 0) return f.Create(r);
+  constexpr uid_t kNobody = 65534;
+  ::chmod(f.Temp.path().c_str(), 0755);
+  if (::seteuid(kNobody) != 0) ADD_FAILURE() << "cannot act as an ordinary user";
+  const TNewProjectResult result = f.Create(r);
+  if (::seteuid(0) != 0) ADD_FAILURE() << "cannot become the superuser again";
+  return result;
+}
+
 TEST(ProjectTimestamp, NumbersWithoutLeadingZerosJoinedByDashes) {
   EXPECT_EQ(ProjectTimestamp(Time(2024, 3, 7, 14, 5, 9)), "2024-3-7-14-5-9");
   EXPECT_EQ(ProjectTimestamp(Time(2024, 12, 31, 23, 59, 59)), "2024-12-31-23-59-59");
@@ -118,9 +134,10 @@ TEST(CreateProject, NamesThePlacesAndCopiesTheMainImage) {
       {"Pics/Sunset.jpg", "/Mosaics/", "Mosaics/Sunset-2024-3-7-14-5-9", "mainimage.jpg"},
       {"Pics/Beach.JPG", "/Mosaics/", "Mosaics/Beach-2024-3-7-14-5-9", "mainimage.JPG"},
       {"Pics/my.photo.bmp", "/Mosaics/", "Mosaics/my.photo-2024-3-7-14-5-9", "mainimage.bmp"},
-      // Only the folder part of the box counts.
-      {"Pics/Sunset.jpg", "/Mosaics", "Sunset-2024-3-7-14-5-9", "mainimage.jpg"},
-      {"Pics/Sunset.jpg", "/Mosaics/half-typed", "Mosaics/Sunset-2024-3-7-14-5-9", "mainimage.jpg"},
+      // A typed folder is the folder, with or without the separator at its end.
+      {"Pics/Sunset.jpg", "/Mosaics", "Mosaics/Sunset-2024-3-7-14-5-9", "mainimage.jpg"},
+      {"Pics/Sunset.jpg", "/Mosaics//", "Mosaics/Sunset-2024-3-7-14-5-9", "mainimage.jpg"},
+      {"Pics/Sunset.jpg", "/Mosaics/../Mosaics", "Mosaics/Sunset-2024-3-7-14-5-9", "mainimage.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mainImage) + " in " + c.box);
@@ -206,6 +223,7 @@ TEST(CreateProject, RefusesWithoutWritingAnything) {
     const char* name;
     void (*change)(CreationFixture&, TNewProjectRequest&);
     const char* errorPart;
+    bool asOrdinaryUser = false;
   };
   const std::vector<Case> cases = {
       {"main image missing",
@@ -245,8 +263,32 @@ TEST(CreateProject, RefusesWithoutWritingAnything) {
          WriteText(f.Library / kFileListFileName, "garbage\r\n");
        },
        "corrupt"},
-      {"box without a folder",
-       [](CreationFixture&, TNewProjectRequest& r) { r.ProjectDirBox = "Mosaics"; }, "names no folder"},
+      {"empty box", [](CreationFixture&, TNewProjectRequest& r) { r.ProjectDirBox.clear(); },
+       "the project directory is empty"},
+      {"box without a full path",
+       [](CreationFixture&, TNewProjectRequest& r) { r.ProjectDirBox = "Mosaics"; },
+       "\"Mosaics\" is not a full path"},
+      // Typed without the separator: not made beside it in the folder above.
+      {"typed folder that does not exist",
+       [](CreationFixture& f, TNewProjectRequest& r) { r.ProjectDirBox = (f.Temp / "Mosaics" / "new").string(); },
+       "Mosaics/new\" does not exist. Create it or choose another folder."},
+      {"missing parent folders",
+       [](CreationFixture& f, TNewProjectRequest& r) {
+         r.ProjectDirBox = (f.Temp / "nowhere" / "deeper").string() + "/";
+       },
+       "does not exist"},
+      {"box names a file",
+       [](CreationFixture& f, TNewProjectRequest& r) { r.ProjectDirBox = f.MainImage; },
+       "Sunset.jpg\" is a file, not a folder."},
+      {"box names a file, with a separator",
+       [](CreationFixture& f, TNewProjectRequest& r) { r.ProjectDirBox = f.MainImage + "/"; },
+       "Sunset.jpg/\" is a file, not a folder."},
+      {"read-only folder",
+       [](CreationFixture& f, TNewProjectRequest& r) {
+         ::chmod((f.Temp / "Mosaics").c_str(), 0555);
+         r.ProjectDirBox = (f.Temp / "Mosaics").string();
+       },
+       "Mosaics\" cannot be written (Permission denied). Choose another folder.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +299,7 @@ TEST(CreateProject, RefusesWithoutWritingAnything) {
     c.change(f, r);
     const Names before = Tree(f.Temp.path());
 
-    const TNewProjectResult result = f.Create(r);
+    const TNewProjectResult result = c.asOrdinaryUser ? CreateAsOrdinaryUser(f, r) : f.Create(r);
     EXPECT_FALSE(result.Created);
     EXPECT_NE(result.Error.find(c.errorPart), std::string::npos) << result.Error;
     EXPECT_EQ(Tree(f.Temp.path()), before);
@@ -309,15 +351,6 @@ TEST(CreateProject, ProjectsWithinOneSecondGetFoldersOfTheirOwn) {
   const TNewProjectResult later = f.Create(other, Time(2024, 3, 7, 14, 5, 10));
   ASSERT_TRUE(later.Created);
   EXPECT_EQ(later.Folder, mosaics / "Sunset-2024-3-7-14-5-10");
-}
-
-TEST(CreateProject, MissingParentFolderRaisesAndLeavesNothing) {
-  CreationFixture f;
-  TNewProjectRequest r = f.Request();
-  r.ProjectDirBox = (f.Temp / "nowhere" / "deeper").string() + "/";
-  const Names before = Tree(f.Temp.path());
-  EXPECT_THROW(f.Create(r), fs::filesystem_error);
-  EXPECT_EQ(Tree(f.Temp.path()), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -248,6 +249,30 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
     QTest::keyClick(&Form(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_TRUE(SameBytes(State().OutputBitmap, edited));
   EXPECT_TRUE(Form().isWindowModified());
+}
+
+// The picker opens beside the cell picked, on the screen, never over the cell, also
+// when the main window is small and the picker wider than it.
+TEST_F(CellToolsTest, PickerOpensBesideTheCellItWorksOn) {
+  Find<QToolButton>(Form(), "btcgtile")->click();
+  auto& picker = desktop_->CellPicker();
+  const QRect screen = Form().screen()->availableGeometry();
+  Form().resize(300, 250);
+  for (const QPoint windowAt : {screen.topLeft() + QPoint(100, 100), screen.center()}) {
+    Form().move(windowAt);
+    for (const int cell : {0, 6, 11}) {
+      SCOPED_TRACE(QString("window at %1,%2, cell %3").arg(windowAt.x()).arg(windowAt.y()).arg(cell).toStdString());
+      const TRect inside = Inside(cell);
+      Click(QPoint(inside.Left + 4, inside.Top + 4));
+      ASSERT_TRUE(picker.isVisible());
+      const TRect bounds = Cell(cell).Bounds;  // one page, view origin 0
+      const QRect cellOnScreen = Form().ViewRectOnScreen(bounds);
+      EXPECT_FALSE(picker.frameGeometry().intersects(cellOnScreen))
+          << "picker " << picker.frameGeometry().x() << "," << picker.frameGeometry().y()
+          << " cell " << cellOnScreen.x() << "," << cellOnScreen.y();
+      EXPECT_TRUE(screen.contains(picker.frameGeometry()));
+    }
+  }
 }
 
 TEST_F(CellToolsTest, SavedEditSurvivesReopening) {

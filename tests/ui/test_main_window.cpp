@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 
 #include "library/app_state.h"
@@ -28,6 +30,8 @@
 #include "core/project_folders.h"
 #include "render/project_api.h"
 #include "render/support_job_fixture.h"
+#include "ui/tools/cell_pen_window.h"
+#include "ui/tools/cell_picker_window.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/workspace/overview_window.h"
 #include "ui/workspace/main_window.h"
@@ -59,6 +63,25 @@ class DesktopTest : public ui_testing::TDesktopTest {
   }
 };
 
+// No window of the program is kept above all others (a question would open behind
+// it); each belongs to the main window, which the window manager keeps it above.
+TEST_F(DesktopTest, NoWindowIsKeptAboveOthers) {
+  int windows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+    SCOPED_TRACE(w->objectName().toStdString());
+    ++windows;
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (w != &Form()) {
+      EXPECT_EQ(w->parentWidget(), &Form());
+    }
+  }
+  EXPECT_GE(windows, 16);
+  for (QWidget* tool : std::initializer_list<QWidget*>{&desktop_->Monitor(), &desktop_->Overview(),
+                                                      &desktop_->CellPicker(), &desktop_->CellPen()})
+    EXPECT_TRUE(tool->isWindow()) << tool->objectName().toStdString();
+}
+
 TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_FALSE(Form().isVisible());
   EXPECT_FALSE(desktop_->Monitor().isVisible());
@@ -72,7 +95,6 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_EQ(desktop_->Monitor().size(), QSize(396, 364));
   EXPECT_EQ(desktop_->Overview().windowTitle(), "OverView");
   EXPECT_EQ(desktop_->Overview().size(), QSize(315, 323));
-  EXPECT_TRUE(desktop_->Overview().windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(desktop_->ScaleZoom().windowTitle(), "Scale Zooming");
 
   // Toolbar: captions in order, every command enabled while no job runs.
@@ -656,6 +678,32 @@ TEST_F(DesktopTest, ClosingDuringAJobAsksAndNoLetsTheJobFinish) {
   EXPECT_TRUE(Form().ClosingFlag());
 }
 
+// A job's questions open over the window the person is using: the main window when it
+// was brought to the front during the job, else the monitor.
+TEST_F(DesktopTest, AJobAsksOverTheWindowInFront) {
+  ShowForm();
+  for (const char* front : {"Form1", "frendermonitor"}) {
+    SCOPED_TRACE(front);
+    QWidget* window = front == std::string("Form1") ? static_cast<QWidget*>(&Form())
+                                                    : static_cast<QWidget*>(&desktop_->Monitor());
+    const QMetaObject::Connection bringToFront = QObject::connect(
+        &desktop_->Monitor(), &ui::TRenderMonitor::stepChanged, [&](const QString& step) {
+          if (step != "Draw Mosaic") return;
+          for (int tries = 0; tries < 100 && QApplication::activeWindow() != window; ++tries) {
+            window->activateWindow();
+            QTest::qWait(10);
+          }
+        });
+    dialogs_.Questions.clear();
+    dialogs_.AskedOver.clear();
+    fixture_.NewProjectState();  // a new project: the job ends with its question
+    LoadAndRender();
+    QObject::disconnect(bringToFront);
+    EXPECT_EQ(dialogs_.Questions, QStringList({"Done|Mosaic Created, Open the output directory?"}));
+    EXPECT_EQ(dialogs_.AskedOver, QStringList({front}));
+  }
+}
+
 TEST_F(DesktopTest, ClosingDuringAJobLeavesTheProjectResumable) {
   fixture_.NewProjectState();
   ShowForm();
@@ -777,8 +825,9 @@ TEST_F(ReopenedPagesTest, ShowsTheFirstPageFromDisk) {
     for (int x = 0; x < small.Width() && !showsPage; ++x)
       showsPage = small.Pixel(x, y) != 0xFF00FF00u && small.Pixel(x, y) != small.Pixel(0, 0);
   EXPECT_TRUE(showsPage);
-  // At the main window's top-right corner, below the tool bar's buttons.
-  EXPECT_EQ(overview.frameGeometry().right(), Form().frameGeometry().right());
+  // The screen (800 x 600) has no room beside the main window: at the screen's right
+  // edge, level with the view, below the tool bar's buttons.
+  EXPECT_EQ(overview.frameGeometry().right(), overview.screen()->availableGeometry().right());
   const QWidget* view = Form().findChild<QWidget*>("Workpanel");
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(overview.frameGeometry().top(), view->mapToGlobal(QPoint(0, 0)).y());

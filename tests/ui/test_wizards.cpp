@@ -452,6 +452,38 @@ TEST_F(WizardTest, CreateIsRefusedWithoutPicturesOrMainImage) {
   EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
 }
 
+// A folder typed into "Project Directory" is the folder the project is made in, with
+// or without a separator at its end; one that does not exist is refused, naming it,
+// and nothing is made, neither in it nor beside it.
+TEST_F(WizardTest, TypedProjectDirectoryIsTheFolder) {
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);
+  const fs::path typed = projects_ / "typed";
+  auto* box = Find<QLineEdit>(Panel(), "edprojectdir");
+  box->clear();
+  QTest::keyClicks(box, QString::fromStdString(typed.string()));
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btcreate"), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.Messages,
+            QStringList({"Caution|The project directory \"" + QString::fromStdString(typed.string()) +
+                         "\" does not exist. Create it or choose another folder."}));
+  EXPECT_TRUE(ProjectFolders().empty());
+  EXPECT_FALSE(fs::exists(typed));
+  EXPECT_TRUE(Panel().isVisible());
+  EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
+
+  fs::create_directory(typed);
+  dialogs_.Messages.clear();
+  QTest::mouseClick(Find<QPushButton>(Panel(), "btcreate"), Qt::LeftButton);
+  EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
+  ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  EXPECT_EQ(ProjectFolders(), std::vector<fs::path>{typed});
+  std::vector<fs::path> made;
+  for (const auto& e : fs::directory_iterator(typed)) made.push_back(e.path());
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(fs::path(desktop_->State().CurrentProject.Projectpath), made[0]);
+  EXPECT_TRUE(fs::is_regular_file(made[0] / "output.bmp"));
+}
+
 // Opening the brief shows what creation would collect, worked out on a copy: the
 // working project changes only when "Create Photo Mosaic" collects it.
 TEST_F(WizardTest, TheBriefLeavesTheWorkingProjectAsItWas) {

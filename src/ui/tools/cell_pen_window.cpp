@@ -23,7 +23,8 @@ TCellPenWindow::TCellPenWindow(TAppState& state, IViewToolHost& host, QWidget* p
     : QDialog(parent), state_(state), host_(host) {
   setObjectName("fpentile");
   setWindowTitle("Tile Pen ");
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+  // Above the main window, its parent, and below the questions any window asks.
+  setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
   setModal(false);
   setFixedSize(kClientWidth, kClientHeight);
 

@@ -10,6 +10,7 @@
 #include "ui/widgets/bitmap_view.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/place_beside.h"
 
 namespace tessaro::ui {
 
@@ -28,7 +29,8 @@ TCellPickerWindow::TCellPickerWindow(TAppState& state, IViewToolHost& host, QWid
     : QDialog(parent), state_(state), host_(host) {
   setObjectName("ftileimgpicker");
   setWindowTitle("Select one form these images.");
-  setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+  // Above the main window, its parent, and below the questions any window asks.
+  setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
   setModal(false);
   setFixedSize(kClientWidth, kClientHeight);
 
@@ -69,7 +71,14 @@ void TCellPickerWindow::MouseUp(QPoint position, Qt::MouseButton) {
 }
 
 bool TCellPickerWindow::OpenAt(TPoint mosaicPoint) {
-  if (!OpenPicker(state_, picker_, mosaicPoint).Valid()) return false;
+  const TCellLocation cell = OpenPicker(state_, picker_, mosaicPoint);
+  if (!cell.Valid()) return false;
+  // Beside the cell, which stays in sight while its candidates are compared with it.
+  const TRect bounds =
+      state_.CurrentProject.Layers[std::size_t(cell.Layer)].Cells[std::size_t(cell.Index)].Bounds;
+  const TPoint view = MosaicPointOfView(state_, TPoint{0, 0});
+  MoveBeside(*this, host_.ViewRectOnScreen(MakeRect(bounds.Left - view.X, bounds.Top - view.Y,
+                                                    bounds.Right - view.X, bounds.Bottom - view.Y)));
   {
     const QSignalBlocker quiet(ScrollBar1);
     ScrollBar1->setRange(0, PickerScrollMaximum(picker_.CandidateList.Count));

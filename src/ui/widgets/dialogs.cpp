@@ -1,5 +1,6 @@
 #include "ui/widgets/dialogs.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -14,10 +15,21 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 namespace {
 
+// The window that asks, brought to the front, so the dialog it owns opens over it and
+// over everything else of the program.
+QWidget* InFront(QWidget* parent) {
+  QWidget* window = parent ? parent->window() : QApplication::activeWindow();
+  if (window && window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
+  return window;
+}
+
 // Extension matching is case-insensitive, as users of the original platform expect.
 QFileDialog* FileDialog(QWidget* parent, const QString& name, const QString& directory,
                         const QString& filter) {
-  auto* dialog = new QFileDialog(parent, QString(), directory, filter);
+  auto* dialog = new QFileDialog(InFront(parent), QString(), directory, filter);
   dialog->setObjectName(name);
   return dialog;
 }
@@ -68,20 +80,20 @@ QString TQtDialogs::Folder(QWidget* parent, const QString& name, const QString& 
 
 std::optional<QColor> TQtDialogs::Colour(QWidget* parent, const QString& name,
                                          const QColor& initial) {
-  QColorDialog dialog(initial, parent);
+  QColorDialog dialog(initial, InFront(parent));
   dialog.setObjectName(name);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.selectedColor();
 }
 
 bool TQtDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
-  return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(InFront(parent), caption, text, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
 TSaveAnswer TQtDialogs::AskSaveDiscardCancel(QWidget* parent, const QString& text,
                                              const QString& caption) {
-  switch (QMessageBox::question(parent, caption, text,
+  switch (QMessageBox::question(InFront(parent), caption, text,
                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                 QMessageBox::Save)) {
     case QMessageBox::Save: return TSaveAnswer::Save;
@@ -92,7 +104,7 @@ TSaveAnswer TQtDialogs::AskSaveDiscardCancel(QWidget* parent, const QString& tex
 
 TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text,
                                    const QString& caption) {
-  switch (QMessageBox::question(parent, caption, text,
+  switch (QMessageBox::question(InFront(parent), caption, text,
                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                 QMessageBox::Cancel)) {
     case QMessageBox::Yes:
@@ -106,6 +118,7 @@ TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text,
 
 void TQtDialogs::Message(QWidget* parent, const QString& text, const QString& caption) {
   // A refusal or a failure must not look like a notice: its caption picks the icon.
+  parent = InFront(parent);
   if (caption == QLatin1String("Error"))
     QMessageBox::critical(parent, caption, text);
   else if (caption == QLatin1String("Caution"))
@@ -137,6 +150,11 @@ QString WithDefaultSuffix(const QString& file, const QString& filter) {
 QString SaveFileAs(IDialogs& dialogs, QWidget* parent, const QString& name,
                    const QString& directory, const QString& filter) {
   return WithDefaultSuffix(dialogs.SaveFile(parent, name, directory, filter), filter);
+}
+
+QWidget* QuestionParent(QWidget* fallback) {
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : fallback;
 }
 
 void OpenOnDesktop(IDialogs& dialogs, QWidget* parent, const QString& path) {

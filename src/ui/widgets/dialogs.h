@@ -2,6 +2,10 @@
 // small interface: the program shows Qt dialogs (TQtDialogs), tests answer with
 // scripted replies, so every command runs offscreen without a person.
 //
+// Every dialog opens in front of the window that asks: parent's window is raised and
+// activated first, and the dialog is its transient, so no other window of the program
+// can hide it. A null parent stands for the active window.
+//
 // Every dialog call names the dialog (its objectName in the window: "opdlg", "svbmp",
 // "cldlg", ...), which is how a scripted reply finds its question. An empty string or
 // an empty optional means the user cancelled.
@@ -61,6 +65,10 @@ QString WithDefaultSuffix(const QString& file, const QString& filter);
 // SaveFile with WithDefaultSuffix applied; empty when cancelled.
 QString SaveFileAs(IDialogs& dialogs, QWidget* parent, const QString& name,
                    const QString& directory, const QString& filter);
+
+// The window a question of a running job is asked over: the program's active window
+// (the one the person looks at), else fallback.
+QWidget* QuestionParent(QWidget* fallback);
 
 // OpenWithDesktop, telling the user with the path when it fails (a desktop without a
 // file manager or PDF reader only writes to stderr).

@@ -1,5 +1,7 @@
 #include "ui/widgets/scripted_dialogs.h"
 
+#include <QWidget>
+
 namespace tessaro::ui {
 
 QString TScriptedDialogs::Next(const QString& name) {
@@ -42,8 +44,15 @@ std::optional<QColor> TScriptedDialogs::Colour(QWidget*, const QString&, const Q
   return c;
 }
 
-bool TScriptedDialogs::AskYesNo(QWidget*, const QString& text, const QString& caption) {
+namespace {
+
+QString WindowName(const QWidget* parent) { return parent ? parent->window()->objectName() : QString(); }
+
+}  // namespace
+
+bool TScriptedDialogs::AskYesNo(QWidget* parent, const QString& text, const QString& caption) {
   Questions << caption + "|" + text;
+  AskedOver << WindowName(parent);
   const auto it = Answers.find(text);
   return it != Answers.end() && it->second;
 }
@@ -65,8 +74,9 @@ TAnswer TScriptedDialogs::AskYesNoCancel(QWidget*, const QString& text, const QS
   return next;
 }
 
-void TScriptedDialogs::Message(QWidget*, const QString& text, const QString& caption) {
+void TScriptedDialogs::Message(QWidget* parent, const QString& text, const QString& caption) {
   Messages << caption + "|" + text;
+  AskedOver << WindowName(parent);
 }
 
 bool TScriptedDialogs::OpenWithDesktop(const QString& path) {

@@ -29,13 +29,13 @@ class TScriptedDialogs final : public IDialogs {
                    const QString& filter) override;
   QString Folder(QWidget*, const QString& name, const QString& directory) override;
   std::optional<QColor> Colour(QWidget*, const QString& name, const QColor& initial) override;
-  bool AskYesNo(QWidget*, const QString& text, const QString& caption) override;
+  bool AskYesNo(QWidget* parent, const QString& text, const QString& caption) override;
   // The next of SaveAnswers (none left: Cancel).
   TSaveAnswer AskSaveDiscardCancel(QWidget*, const QString& text,
                                    const QString& caption) override;
   // Answered from Choices in order; when it is empty, No.
   TAnswer AskYesNoCancel(QWidget*, const QString& text, const QString& caption) override;
-  void Message(QWidget*, const QString& text, const QString& caption) override;
+  void Message(QWidget* parent, const QString& text, const QString& caption) override;
   // Recorded in Opened; fails when DesktopOpens is false.
   bool OpenWithDesktop(const QString& path) override;
 
@@ -46,6 +46,9 @@ class TScriptedDialogs final : public IDialogs {
   std::deque<TAnswer> Choices;      // the three-way questions' answers, in order
   QStringList Messages;             // "caption|text"
   QStringList Questions;            // "caption|text"
+  // The objectName of the window each yes/no question and message was asked over, in
+  // the order asked ("" for none).
+  QStringList AskedOver;
   QStringList Opened;               // paths handed to the desktop
   bool DesktopOpens = true;
   QStringList DialogDirectories;    // "name|directory|filter" of every file dialog

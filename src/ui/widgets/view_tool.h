@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <Qt>
 
 #include "engine/cell_edit_record.h"
@@ -38,6 +39,9 @@ class IViewToolHost {
   virtual void CellEdited(TCellEdit edit) = 0;
   // True (after saying so) while a job runs: the cells are the job's then.
   virtual bool RefuseDuringJob() = 0;
+  // Where a rectangle of view pixels lies on the desktop, so a tool window can open
+  // beside the cell it works on.
+  virtual QRect ViewRectOnScreen(const TRect& viewPixels) const = 0;
 };
 
 }  // namespace tessaro::ui

@@ -9,6 +9,7 @@
 #include "library/app_state.h"
 #include "render/mosaic_size.h"
 #include "render/panel_project.h"
+#include "render/project_creation.h"
 #include "ui/pages/cell_size_page.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/mosaic_size_page.h"
@@ -213,6 +214,11 @@ bool TModePanel::CreateProject() {
       PanelProjectInput(mainImage_->Values(), pictures_->Values(), output_->Values());
   in.Mode = mode_;
   FillCreateControls(in.Controls);
+  // Before any question about the cells: a folder that cannot take the project ends it.
+  if (const std::string error = ProjectFolderError(in.Controls.ProjectDirBox); !error.empty()) {
+    dialogs_.Message(this, Q(error), Q(LangText(9864234)));
+    return false;
+  }
   if (!AskRepeatCapacity(in)) return false;
   // The checks and the creation are the engine's.
   return FinishCreation(CreatePanelProject(state_, wizard_, in, LocalTimeNow()), dialogs_, jobs_,

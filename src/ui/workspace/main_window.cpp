@@ -39,6 +39,7 @@
 #include "ui/widgets/job_runner.h"
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
+#include "ui/widgets/place_beside.h"
 #include "ui/tools/fast_change_tool.h"
 #include "ui/workspace/cell_edit_command.h"
 #include "ui/workspace/mosaic_view.h"
@@ -465,6 +466,13 @@ QSize TMainWindow::ViewPixels() const {
   return QSize(int(Workpanel->width() * dpr), int(Workpanel->height() * dpr));
 }
 
+QRect TMainWindow::ViewRectOnScreen(const TRect& viewPixels) const {
+  const qreal dpr = Workpanel->devicePixelRatioF();
+  const QPoint topLeft(int(viewPixels.Left / dpr), int(viewPixels.Top / dpr));
+  return QRect(Workpanel->mapToGlobal(topLeft),
+               QSize(int(viewPixels.Width() / dpr), int(viewPixels.Height() / dpr)));
+}
+
 void TMainWindow::RefreshView() {
   const QSize view = ViewPixels();
   if (!UpdateViewCache(state_, view.width(), view.height())) return;
@@ -603,13 +611,14 @@ void TMainWindow::SaveBitmapCommand() {
 
 void TMainWindow::OverviewCommand() {
   if (!overview_) return;
-  // At the main window's top-right corner, below its tool bar: clear of the monitor,
-  // the zoom dialog and the buttons. Placed once shown, when its frame is known.
-  const bool opening = !overview_->isVisible();
+  // Beside the main window, level with the view; where the screen has no room beside
+  // it, over as little of it as can be, which keeps it off the dialogs centred on it.
+  if (!overview_->isVisible()) {
+    const QRect frame = frameGeometry();
+    const QPoint viewTop = Workpanel->mapToGlobal(QPoint(0, 0));
+    MoveBeside(*overview_, QRect(QPoint(frame.left(), viewTop.y()), frame.bottomRight()));
+  }
   overview_->show();
-  if (opening)
-    overview_->move(frameGeometry().right() + 1 - overview_->frameGeometry().width(),
-                    Workpanel->mapToGlobal(QPoint(0, 0)).y());
   overview_->raise();
   overview_->DrawOverview();
 }

@@ -107,6 +107,7 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void ShowStatusPanels() override;
   void CellEdited(TCellEdit edit) override;
   bool RefuseDuringJob() override;
+  QRect ViewRectOnScreen(const TRect& viewPixels) const override;
 
   // Cell information for the view position: selects the cell, fills the panels.
   void ShowCellInfoAt(QPoint position);

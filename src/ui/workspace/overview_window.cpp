@@ -38,7 +38,7 @@ class TOverviewImage final : public QWidget {
 };
 
 TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), state_(state), dialogs_(dialogs) {
+    : QDialog(parent, Qt::Tool), state_(state), dialogs_(dialogs) {
   setObjectName("foverview");
   setWindowTitle("OverView");
   resize(315, 323);

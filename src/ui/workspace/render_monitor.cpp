@@ -24,8 +24,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, 
 }  // namespace
 
 TRenderMonitor::TRenderMonitor(TAppState& state, IDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint),
+    // Kept above the main window, its parent, by the window manager; a question in
+    // front of it can then be seen.
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       state_(state),
       dialogs_(dialogs) {
   setObjectName("frendermonitor");
@@ -82,12 +83,13 @@ void TRenderMonitor::Log(const std::string& line) { rendermemo->appendPlainText(
 
 void TRenderMonitor::ProcessMessages() { QCoreApplication::processEvents(); }
 
+// The job's questions open over the window the person is using, not behind it.
 bool TRenderMonitor::Ask(const std::string& text, const std::string& caption) {
-  return dialogs_.AskYesNo(this, Q(text), Q(caption));
+  return dialogs_.AskYesNo(QuestionParent(this), Q(text), Q(caption));
 }
 
 void TRenderMonitor::Message(const std::string& text, const std::string& caption) {
-  dialogs_.Message(this, Q(text), Q(caption));
+  dialogs_.Message(QuestionParent(this), Q(text), Q(caption));
 }
 
 void TRenderMonitor::RefreshView() { emit refreshViewRequested(); }
