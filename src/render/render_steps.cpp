@@ -17,6 +17,7 @@
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
+#include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 
@@ -68,6 +69,8 @@ TBitmap32 DecodeMainImage(const std::string& file) {
   const TPictureLoad load = LoadPicture(picture, file);
   if (load == TPictureLoad::Missing)
     throw TRenderError("The main image " + file + " cannot be opened");
+  if (load == TPictureLoad::TooLarge)
+    throw TRenderError("The main image " + file + " cannot be used: it has " + TooManyPixelsText());
   if (load == TPictureLoad::Damaged)
     throw TRenderError("The main image " + file + " cannot be decoded: it is damaged or cut short");
   if (load != TPictureLoad::Decoded || picture.Empty())
@@ -142,9 +145,7 @@ void BuildImageLibrary(TAppState& state, IJobProgress& progress) {
   const int undecoded = p.AllowRotation ? ComputeLibrarySignaturesRotated(state, progress)
                                         : ComputeLibrarySignatures(state, progress);
   progress.SetPercent(0);
-  if (undecoded > 0)
-    progress.Log("Pictures that cannot be decoded: " + std::to_string(undecoded) +
-                 " (skipped: each takes the signature of the picture before it)");
+  if (undecoded > 0) progress.Log(UndecodablePicturesText(undecoded));
   progress.Log("Initalize image lib.............Done");
   progress.Log("============ Saving  image lib ============");
 
