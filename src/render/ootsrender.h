@@ -81,6 +81,7 @@ struct TRenderJobResult {
   std::string FailedStep;  // the step's name ("image Lib", "Pattern", "Rendering",
                            // "Draw Mosaic", "Statistics", ...) when it did not
   std::string Error;       // what failed, for the user
+  bool Cancelled = false;  // the user said No to drawing without missing pictures
   // The cells of the active layers once the job's steps have run, and those of them
   // without a picture (not assigned, or a picture index outside the signature table);
   // both 0 for a tile preview and for a job that read no cells. A job that leaves

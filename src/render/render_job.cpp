@@ -296,6 +296,10 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
       WriteStatistics(state);
       progress.Log("Final Step: Generate the Construction plan");
     }
+  } catch (const TDrawingCancelled& e) {
+    result.FailedStep = step.Current();
+    result.Error = e.what();
+    result.Cancelled = true;
   } catch (const std::exception& e) {
     result.FailedStep = step.Current();
     result.Error = e.what();

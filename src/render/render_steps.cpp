@@ -44,21 +44,20 @@ void AdvanceStage(TtsProject07& project, std::int32_t stage) {
 
 }  // namespace render_detail
 
-namespace {
-
-// True when at least one picture of the list decodes. Stops at the first that does,
-// so a usable list costs one extra decode.
-bool AnyPictureDecodes(const std::vector<std::string>& list) {
+bool render_detail::AnyPictureDecodes(const std::vector<std::string>& list) {
   TBitmap32 probe;
   for (const std::string& file : list) {
-    if (DetectPictureType(file) == kPictureNone) continue;
-    LoadPicture(probe, file);
-    if (!probe.Empty()) return true;
+    if (ProbePicture(file) != TPictureLoad::Decoded) continue;
+    if (LoadPicture(probe, file, kSignatureNeed) == TPictureLoad::Decoded) return true;
   }
   return false;
 }
 
-}  // namespace
+std::string render_detail::NoUsablePictureText(std::size_t pictures) {
+  return "None of the " + std::to_string(pictures) +
+         (pictures == 1 ? " picture" : " pictures") + " can be decoded (" + DecodedPictureKinds() +
+         "): they are missing, damaged or of another kind";
+}
 
 TBitmap32 DecodeMainImage(const std::string& file) {
   if (file.empty()) throw TRenderError("The project names no main image");
@@ -137,9 +136,8 @@ void BuildImageLibrary(TAppState& state, IJobProgress& progress) {
   }
   if (state.RenderCellImgList.empty())
     throw TRenderError("The project lists no picture for the cells (imglist.lst is empty)");
-  if (!AnyPictureDecodes(state.RenderCellImgList))
-    throw TRenderError("None of the project's " + std::to_string(state.RenderCellImgList.size()) +
-                       " pictures can be decoded (JPEG, BMP, PNG, TIFF, WebP, HEIC)");
+  if (!render_detail::AnyPictureDecodes(state.RenderCellImgList))
+    throw TRenderError(render_detail::NoUsablePictureText(state.RenderCellImgList.size()));
 
   progress.Log("Initalize image lib.............Start");
   const int undecoded = p.AllowRotation ? ComputeLibrarySignaturesRotated(state, progress)
