@@ -30,9 +30,11 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 
 TCellPictureCheck FindUnreadableCellPictures(TAppState& state) {
   TLibrarySignatureTables& tables = state.Library;
-  const std::int32_t pictures = std::clamp<std::int32_t>(tables.LibImageCount, 0, kLibImageCapacity);
-  const std::int32_t listed =
-      std::min<std::int32_t>(pictures, std::int32_t(state.RenderCellImgList.size()));
+  // The cells are drawn from the picture list, whether or not the signatures are loaded.
+  const std::int32_t listed = std::int32_t(
+      std::min<std::size_t>(state.RenderCellImgList.size(), std::size_t(kLibImageCapacity)));
+  const std::int32_t pictures = std::max(
+      listed, std::clamp<std::int32_t>(tables.LibImageCount, 0, kLibImageCapacity));
   std::vector<std::uint8_t> unreadable(std::size_t(pictures), 0);
   // A signature without a file in the list has no picture to draw either.
   for (std::int32_t k = listed; k < pictures; ++k) unreadable[std::size_t(k)] = 1;
@@ -108,6 +110,12 @@ TCellPictureCheck CheckCellPicturesBeforeDrawing(TAppState& state, IJobProgress&
                              " that can no longer be read: " + NamedFiles(check);
   progress.Log(counts);
 
+  // The replacement needs the signatures; a project only opened has not read them.
+  if (state.Library.LibImageCount != std::int32_t(state.RenderCellImgList.size())) {
+    const std::vector<std::uint8_t> unreadable = state.Library.Unreadable;
+    LoadLibraryInfo(state);
+    state.Library.Unreadable = unreadable;
+  }
   const std::int32_t pictures = std::clamp<std::int32_t>(state.Library.LibImageCount, 0, kLibImageCapacity);
   bool anyReadable = false;
   for (std::int32_t k = 0; k < pictures && !anyReadable; ++k)
