@@ -278,7 +278,10 @@ void TPicturesPage::RefreshOwnList() {
 bool TPicturesPage::RefuseAtLimit() {
   // A page without own pictures takes none.
   if (!myphotolist) return true;
-  if (!OwnPictureLimitReached(SelectedTotal())) return false;
+  // The limit is on the files listed, readable or not.
+  const std::int64_t listed =
+      SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()), ownPictures_.size());
+  if (!OwnPictureLimitReached(listed)) return false;
   dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
   return true;
 }
