@@ -20,12 +20,12 @@ constexpr const char* kUsage =
     "                       [--seed N] [--set FIELD=VALUE]... [--yes] [DECODING]\n"
     "       tessaro-cli render FILE.TS8 [--seed N] [--yes] [DECODING]\n"
     "       tessaro-cli redraw FILE.TS8 [--yes] [DECODING]\n"
-    "       tessaro-cli page FILE.TS8 COL ROW [DECODING]\n"
+    "       tessaro-cli page FILE.TS8 COL ROW [--yes] [DECODING]\n"
     "       tessaro-cli tileplan FILE.TS8 [--folder DIR] [--names 0|1|2]\n"
     "       tessaro-cli demo [--out-dir DIR] [--seed N] [--yes]\n"
     "       tessaro-cli movie FILE.TS8 [--seconds S] [--fps R] [--cell-frames L] [--zoom Z]\n"
     "                       [--line-zoom K] [--bmp | --quality Q] [--folder DIR]\n"
-    "                       [--video FILE [--video-size WxH]]\n"
+    "                       [--video FILE [--video-size WxH]] [--yes]\n"
     "       tessaro-cli export FILE.TS8 --to FILE [--quality Q]\n"
     "       tessaro-cli export FILE.TS8 --deepzoom DIR [--quality Q] [--png-tiles] [--tile-size N]\n"
     "       tessaro-cli signature FILE...\n"
@@ -70,7 +70,10 @@ constexpr const char* kUsage =
     "--picture-cache MB sets how much memory that may take (default 256; 0 keeps none).\n"
     "DECODING is [--full-size-decode] [--picture-cache MB].\n"
     "\n"
-    "Questions the job asks are answered No, or Yes with --yes. Progress goes to standard\n"
+    "Questions the job asks are answered No, or Yes with --yes. Before cells are drawn\n"
+    "(new, render, redraw, page, movie) the pictures they show are checked: when some can\n"
+    "no longer be read the command stops with status 1 and changes nothing, unless --yes\n"
+    "gives those cells the best picture that can still be read. Progress goes to standard\n"
     "error; the project folder (demo: the output.bmp; movie: the frame folder or video;\n"
     "export: the picture or index.html) is the last line of standard output.\n"
     "Exit status: 0 done, 1 a step failed or an input is unusable, 2 usage error.\n";
@@ -268,6 +271,7 @@ TParseResult ParseRedraw(const std::vector<std::string>& args) {
 TParseResult ParsePage(const std::vector<std::string>& args) {
   TPageCommand c;
   std::vector<TOptionRule> rules = {
+      {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
   };
   AddDecodeRules(rules, c.Decode);
   std::vector<std::string> positionals;
@@ -340,6 +344,7 @@ TParseResult ParseMovie(const std::vector<std::string>& args) {
       {"--folder", true, [&](std::string_view v) { c.Settings.Folder = std::string(v); return std::string(); }},
       {"--video", true, [&](std::string_view v) { c.Settings.VideoFile = std::string(v); return std::string(); }},
       {"--video-size", true, [&](std::string_view v) { return ParseSize("--video-size", v, videoSize); }},
+      {"--yes", false, [&](std::string_view) { c.Yes = true; return std::string(); }},
   };
   std::vector<std::string> positionals;
   std::string error = ParseOptions(args, 1, rules, positionals);

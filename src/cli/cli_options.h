@@ -66,6 +66,7 @@ struct TRedrawCommand {
 struct TPageCommand {
   std::string Project;
   int Col = 0, Row = 0;
+  bool Yes = false;
   TDecodeOptions Decode;
 };
 
@@ -84,6 +85,7 @@ struct TDemoCommand {
 struct TMovieCommand {
   std::string Project;
   TMovieSettings Settings;  // Folder empty: the project folder's "mosaicani"
+  bool Yes = false;
 };
 
 struct TExportCommand {

@@ -56,6 +56,8 @@ int Guarded(TTerminalProgress& progress, F&& body) {
   } catch (const TCliFailure& f) {
     error = f.Text;
     status = f.Status;
+  } catch (const TDrawingCancelled& e) {
+    error = std::string(e.what()) + " (--yes draws anyway)";
   } catch (const TPageOutsideError& e) {
     // The page numbers are the command line's: a usage error found only now.
     error = e.what();
@@ -114,6 +116,7 @@ void UseMapPainting(const std::string& file, const char* option, TBitmap32& map,
 void RunJob(TAppState& state, TTerminalProgress& progress,
             TRenderJobResult (*job)(TAppState&, IJobProgress&)) {
   const TRenderJobResult result = job(state, progress);
+  if (result.Cancelled) Fail(result.Error + " (--yes draws anyway)");
   if (!result.Finished)
     Fail("the render job stopped in step \"" + result.FailedStep + "\"" +
          (result.Error.empty() ? std::string() : ": " + result.Error));
@@ -286,7 +289,7 @@ int RunRedraw(const TRedrawCommand& command) {
 
 int RunPage(const TPageCommand& command) {
   ApplyDecodeOptions(command.Decode);
-  TTerminalProgress progress(stderr, false);
+  TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
     OpenProjectFile(*state, command.Project);
@@ -364,7 +367,7 @@ int RunSignature(const TSignatureCommand& command) {
 }
 
 int RunMovie(const TMovieCommand& command) {
-  TTerminalProgress progress(stderr, false);
+  TTerminalProgress progress(stderr, command.Yes);
   return Guarded(progress, [&] {
     auto state = NewState(std::nullopt);
     OpenProjectFile(*state, command.Project);

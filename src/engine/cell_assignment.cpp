@@ -103,7 +103,8 @@ int Percent(std::int64_t done, std::int64_t whole) {
 // ---- Single-cell operations ----------------------------------------------------------------
 
 TCellLocation FindBestCellIn(TAssignContext* ctx, TAppState& state, int picture) {
-  if (picture < 0 || picture >= MatchedPictureCount(state)) return {};
+  if (picture < 0 || picture >= MatchedPictureCount(state) || PictureLeftOut(state.Library, picture))
+    return {};
   TtsProject07& project = state.CurrentProject;
   const std::int64_t total = ctx ? std::int64_t(ctx->Cells.size()) : ActiveCellCount(project, 1, 7);
   const std::int64_t start = state.Rng.Random(int(total));
@@ -247,7 +248,15 @@ void AssignByPictureIn(TAssignContext& ctx, IJobProgress* progress) {
   TAppState& state = ctx.State;
   TtsProject07& project = state.CurrentProject;
   const std::int64_t cells = std::int64_t(ctx.Cells.size());
-  const std::int64_t pictures = MatchedPictureCount(state);
+  const std::int32_t matched = MatchedPictureCount(state);
+  // Pictures left out (undecodable, unreadable) get no cell, so they count for nothing
+  // in the rounds either.
+  std::vector<std::int32_t> usable;
+  usable.reserve(std::size_t(matched));
+  for (std::int32_t p = 0; p < matched; ++p)
+    if (!PictureLeftOut(state.Library, p)) usable.push_back(p);
+  const std::int64_t pictures = std::int64_t(usable.size());
+  if (pictures == 0) return;
 
   std::int64_t rounds = project.UseAllPhotos ? 1 : 0;
   if (project.LimitRepeat && project.MinRepeatTimes > rounds) rounds = project.MinRepeatTimes;
@@ -261,7 +270,7 @@ void AssignByPictureIn(TAssignContext& ctx, IJobProgress* progress) {
   const std::int64_t last = rounds * pictures;
   TReportPacer pacer(progress);
   for (std::int64_t round = 0; round < rounds; ++round) {
-    for (std::int32_t p = 0; p < pictures; ++p) {
+    for (const std::int32_t p : usable) {
       AssignPictureToBestCellIn(&ctx, state, p);
       ++done;
       if (progress && (pacer.Due() || done == last)) {

@@ -105,6 +105,22 @@ std::int32_t ComputeUsablePictures(TAppState& state, const TMosaicCell& cell);
 // Every UsageCount from the assigned cells of the active layers.
 void RecountUsage(TAppState& state);
 
+// Gives cell the picture of candidate c as the picker's pick does: PictureIndex,
+// flips, deviations and MatchDifference from the candidate, the colour corrections
+// and PlainDifference computed for it. Assigned, RotationAngle and the usage counts
+// are the caller's.
+void GiveCandidate(TAppState& state, TMosaicCell& cell, const TCandidate& c);
+
+// Every assigned cell of the active layers whose picture PictureLeftOut marks gets the
+// best picture that is not, as a pick would give it: the first of its unfiltered
+// candidates, searched with the cell counted as free, with the candidate's rotation.
+// When the repeat rules (radius, count, palette) leave a cell no candidate, the best
+// picture without them: a repeated picture is better than an empty cell. Usage counts
+// are recounted afterwards. Returns the cells changed; none when every picture is
+// left out.
+std::vector<TCellLocation> ReplaceLeftOutPictures(TAppState& state, IJobProgress* progress,
+                                    int threadCount = kDefaultAssignThreads);
+
 // ColorDiffR/G/B := the picture's average minus the cell's (the picture's grey for
 // each channel with MonochromeCell) and EnhanceR/G/B := EnhanceShift of each with the
 // project's EnhanceCurve: the colour corrections a chosen picture is drawn with.

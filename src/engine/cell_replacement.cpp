@@ -34,19 +34,8 @@ TCellEdit PickCandidate(TAppState& state, const TCellPicker& picker, std::int32_
   if (!assign_detail::CellAt(state, loc.Layer, loc.Index)) return edit;
 
   TCellChange& change = TouchCell(state, edit, loc);
-  TtsProject07& project = state.CurrentProject;
-  TMosaicCell& cell = CellOf(project, loc);
-  const ImageSignature& signature =
-      state.Library.LibImageInfos[std::size_t(c.PictureIndex)].Signature;
-  cell.PictureIndex = c.PictureIndex;
-  cell.FlipHorz = c.FlipHorz;
-  cell.FlipVert = c.FlipVert;
-  SetColourShifts(cell, signature.Average, cell.Signature.Average, project);
-  cell.MatchDifference = c.Difference;
-  cell.MeanDeviation = c.MeanDeviation;
-  cell.MaxDeviation = c.MaxDeviation;
-  cell.PlainDifference = PlainCompare(signature, cell.Signature, cell.FlipHorz != 0,
-                                      cell.FlipVert != 0, project.MonochromeCell != 0);
+  TMosaicCell& cell = CellOf(state.CurrentProject, loc);
+  GiveCandidate(state, cell, c);
   DrawEditedCell(state, edit, change);
 
   panels[2] = FinalDifferenceText(cell);

@@ -195,6 +195,8 @@ std::int32_t ComputeUsablePicturesIn(TAssignContext* ctx, TAppState& state,
     if (ctx) ctx->UsageFresh = true;
   }
   const std::int32_t pictures = PictureCount(state);
+  for (std::int32_t i = 0; i < pictures; ++i)
+    if (PictureLeftOut(state.Library, i)) usable[i] = 0;
   if (project.LimitRepeat) {
     const LibImageInfo* infos = state.Library.LibImageInfos.data();
     for (std::int32_t i = 0; i < pictures; ++i)

@@ -326,6 +326,20 @@ TDecodeResult LoadBmp(TBitmap32& target, const std::filesystem::path& fileName) 
   }
 }
 
+TDecodeResult ReadBmpHeader(const std::filesystem::path& fileName) {
+  try {
+    std::filebuf f;
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec) ||
+        !f.open(fileName, std::ios::in | std::ios::binary))
+      return {TDecodeStatus::CannotOpen, 0};
+    Layout l;
+    return {ReadLayout(f, l) ? TDecodeStatus::Ok : TDecodeStatus::Invalid, 0};
+  } catch (const std::exception&) {
+    return {TDecodeStatus::Invalid, 0};
+  }
+}
+
 std::int32_t DpiToPixelsPerMetre(int dpi) {
   const double v = std::nearbyint(dpi / 2.54 * 100);
   return std::int32_t(std::clamp(v, double(std::numeric_limits<std::int32_t>::min()),

@@ -38,6 +38,10 @@ constexpr std::uint64_t kMaxRlePixels = std::uint64_t(1) << 28;
 // result is Ok. Never throws.
 TDecodeResult LoadBmp(TBitmap32& target, const std::filesystem::path& fileName);
 
+// The headers and palette only, checked as LoadBmp checks them (the pixel data must
+// lie inside the file). Never throws.
+TDecodeResult ReadBmpHeader(const std::filesystem::path& fileName);
+
 // Print resolution in the header's pixels-per-metre unit: dpi / 2.54 * 100, rounded
 // to nearest with ties to even, clamped to the field's 32-bit range.
 std::int32_t DpiToPixelsPerMetre(int dpi);

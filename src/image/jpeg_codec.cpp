@@ -231,6 +231,27 @@ bool RunDecode(Decoder& d) {
   return true;
 }
 
+// The other function with a setjmp (see ErrorManager): the header only.
+bool RunHeader(Decoder& d) {
+  if (setjmp(d.err.jump)) return false;
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  jpeg_create_decompress(&cinfo);
+  d.src.pub.init_source = InitSource;
+  d.src.pub.fill_input_buffer = FillInputBuffer;
+  d.src.pub.skip_input_data = SkipInputData;
+  d.src.pub.resync_to_restart = jpeg_resync_to_restart;
+  d.src.pub.term_source = TermSource;
+  d.src.file = &d.file;
+  d.src.buffer = d.buffer.data();
+  d.src.startOfFile = true;
+  d.src.hitEnd = false;
+  cinfo.src = &d.src.pub;
+  jpeg_read_header(&cinfo, TRUE);
+  if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixels)
+    Fail(j_common_ptr(&cinfo), JERR_IMAGE_TOO_BIG);
+  return true;
+}
+
 // --- encoding ---------------------------------------------------------------------
 
 struct FileDestination {
@@ -354,9 +375,28 @@ TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
     if (ok && scale) *scale = d.scale;
     KeepSpareBitmap(d.picture);
     if (ok) return {TDecodeStatus::Ok, 0};
+    if (d.err.pub.msg_code == JERR_IMAGE_TOO_BIG) return {TDecodeStatus::TooLarge, JERR_IMAGE_TOO_BIG};
     // Whatever went wrong once the file had ended is reported as the premature end.
     return {TDecodeStatus::Invalid, d.src.hitEnd ? int(JWRN_JPEG_EOF) : d.err.pub.msg_code};
   } catch (const std::exception&) {  // out of memory for the bitmap
+    return {TDecodeStatus::Invalid, JERR_OUT_OF_MEMORY};
+  }
+}
+
+TDecodeResult ReadJpegHeader(const std::filesystem::path& fileName) {
+  try {
+    Decoder d;
+    InstallErrorManager(d.err);
+    d.cinfo.err = &d.err.pub;
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec) ||
+        !d.file.open(fileName, std::ios::in | std::ios::binary))
+      return {TDecodeStatus::CannotOpen, 0};
+    d.buffer.resize(kIoBufferSize);
+    if (RunHeader(d)) return {TDecodeStatus::Ok, 0};
+    if (d.err.pub.msg_code == JERR_IMAGE_TOO_BIG) return {TDecodeStatus::TooLarge, JERR_IMAGE_TOO_BIG};
+    return {TDecodeStatus::Invalid, d.src.hitEnd ? int(JWRN_JPEG_EOF) : d.err.pub.msg_code};
+  } catch (const std::exception&) {
     return {TDecodeStatus::Invalid, JERR_OUT_OF_MEMORY};
   }
 }

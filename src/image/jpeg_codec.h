@@ -31,7 +31,7 @@ namespace tessaro {
 // Largest picture the decoder allocates: 2^28 pixels (1 GiB of TColor32, 268
 // megapixels). A JPEG header of a few bytes can claim 65500 x 65500 pixels (16 GiB);
 // no camera or scan the program meets comes near the cap.
-constexpr std::uint64_t kMaxJpegPixels = std::uint64_t(1) << 28;
+constexpr std::uint64_t kMaxJpegPixels = kMaxPicturePixels;
 // More scans than this is not a real progressive file but a decode-time bomb (every
 // scan touches the whole coefficient image); ordinary files have about ten.
 constexpr int kMaxJpegScans = 500;
@@ -39,11 +39,17 @@ constexpr int kMaxJpegScans = 500;
 // Decodes the file into target (via SwapPixels). On failure target is untouched and
 // JpegMessageCode holds libjpeg's code (JERR_IMAGE_TOO_BIG for the pixel cap,
 // JERR_BAD_PROGRESSION for the scan cap, JWRN_JPEG_EOF / JWRN_HIT_MARKER for missing
-// data). A folder or a file that cannot be opened gives CannotOpen. Never throws.
+// data); a picture beyond the pixel cap gives TooLarge. A folder or a file that cannot
+// be opened gives CannotOpen. Never throws.
 // scale, when given, receives the stored size, orientation and DCT scale of a decoded
 // picture (for the decoded-picture cache).
 TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
                        TPictureNeed need = {}, TDecodedScale* scale = nullptr);
+
+// Reads only the file's header: Ok with the stored size when it parses and the size
+// is within kMaxJpegPixels (TooLarge when beyond), Invalid when it does not parse,
+// CannotOpen as LoadJpeg. Never throws.
+TDecodeResult ReadJpegHeader(const std::filesystem::path& fileName);
 
 // The DCT scale denominator (1, 2, 4 or 8) for a stored picture of width x height
 // (upright need already turned to the stored axes): the largest whose ceil-rounded

@@ -40,7 +40,7 @@ TDecodeResult LoadQtPicture(TBitmap32& target, const std::filesystem::path& file
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid() && !SizeAllowed(size.width(), size.height()))
-      return {TDecodeStatus::Invalid, 0};
+      return {TDecodeStatus::TooLarge, 0};
     QImage image;
     if (!reader.read(&image) || image.isNull()) return {TDecodeStatus::Invalid, 0};
     // 0xFFRRGGBB words: in memory B, G, R, 255, as TColor32.
@@ -60,6 +60,20 @@ TDecodeResult LoadQtPicture(TBitmap32& target, const std::filesystem::path& file
   }
 }
 
+TDecodeResult ReadQtPictureHeader(const std::filesystem::path& fileName) {
+  if (!CanOpen(fileName)) return {TDecodeStatus::CannotOpen, 0};
+  try {
+    QImageReader reader(QString::fromStdString(fileName.string()));
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid()) return {TDecodeStatus::Invalid, 0};
+    if (!SizeAllowed(size.width(), size.height())) return {TDecodeStatus::TooLarge, 0};
+    return {TDecodeStatus::Ok, 0};
+  } catch (const std::exception&) {
+    return {TDecodeStatus::Invalid, 0};
+  }
+}
+
 TDecodeResult LoadHeif(TBitmap32& target, const std::filesystem::path& fileName) {
   if (!CanOpen(fileName)) return {TDecodeStatus::CannotOpen, 0};
   const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
@@ -73,7 +87,7 @@ TDecodeResult LoadHeif(TBitmap32& target, const std::filesystem::path& fileName)
   const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
       rawHandle, heif_image_handle_release);
   if (!SizeAllowed(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())))
-    return {TDecodeStatus::Invalid, 0};
+    return {TDecodeStatus::TooLarge, 0};
   heif_image* rawImage = nullptr;
   // Rotation and mirroring are applied by default: the image comes out upright.
   if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,

@@ -15,6 +15,9 @@
 namespace tessaro {
 
 TDecodeResult LoadQtPicture(TBitmap32& target, const std::filesystem::path& fileName);
+// The header only: Ok when Qt's reader knows the format and reads a size within the
+// pixel cap (TooLarge beyond it).
+TDecodeResult ReadQtPictureHeader(const std::filesystem::path& fileName);
 TDecodeResult LoadHeif(TBitmap32& target, const std::filesystem::path& fileName);
 
 }  // namespace tessaro

@@ -38,6 +38,20 @@ int OtherFormat(const unsigned char* head, std::streamsize n) {
   return kPictureNone;
 }
 
+TPictureLoad LoadOf(TDecodeStatus status) {
+  switch (status) {
+    case TDecodeStatus::Ok:
+      return TPictureLoad::Decoded;
+    case TDecodeStatus::CannotOpen:  // gone between the look at its first bytes and the decode
+      return TPictureLoad::Missing;
+    case TDecodeStatus::TooLarge:
+      return TPictureLoad::TooLarge;
+    case TDecodeStatus::Invalid:
+      break;
+  }
+  return TPictureLoad::Damaged;
+}
+
 }  // namespace
 
 void SetFullSizeDecoding(bool on) { gFullSizeDecoding.store(on, std::memory_order_relaxed); }
@@ -112,8 +126,34 @@ TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileNam
     if (cache) cache->Store(fileName, scale, target);
     return TPictureLoad::Decoded;
   }
-  // Gone between the look at its first bytes and the decode: missing as well.
-  return result.Status == TDecodeStatus::CannotOpen ? TPictureLoad::Missing : TPictureLoad::Damaged;
+  return LoadOf(result.Status);
+}
+
+std::string TooManyPixelsText() {
+  return "more pixels than the program handles (at most 268,435,456, about 16384 x 16384)";
+}
+
+TPictureLoad ProbePicture(const std::filesystem::path& fileName) {
+  std::error_code ec;
+  // A FIFO or device would block the reader; it is no picture anyway.
+  if (!std::filesystem::is_regular_file(fileName, ec)) return TPictureLoad::Missing;
+  switch (DetectPictureType(fileName)) {
+    case kPictureJpeg:
+      return LoadOf(ReadJpegHeader(fileName).Status);
+    case kPictureBmp:
+      return LoadOf(ReadBmpHeader(fileName).Status);
+    case kPicturePng:
+    case kPictureTiff:
+    case kPictureWebp:
+      return LoadOf(ReadQtPictureHeader(fileName).Status);
+    case kPictureHeif:
+      return TPictureLoad::Decoded;
+    default: {
+      std::filebuf f;
+      return f.open(fileName, std::ios::in | std::ios::binary) ? TPictureLoad::NotAPicture
+                                                               : TPictureLoad::Missing;
+    }
+  }
 }
 
 }  // namespace tessaro

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "image/bitmap32.h"
 
@@ -43,7 +44,21 @@ enum class TPictureLoad {
   Missing,      // no such file, or it cannot be opened (a folder, no permission)
   NotAPicture,  // a readable file of no format we read (kPictureNone)
   Damaged,      // a picture format by its first bytes, but the decoder refused it
+  TooLarge,     // a picture of more than kMaxPicturePixels, which no decoder allocates
 };
+
+// The most pixels a picture may have to be decoded: 2^28 (1 GiB of TColor32), the
+// cap every decoder applies before it allocates.
+inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 28;
+// "more pixels than the program handles (at most 268,435,456, about 16384 x 16384)".
+std::string TooManyPixelsText();
+
+// The cheap look at a file that tells whether LoadPicture can be expected to decode
+// it, without decoding it: the file exists, is of a format by its first bytes, and its
+// header (JPEG, BMP, PNG, TIFF, WebP) parses and gives a size within
+// kMaxPicturePixels; HEIF goes by its first bytes only. Decoded means it passed, the
+// other values as LoadPicture gives them. Reads the start of the file only; never throws.
+TPictureLoad ProbePicture(const std::filesystem::path& fileName);
 
 // The size a caller will reduce a picture to, in upright pixels; 0 x 0 asks for the
 // picture at full size. A decoder that can reduce while it decodes (JPEG's DCT
@@ -83,7 +98,7 @@ TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileNam
                          TPictureNeed need = {});
 
 // What the codecs report. The target bitmap is changed only when Status is Ok.
-enum class TDecodeStatus { Ok, CannotOpen, Invalid };
+enum class TDecodeStatus { Ok, CannotOpen, Invalid, TooLarge };
 struct TDecodeResult {
   TDecodeStatus Status = TDecodeStatus::Invalid;
   int JpegMessageCode = 0;  // libjpeg's msg_code when a JPEG decode failed

@@ -179,6 +179,9 @@ void AddPictureFolder(std::vector<std::string>& list, const std::filesystem::pat
                       bool recurse);
 // "Add Files": append, then the own-list rule.
 void AddPictureFiles(std::vector<std::string>& list, const std::vector<std::string>& files);
+// How many of files ProbePicture finds unreadable (missing, no picture, damaged, too
+// large): the own pictures that count for nothing. Probes on the machine's cores.
+std::int64_t CountUnreadablePictures(const std::vector<std::string>& files);
 
 // ---- The project's picture list ----------------------------------------------------
 

@@ -57,19 +57,35 @@ bool LoadIfFile(TBitmap32& target, const std::string& file) {
          LoadPicture(target, file, kSignatureNeed) == TPictureLoad::Decoded;
 }
 
-// The reference: one work bitmap for the whole run, so a picture that cannot be
-// decoded leaves the previous one in place and takes its signatures.
+// A picture that did not decode: marked, with zero signatures, so that nothing of
+// another picture stands in for it.
+void MarkUndecodable(const TRun& run, std::size_t k) {
+  LibImageInfo& info = run.tables.LibImageInfos[k];
+  info.Undecodable = 1;
+  info.Signature = ImageSignature{};
+  if (run.rotated)
+    std::fill(std::begin(run.tables.LibImageDetails[k].Rotated),
+              std::end(run.tables.LibImageDetails[k].Rotated), ImageSignature{});
+}
+
+// The reference: one work bitmap for the whole run.
 int RunSerial(const TRun& run) {
   const bool safe = run.tables.SafeModeRendering != 0;
   TBitmap32 work, turned;
   int undecoded = 0;
   for (int k = 0; k < run.described; ++k) {
     if (safe) std::this_thread::sleep_for(kSafeModePause);
-    if (!LoadIfFile(work, run.list[std::size_t(k)])) ++undecoded;
+    const bool decoded = LoadIfFile(work, run.list[std::size_t(k)]);
     if (safe) std::this_thread::sleep_for(kSafeModePause);
     LibImageInfo& info = run.tables.LibImageInfos[std::size_t(k)];
-    Describe(run, work, turned, info.Signature,
-             run.rotated ? run.tables.LibImageDetails[std::size_t(k)].Rotated : nullptr);
+    if (decoded) {
+      info.Undecodable = 0;
+      Describe(run, work, turned, info.Signature,
+               run.rotated ? run.tables.LibImageDetails[std::size_t(k)].Rotated : nullptr);
+    } else {
+      ++undecoded;
+      MarkUndecodable(run, std::size_t(k));
+    }
     info.UsageCount = 0;
     run.Report(k);
   }
@@ -85,8 +101,7 @@ bool DecodeFresh(const std::string& file, TBitmap32& picture) {
 }
 
 // Workers decode and describe a batch of pictures into per-index slots; then the
-// calling thread takes the slots in index order, applies the previous-picture rule and
-// alone writes the tables and reports (no worker runs while the message pump may let
+// calling thread takes the slots in index order and alone writes the tables and reports (no worker runs while the message pump may let
 // a window read them).
 int RunParallel(const TRun& run, int workers) {
   int undecoded = 0;
@@ -104,14 +119,6 @@ int RunParallel(const TRun& run, int workers) {
     TBitmap32 picture, turned;
   };
   std::vector<TScratch> scratch(static_cast<std::size_t>(workers));  // one per chunk of a batch
-
-  // What the serial loop's fresh work bitmap yields when the first picture fails.
-  ImageSignature emptyUpright;
-  TRotatedSignatures emptyRotated{};
-  {
-    TBitmap32 empty, turned;
-    Describe(run, empty, turned, emptyUpright, emptyRotated.data());
-  }
 
   TWorkerPool pool(workers);
   for (std::size_t first = 0; first < n; first += batch) {
@@ -137,20 +144,14 @@ int RunParallel(const TRun& run, int workers) {
       const std::size_t k = first + slot;
       if (state[slot] == kFailed) std::rethrow_exception(errors[slot]);
       LibImageInfo& info = run.tables.LibImageInfos[k];
-      if (state[slot] != kDecoded) ++undecoded;
       if (state[slot] == kDecoded) {
+        info.Undecodable = 0;
         info.Signature = upright[slot];
         if (run.rotated)
           std::copy(rotated[slot].begin(), rotated[slot].end(), run.tables.LibImageDetails[k].Rotated);
-      } else if (k == 0) {
-        info.Signature = emptyUpright;
-        if (run.rotated)
-          std::copy(emptyRotated.begin(), emptyRotated.end(), run.tables.LibImageDetails[0].Rotated);
       } else {
-        info.Signature = run.tables.LibImageInfos[k - 1].Signature;
-        if (run.rotated)
-          std::memcpy(run.tables.LibImageDetails[k].Rotated, run.tables.LibImageDetails[k - 1].Rotated,
-                      sizeof(LibImageDetail::Rotated));
+        ++undecoded;
+        MarkUndecodable(run, k);
       }
       info.UsageCount = 0;
       run.Report(int(k));
@@ -177,6 +178,7 @@ int ComputeLibrarySignatures(TLibrarySignatureTables& tables,
   if (pictureList.empty()) return 0;
   const int count = CountWithinCapacity(pictureList);
   tables.LibImageCount = count;
+  tables.Unreadable.clear();
   return Run(TRun{tables, pictureList, count, count, false, clBlack32, progress}, workers);
 }
 
@@ -189,12 +191,28 @@ int ComputeLibrarySignaturesRotated(TLibrarySignatureTables& tables,
   const int n = std::min(count, kMaxRotatedPictures);
   tables.LibImageCount = count;
   tables.LibDetailCount = n;
+  tables.Unreadable.clear();
   for (int k = n; k < count; ++k) {
+    tables.LibImageInfos[std::size_t(k)].Undecodable = 0;
     tables.LibImageInfos[std::size_t(k)].UsageCount = 0;
     tables.LibImageInfos[std::size_t(k)].Signature = ImageSignature{};
   }
   return Run(TRun{tables, pictureList, count, n, true, CanvasToColor32(borderColor), progress},
              workers);
+}
+
+bool PictureLeftOut(const TLibrarySignatureTables& tables, std::int32_t picture) {
+  if (picture < 0 || picture >= kLibImageCapacity) return true;
+  if (tables.LibImageInfos[std::size_t(picture)].Undecodable != 0) return true;
+  return std::size_t(picture) < tables.Unreadable.size() &&
+         tables.Unreadable[std::size_t(picture)] != 0;
+}
+
+std::int32_t UndecodableCount(const TLibrarySignatureTables& tables) {
+  const std::int32_t n = std::clamp<std::int32_t>(tables.LibImageCount, 0, kLibImageCapacity);
+  std::int32_t count = 0;
+  for (std::int32_t k = 0; k < n; ++k) count += tables.LibImageInfos[std::size_t(k)].Undecodable != 0;
+  return count;
 }
 
 int ComputeLibrarySignatures(TAppState& state, IJobProgress& progress) {
@@ -283,6 +301,7 @@ void LoadLibraryInfo(TLibrarySignatureTables& tables, const std::filesystem::pat
       ReadPrefix(folder / kLibInfoRotatedFileName, 4 + sizeof(LibImageDetail) * kLibDetailCapacity);
   ApplyFileImage(infos, tables.LibImageCount, tables.LibImageInfos);
   ApplyFileImage(details, tables.LibDetailCount, tables.LibImageDetails);
+  tables.Unreadable.clear();
 }
 
 void SaveLibraryInfo(const TAppState& state) {

@@ -10,13 +10,14 @@
 // Both computations decode pictures on worker threads (each with its own bitmaps)
 // and consume the results in index order on the calling thread, which reports
 // progress and lets messages run after every picture. The tables come out byte for
-// byte as from the serial loop, including the rule that a picture LoadPicture cannot
-// decode takes the previous picture's signatures (the first picture an empty
-// bitmap's). workers = 1 runs that serial loop itself; SafeModeRendering always does,
+// byte as from the serial loop. A picture LoadPicture cannot decode gets a zero
+// signature and its Undecodable mark: it takes no part in the matching (it would
+// otherwise pass for the picture before it and be drawn as an empty cell).
+// workers = 1 runs that serial loop itself; SafeModeRendering always does,
 // since its pauses exist to leave the machine to the user. Worker counts follow
 // ParallelThreadCount (image/parallel_for.h), at most 8.
 //
-// Errors. A picture that does not decode is no error (the rule above). The table
+// Errors. A picture that does not decode is no error (it is marked, as above). The table
 // files' readers raise TLibraryFileError with the user-facing text, their writers
 // std::filesystem::filesystem_error; anything a worker or the IJobProgress raises
 // reaches the caller on the calling thread, after every worker has stopped.
@@ -54,7 +55,10 @@ inline constexpr int kRotationSteps = 24;         // 15 degrees apart
 // 356 bytes, as stored in "LibInfo.cls". Every field is 4-byte aligned, so the
 // natural layout has no gaps; the asserts below pin it.
 struct LibImageInfo {
-  std::int32_t Reserved1 = 0;   // never written
+  // 1: the picture could not be decoded when its signature was taken, so it is left
+  // out of the matching. Files of earlier versions hold 0 here, as do the records of
+  // every picture that decoded, so a library that decodes whole is saved as before.
+  std::int32_t Undecodable = 0;
   std::int32_t Reserved2 = 0;   // never written
   std::int32_t UsageCount = 0;  // cells currently showing the picture
   ImageSignature Signature;     // the picture as loaded (upright)
@@ -67,7 +71,7 @@ struct LibImageDetail {
 };
 
 static_assert(sizeof(LibImageInfo) == 356);
-static_assert(offsetof(LibImageInfo, Reserved1) == 0);
+static_assert(offsetof(LibImageInfo, Undecodable) == 0);
 static_assert(offsetof(LibImageInfo, Reserved2) == 4);
 static_assert(offsetof(LibImageInfo, UsageCount) == 8);
 static_assert(offsetof(LibImageInfo, Signature) == 12);
@@ -113,7 +117,17 @@ struct TLibrarySignatureTables {
   TFixedTable<LibImageDetail, kLibDetailCapacity> LibImageDetails;
   std::uint8_t SafeModeRendering = 0;  // pause 100 ms before and after every load
   std::uint8_t FastModeRendering = 0;  // matching compares the 2 x 2 grid only
+  // In memory only, by picture index: 1 for the pictures the last check before drawing
+  // found unreadable (moved or deleted since their signatures were taken). Reset by
+  // every computation and load of the tables; an index past its end is readable.
+  std::vector<std::uint8_t> Unreadable;
 };
+
+// A picture the matching must not give to a cell: marked Undecodable, or found
+// unreadable by the last check. Indices outside the table count as left out.
+bool PictureLeftOut(const TLibrarySignatureTables& tables, std::int32_t picture);
+// The Undecodable marks among the first LibImageCount records.
+std::int32_t UndecodableCount(const TLibrarySignatureTables& tables);
 
 // ---- Computation -------------------------------------------------------------------
 
@@ -123,8 +137,8 @@ struct TLibrarySignatureTables {
 // the list's pictures; an empty list changes nothing. A list longer than the table's
 // capacity is described up to the capacity. Progress: detail " Done Images:k/count",
 // percent k * 100 div (count - 1) (100 for a single picture), then ProcessMessages.
-// Returns how many of the described pictures could not be decoded (each took the
-// signature of the picture before it).
+// Returns how many of the described pictures could not be decoded (each marked
+// Undecodable with a zero signature).
 int ComputeLibrarySignatures(TLibrarySignatureTables& tables,
                              const std::vector<std::string>& pictureList,
                              IJobProgress& progress, int workers = 0);

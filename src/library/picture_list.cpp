@@ -1,7 +1,9 @@
 // The project's picture list and its file "imglist.lst".
+#include <atomic>
 #include <stdexcept>
 
 #include "core/file_io.h"
+#include "image/parallel_for.h"
 #include "image/picture_files.h"
 #include "library/TsPhotoLib.h"
 #include "library/app_state.h"
@@ -114,6 +116,18 @@ std::size_t CreateProjectPictureList(TAppState& state,
   SavePictureList(built.Paths, projectFolder / kPictureListFileName);
   state.RenderCellImgList = std::move(built.Paths);
   return built.LeftOut;
+}
+
+std::int64_t CountUnreadablePictures(const std::vector<std::string>& files) {
+  std::atomic<std::int64_t> unreadable{0};
+  // Small chunks: a probe is a file open and a header read, slow disks vary.
+  ParallelFor(std::int64_t(files.size()), 0, 16, [&](std::int64_t b, std::int64_t e) {
+    std::int64_t n = 0;
+    for (std::int64_t i = b; i < e; ++i)
+      n += ProbePicture(files[std::size_t(i)]) != TPictureLoad::Decoded ? 1 : 0;
+    unreadable += n;
+  });
+  return unreadable.load();
 }
 
 }  // namespace tessaro

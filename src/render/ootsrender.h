@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "image/bitmap32.h"
 
@@ -60,11 +61,27 @@ enum class TEmptyCellCause {
   PaletteMatch,     // no usable picture of the cell's palette colour ("Palette Match Only")
 };
 
+// What the check before drawing found (CheckCellPicturesBeforeDrawing): the
+// pictures the cells show that can no longer be read, and what became of their cells.
+struct TCellPictureCheck {
+  std::int32_t UnreadablePictures = 0;  // pictures shown by cells that cannot be read
+  std::int64_t AffectedCells = 0;       // the cells showing them
+  std::vector<std::string> FirstFiles;  // the first few of those pictures' files
+  std::int64_t ReplacedCells = 0;       // cells given the best readable picture
+};
+
+// Drawing stopped at the question about unreadable pictures; nothing was written.
+class TDrawingCancelled : public TRenderError {
+ public:
+  using TRenderError::TRenderError;
+};
+
 struct TRenderJobResult {
   bool Finished = false;   // the job ran to its end
   std::string FailedStep;  // the step's name ("image Lib", "Pattern", "Rendering",
                            // "Draw Mosaic", "Statistics", ...) when it did not
   std::string Error;       // what failed, for the user
+  bool Cancelled = false;  // the user said No to drawing without missing pictures
   // The cells of the active layers once the job's steps have run, and those of them
   // without a picture (not assigned, or a picture index outside the signature table);
   // both 0 for a tile preview and for a job that read no cells. A job that leaves
@@ -76,6 +93,10 @@ struct TRenderJobResult {
   std::int64_t Pictures = 0;        // the project's pictures
   std::int32_t MaxRepeatTimes = 0;  // the count limit the assignment used; 0: none
   std::int32_t RepeatRadius = 0;
+  // Pictures that could not be decoded when their signatures were taken (left out of
+  // the assignment), and what the check before drawing found.
+  std::int32_t UndecodablePictures = 0;
+  TCellPictureCheck PictureCheck;
 };
 
 // A failed step is logged as "Step failed: <step>: <error>", "Done" is shown so the
@@ -90,11 +111,13 @@ void InitCanvas(TAppState& state, IJobProgress& progress);
 void BuildImageLibrary(TAppState& state, IJobProgress& progress);
 void ApplyPatternStage(TAppState& state, IJobProgress& progress);
 void RenderPatternStage(TAppState& state, IJobProgress& progress);
-void DrawAllPages(TAppState& state, IJobProgress& progress);
+// Both drawing steps first run CheckCellPicturesBeforeDrawing and return what it
+// found; TDrawingCancelled when the user would not draw without the missing pictures.
+TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress);
 
 // Draws and saves one page, with the progress and message pump of DrawAllPages; no
 // stage change, no project save. Raises on a file error.
-void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row);
+TCellPictureCheck DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row);
 
 // Page grid of the project: columns and rows as DrawAllPages counts them (0 x 0 for a
 // page size below one pixel), and the file of page (c, r): "output.bmp" for the one

@@ -13,6 +13,7 @@
 #include "engine/mosaic_drawing.h"
 #include "library/app_state.h"
 #include "render/ootsrender.h"
+#include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 
@@ -92,10 +93,11 @@ void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
   DrawAllLayers(state, render_detail::PageRectOf(p, col, row), progress);
 }
 
-void DrawAllPages(TAppState& state, IJobProgress& progress) {
+TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
   TtsProject07& p = state.CurrentProject;
   progress.SetStep("Draw Mosaic");
   CheckProjectGeometry(p);
+  const TCellPictureCheck check = CheckCellPicturesBeforeDrawing(state, progress);
   const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
   const TColor32 canvas = CanvasToColor32(p.CanvasColor);
 
@@ -133,11 +135,13 @@ void DrawAllPages(TAppState& state, IJobProgress& progress) {
   // The workspace's edits are in the cells and pages just written.
   ForgetCellChanges(state);
   render_detail::AdvanceStage(p, kStageDrawn);
+  return check;
 }
 
-void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row) {
+TCellPictureCheck DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row) {
   TtsProject07& p = state.CurrentProject;
   CheckProjectGeometry(p);
+  const TCellPictureCheck check = CheckCellPicturesBeforeDrawing(state, progress);
   // The grid only decides between "output.bmp" and the per-page names.
   const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
   const TColor32 border = CanvasToColor32(p.BorderColor);
@@ -157,6 +161,7 @@ void DrawOnePage(TAppState& state, IJobProgress& progress, int col, int row) {
   progress.Log("Draw Mosaics.......................Done");
   progress.Log("PhotoMosaic Saved to " + file.string());
   progress.RefreshView();
+  return check;
 }
 
 }  // namespace tessaro

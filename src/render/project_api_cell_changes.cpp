@@ -9,8 +9,10 @@
 #include "core/project_files.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_edit_record.h"
+#include "engine/cell_hit_test.h"
 #include "library/app_state.h"
 #include "render/ootsrender.h"
+#include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 #include "render/reports.h"
@@ -46,6 +48,11 @@ TCellChangesSaved SaveCellChanges(TAppState& state, IJobProgress& progress) {
   if (!render_detail::AssignedCellsInMemory(p))
     throw TRenderError("The project's cells are not loaded, so there is no change to save");
   CheckProjectGeometry(p);
+  // The pages a changed cell touches are drawn from all their cells.
+  std::vector<TCellLocation> replaced;
+  CheckCellPicturesBeforeDrawing(state, progress, &replaced);
+  for (const TCellLocation& c : replaced)
+    state.ChangedCellBounds.push_back(CellOf(p, c).Bounds);
 
   TCellChangesSaved saved;
   SaveLayers(p);

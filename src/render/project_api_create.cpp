@@ -1,6 +1,7 @@
 // Creating a new project through the project API: what the project needs to be drawn
 // is checked before the folder is made.
 #include <string>
+#include <vector>
 
 #include "library/app_state.h"
 #include "engine/cell_edit_record.h"
@@ -27,6 +28,19 @@ TNewProjectResult CreateNewProject(TAppState& state, TtsProject07& wizardProject
   if (const TCellPlan plan = PlanPatternCells(wizardProject, pattern, state.DivisionMap);
       !plan.Error.empty())
     throw TRenderError(plan.Error);
+
+  // A list of which nothing decodes would make a folder the job can only fail in.
+  if (wizardProject.TilePreviewOnly == 0) {
+    std::vector<std::string> pictures;
+    try {
+      pictures = RequestPictureList(request).Paths;
+    } catch (const TLibraryFileError&) {
+      // CreateProject refuses a corrupt library list with its own words.
+    }
+    if (!pictures.empty() && !render_detail::AnyPictureDecodes(pictures))
+      throw TRenderError(render_detail::NoUsablePictureText(pictures.size()) +
+                         ". No project was created.");
+  }
 
   TNewProjectResult created = CreateProject(state, wizardProject, request, localTime);
   if (!created.Created) throw TRenderError(created.Error);

@@ -5,6 +5,7 @@
 #include "core/job_progress.h"
 #include "library/app_state.h"
 #include "render/movie_frames.h"
+#include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 #include "render/video_pipe.h"
@@ -60,6 +61,7 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
   const TRect canvas{0, 0, p.MosaicWidth, p.MosaicHeight};
   if (canvas.IsEmpty() || MovieSourceInfo(p).CellCount == 0)
     throw TRenderError("The mosaic has no cells to make a movie of");
+  CheckCellPicturesBeforeDrawing(state, progress);
 
   progress.SetStep("Movie");
   TMovieResult result;

@@ -20,6 +20,7 @@
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
+#include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 #include "render/repeat_capacity.h"
@@ -84,7 +85,8 @@ bool StatisticsComplete(const TtsProject07& project) {
 }
 
 // Runs the steps StageFlags calls for; returns whether the statistics are written.
-bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
+bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step,
+              TRenderJobResult& result) {
   TtsProject07& p = state.CurrentProject;
   switch (p.StageFlags) {
     case kStageNew:
@@ -95,7 +97,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       step.Enter(kStepRendering);
       RenderPatternStage(state, progress);
       step.Enter(kStepDrawMosaic);
-      DrawAllPages(state, progress);
+      result.PictureCheck = DrawAllPages(state, progress);
       return true;
 
     case kStageLibraryReady:
@@ -106,7 +108,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       step.Enter(kStepRendering);
       RenderPatternStage(state, progress);
       step.Enter(kStepDrawMosaic);
-      DrawAllPages(state, progress);
+      result.PictureCheck = DrawAllPages(state, progress);
       return true;
 
     case kStagePatternApplied:
@@ -114,13 +116,13 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       step.Enter(kStepRendering);
       RenderPatternStage(state, progress);
       step.Enter(kStepDrawMosaic);
-      DrawAllPages(state, progress);
+      result.PictureCheck = DrawAllPages(state, progress);
       return true;
 
     case kStageCellsAssigned:
       ResumeLibraryAndCells(state, step);
       step.Enter(kStepDrawMosaic);
-      DrawAllPages(state, progress);
+      result.PictureCheck = DrawAllPages(state, progress);
       return true;
 
     case kStageDrawn:
@@ -129,7 +131,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       if (const auto missing = ShowFinishedPage(state, progress);
           missing && progress.Ask(MissingPageQuestion(*missing), "error")) {
         step.Enter(kStepDrawMosaic);
-        DrawAllPages(state, progress);
+        result.PictureCheck = DrawAllPages(state, progress);
       }
       progress.Log("Project Loaded");
       // A job stopped between the last page and the end of its statistics leaves
@@ -141,7 +143,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
       // at this stage has none in memory yet and draws those it saved.
       if (!render_detail::AssignedCellsInMemory(p)) ResumeLibraryAndCells(state, step);
       step.Enter(kStepDrawMosaic);
-      DrawAllPages(state, progress);
+      result.PictureCheck = DrawAllPages(state, progress);
       return true;
 
     case kStageLoadedFinished:
@@ -154,7 +156,7 @@ bool Dispatch(TAppState& state, IJobProgress& progress, TStepTracker& step) {
         step.Enter(kStepLoadLayers);
         render_detail::LoadLibraryAndCells(state);
         step.Enter(kStepDrawMosaic);
-        DrawAllPages(state, progress);
+        result.PictureCheck = DrawAllPages(state, progress);
       }
       progress.Log("Project Loaded");
       progress.Log("All Job Done");
@@ -280,17 +282,24 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
     render_detail::PreparePattern(state);
 
     const bool reopened = p.StageFlags == kStageDrawn;
-    const bool showStatistics = Dispatch(state, progress, step);
+    const bool showStatistics = Dispatch(state, progress, step, result);
     // A finished project that was only opened (its pages were there) made nothing to
     // announce; one whose pages had to be drawn again did.
     made = !reopened || step.Current() == kStepDrawMosaic;
-    if (p.TilePreviewOnly == 0) ReportCellsWithoutPicture(state, progress, result);
+    if (p.TilePreviewOnly == 0) {
+      ReportCellsWithoutPicture(state, progress, result);
+      result.UndecodablePictures = UndecodableCount(state.Library);
+    }
     if (p.TilePreviewOnly == 0 && showStatistics) {
       step.Enter(kStepStatistics);
       progress.Log("Statistics");
       WriteStatistics(state);
       progress.Log("Final Step: Generate the Construction plan");
     }
+  } catch (const TDrawingCancelled& e) {
+    result.FailedStep = step.Current();
+    result.Error = e.what();
+    result.Cancelled = true;
   } catch (const std::exception& e) {
     result.FailedStep = step.Current();
     result.Error = e.what();
@@ -305,7 +314,8 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
   }
 
   LogPictureCache(progress);
-  // The last lines the monitor shows name the empty cells and their cause.
+  // The last lines the monitor shows name the pictures left out and the empty cells.
+  if (const std::string left = PicturesLeftOutText(result); !left.empty()) progress.Log(left);
   if (result.CellsWithoutPicture > 0) progress.Log(EmptyCellsText(result));
   progress.Log("All Job Done");
   progress.ShowDone();

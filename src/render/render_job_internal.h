@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "image/bitmap32.h"
 #include "image/decoded_picture_cache.h"
@@ -55,6 +56,12 @@ bool HasAssignedCells(std::int32_t stage);
 // At least one cell of the active layers is assigned: the state holds a project's
 // cells, not just the empty layers of one that was only opened.
 bool AssignedCellsInMemory(const TtsProject07& project);
+
+// True when at least one picture of the list decodes. Stops at the first that does,
+// so a usable list costs one extra decode.
+bool AnyPictureDecodes(const std::vector<std::string>& list);
+// The refusal of a list of which no picture decodes.
+std::string NoUsablePictureText(std::size_t pictures);
 
 // Raises TRenderError when pattern gives the project no cell.
 void CheckPatternGivesCells(const TtsProject07& project, const TTSPattern& pattern);

@@ -17,6 +17,7 @@
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "render/ootsrender.h"
+#include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 
@@ -43,21 +44,20 @@ void AdvanceStage(TtsProject07& project, std::int32_t stage) {
 
 }  // namespace render_detail
 
-namespace {
-
-// True when at least one picture of the list decodes. Stops at the first that does,
-// so a usable list costs one extra decode.
-bool AnyPictureDecodes(const std::vector<std::string>& list) {
+bool render_detail::AnyPictureDecodes(const std::vector<std::string>& list) {
   TBitmap32 probe;
   for (const std::string& file : list) {
-    if (DetectPictureType(file) == kPictureNone) continue;
-    LoadPicture(probe, file);
-    if (!probe.Empty()) return true;
+    if (ProbePicture(file) != TPictureLoad::Decoded) continue;
+    if (LoadPicture(probe, file, kSignatureNeed) == TPictureLoad::Decoded) return true;
   }
   return false;
 }
 
-}  // namespace
+std::string render_detail::NoUsablePictureText(std::size_t pictures) {
+  return "None of the " + std::to_string(pictures) +
+         (pictures == 1 ? " picture" : " pictures") + " can be decoded (" + DecodedPictureKinds() +
+         "): they are missing, damaged or of another kind";
+}
 
 TBitmap32 DecodeMainImage(const std::string& file) {
   if (file.empty()) throw TRenderError("The project names no main image");
@@ -68,6 +68,8 @@ TBitmap32 DecodeMainImage(const std::string& file) {
   const TPictureLoad load = LoadPicture(picture, file);
   if (load == TPictureLoad::Missing)
     throw TRenderError("The main image " + file + " cannot be opened");
+  if (load == TPictureLoad::TooLarge)
+    throw TRenderError("The main image " + file + " cannot be used: it has " + TooManyPixelsText());
   if (load == TPictureLoad::Damaged)
     throw TRenderError("The main image " + file + " cannot be decoded: it is damaged or cut short");
   if (load != TPictureLoad::Decoded || picture.Empty())
@@ -134,17 +136,14 @@ void BuildImageLibrary(TAppState& state, IJobProgress& progress) {
   }
   if (state.RenderCellImgList.empty())
     throw TRenderError("The project lists no picture for the cells (imglist.lst is empty)");
-  if (!AnyPictureDecodes(state.RenderCellImgList))
-    throw TRenderError("None of the project's " + std::to_string(state.RenderCellImgList.size()) +
-                       " pictures can be decoded (JPEG, BMP, PNG, TIFF, WebP, HEIC)");
+  if (!render_detail::AnyPictureDecodes(state.RenderCellImgList))
+    throw TRenderError(render_detail::NoUsablePictureText(state.RenderCellImgList.size()));
 
   progress.Log("Initalize image lib.............Start");
   const int undecoded = p.AllowRotation ? ComputeLibrarySignaturesRotated(state, progress)
                                         : ComputeLibrarySignatures(state, progress);
   progress.SetPercent(0);
-  if (undecoded > 0)
-    progress.Log("Pictures that cannot be decoded: " + std::to_string(undecoded) +
-                 " (skipped: each takes the signature of the picture before it)");
+  if (undecoded > 0) progress.Log(UndecodablePicturesText(undecoded));
   progress.Log("Initalize image lib.............Done");
   progress.Log("============ Saving  image lib ============");
 

@@ -142,9 +142,31 @@ std::string EmptyCellsText(const TRenderJobResult& result) {
   return text + ".";
 }
 
+std::string PicturesLeftOutText(const TRenderJobResult& result) {
+  std::string text;
+  if (result.UndecodablePictures > 0)
+    text = Pictures(result.UndecodablePictures) + " could not be decoded and " +
+           (result.UndecodablePictures == 1 ? "was" : "were") + " left out.";
+  const TCellPictureCheck& check = result.PictureCheck;
+  if (check.ReplacedCells > 0) {
+    if (!text.empty()) text += ' ';
+    text += Pictures(check.UnreadablePictures);
+    text += " could no longer be read; ";
+    text += Thousands(check.ReplacedCells);
+    text += check.ReplacedCells == 1 ? " cell" : " cells";
+    text += " got the best picture that can still be read instead.";
+  }
+  return text;
+}
+
 std::string JobEndQuestion(const TRenderJobResult& result) {
-  if (result.CellsWithoutPicture <= 0) return "Mosaic Created, Open the output directory?";
-  return "Mosaic created, but " + EmptyCellsText(result) + " Open the output directory?";
+  const std::string left = PicturesLeftOutText(result);
+  const std::string before = left.empty() ? "" : left + " ";
+  if (result.CellsWithoutPicture <= 0)
+    return left.empty() ? "Mosaic Created, Open the output directory?"
+                        : "Mosaic Created. " + before + "Open the output directory?";
+  return "Mosaic created, but " + EmptyCellsText(result) + " " + before +
+         "Open the output directory?";
 }
 
 }  // namespace tessaro

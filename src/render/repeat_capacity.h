@@ -51,9 +51,14 @@ void ApplyRepeatCapacityFix(TtsProject07& project, const TRepeatCapacity& capaci
 // ('Max repeat time' 1)." RunRenderJob logs it and puts it into the closing question.
 std::string EmptyCellsText(const TRenderJobResult& result);
 
+// The pictures a finished job could not use ("" when none): "120 pictures could not
+// be decoded and were left out. 12 pictures could no longer be read; 51 cells got the
+// best picture that can still be read instead."
+std::string PicturesLeftOutText(const TRenderJobResult& result);
+
 // The closing question of a finished job: "Mosaic Created, Open the output
 // directory?", or with empty cells "Mosaic created, but " + the reason + " Open the
-// output directory?".
+// output directory?"; PicturesLeftOutText comes before "Open".
 std::string JobEndQuestion(const TRenderJobResult& result);
 
 }  // namespace tessaro

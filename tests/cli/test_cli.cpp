@@ -335,6 +335,55 @@ TEST_F(CliTest, RenderWithYesRedrawsAMissingOutput) {
   EXPECT_EQ(ReadAll(folder / "output.bmp"), output);
 }
 
+// Pictures deleted after the mosaic was made: redraw used to overwrite output.bmp with
+// empty cells and exit 0. It stops with status 1 and changes nothing, unless --yes.
+TEST_F(CliTest, RedrawWithDeletedPicturesStopsUnlessYes) {
+  const fs::path folder = NewProject("out");
+  ASSERT_FALSE(folder.empty());
+  const std::string ts8 = (folder / "project.TS8").string();
+  const std::string output = ReadAll(folder / "output.bmp");
+  const std::string cells = ReadAll(folder / "project.LYS");
+  for (const char* name : {"p0.jpg", "p1.bmp", "p2.jpg", "p3.bmp"}) fs::remove(dir_ / "photos" / name);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"redraw", ts8}, std::vector<std::string>{"page", ts8, "0", "0"},
+        std::vector<std::string>{"movie", ts8, "--seconds", "1", "--fps", "4", "--cell-frames", "2"}}) {
+    const TRun no = Run(args);
+    EXPECT_EQ(no.Status, 1) << args[0] << ": " << no.Err;
+    EXPECT_NE(no.Err.find("cells show pictures that can no longer be read"), std::string::npos) << no.Err;
+    EXPECT_NE(no.Err.find("tessaro-cli: "), std::string::npos) << no.Err;
+    EXPECT_NE(no.Err.find("(--yes draws anyway)"), std::string::npos) << no.Err;
+    EXPECT_EQ(ReadAll(folder / "output.bmp"), output) << args[0];
+    EXPECT_EQ(ReadAll(folder / "project.LYS"), cells) << args[0];
+  }
+
+  const TRun yes = Run({"redraw", ts8, "--yes"});
+  ASSERT_EQ(yes.Status, 0) << yes.Err;
+  EXPECT_NE(yes.Err.find("cells got the best picture that can still be read instead."), std::string::npos)
+      << yes.Err;
+  ASSERT_NE(ReadAll(folder / "output.bmp"), output);
+  EXPECT_EQ(Run({"redraw", ts8}).Status, 0);  // nothing missing any more: no question
+}
+
+TEST_F(CliTest, AMainImageOverThePixelCapIsNamedTooLarge) {
+  std::string jpeg = ReadAll(dir_ / "photos" / "p0.jpg");
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  for (const std::size_t at : {sof + 5, sof + 7}) {
+    jpeg[at] = char(20000 >> 8);
+    jpeg[at + 1] = char(20000 & 0xFF);
+  }
+  std::ofstream(dir_ / "huge.jpg", std::ios::binary) << jpeg;
+  const TRun run = Run({"new", "--main", (dir_ / "huge.jpg").string(), "--out-dir",
+                        (dir_ / "out").string(), "--photos", (dir_ / "photos").string()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("cannot be used: it has more pixels than the program handles (at most "
+                         "268,435,456, about 16384 x 16384)"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find("damaged"), std::string::npos) << run.Err;
+}
+
 TEST_F(CliTest, RedrawAndPageDrawFromTheSavedCells) {
   const fs::path folder = NewProject("out", {"--size", "128x64", "--page", "64x64"});
   ASSERT_FALSE(folder.empty());

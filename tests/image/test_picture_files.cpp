@@ -183,12 +183,47 @@ TEST(LoadPicture, OtherFilesSayWhyAndChangeNothing) {
     TBitmap32 b = Sentinel();
     EXPECT_EQ(LoadPicture(b, f), c.expected) << c.name;
     ExpectSentinel(b, c.name);
+    // The cheap look agrees, except for HEIF, which it judges by the first bytes only.
+    const bool heif = std::string(c.name).rfind("HEIC", 0) == 0;
+    EXPECT_EQ(ProbePicture(f), heif ? TPictureLoad::Decoded : c.expected) << c.name;
   }
   for (const fs::path& missing : {dir / "missing.jpg", fs::path(dir / "")}) {
     TBitmap32 b = Sentinel();
     EXPECT_EQ(LoadPicture(b, missing), TPictureLoad::Missing) << missing;
+    EXPECT_EQ(ProbePicture(missing), TPictureLoad::Missing) << missing;
     ExpectSentinel(b, "missing file");
   }
+  WriteBytes(dir / "good.jpg", jpeg);
+  WriteBytes(dir / "good.bmp", bmp);
+  EXPECT_EQ(ProbePicture(dir / "good.jpg"), TPictureLoad::Decoded);
+  EXPECT_EQ(ProbePicture(dir / "good.bmp"), TPictureLoad::Decoded);
+}
+
+// A picture over the pixel cap was refused as damaged; it is too large, and both the
+// decoder and the cheap look say so before allocating anything.
+TEST(LoadPicture, MorePixelsThanTheCapIsTooLargeNotDamaged) {
+  ScratchDir dir;
+  Bytes jpeg = EncodedJpeg(dir, Gradient(16, 16));
+  std::size_t sof = 0;
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      sof = i;
+      break;
+    }
+  ASSERT_GT(sof, 0u);
+  // 20000 x 20000: 400 million pixels, over the 2^28 cap.
+  for (const std::size_t at : {sof + 5, sof + 7}) {
+    jpeg[at] = 20000 >> 8;
+    jpeg[at + 1] = 20000 & 0xFF;
+  }
+  const fs::path f = dir / "huge.jpg";
+  WriteBytes(f, jpeg);
+  TBitmap32 b = Sentinel();
+  EXPECT_EQ(LoadPicture(b, f), TPictureLoad::TooLarge);
+  ExpectSentinel(b, "too large");
+  EXPECT_EQ(ProbePicture(f), TPictureLoad::TooLarge);
+  EXPECT_EQ(TooManyPixelsText(),
+            "more pixels than the program handles (at most 268,435,456, about 16384 x 16384)");
 }
 
 // The decoders recycle pixel buffers between loads; no bitmap may ever end up sharing

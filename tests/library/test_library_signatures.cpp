@@ -1,11 +1,12 @@
-// The signature tables: computing them (serial and parallel alike), the previous-
-// picture rule, rotation, capacities and the files "LibInfo.cls" / "LibInfo_R.cls".
+// The signature tables: computing them (serial and parallel alike), the marking of
+// undecodable pictures, rotation, capacities and the files "LibInfo.cls" / "LibInfo_R.cls".
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "image/ooimgfunction2007.h"
 #include "library/app_state.h"
@@ -101,7 +102,7 @@ TEST(LibrarySignatures, EmptyListChangesNothing) {
   EXPECT_TRUE(progress.details.empty());
 }
 
-// A list that exercises the previous-picture rule from every side: failures first,
+// A list with undecodable pictures on every side: failures first,
 // between and after pictures, files that look like pictures but do not decode, a
 // GIF, a BMP without pixels (a successful decode of an empty picture), a folder.
 class MixedList : public ::testing::Test {
@@ -139,25 +140,49 @@ class MixedList : public ::testing::Test {
   std::vector<std::string> list;
 };
 
-TEST_F(MixedList, UndecodablePicturesTakeThePreviousSignature) {
-  TLibrarySignatureTables t;
+// An undecodable picture used to take the signature of the picture before it, so the
+// assignment gave it cells that were then drawn empty. It is marked and left out.
+TEST_F(MixedList, UndecodablePicturesAreMarkedNotGivenANeighboursSignature) {
+  for (const int workers : {1, 2}) {
+    TLibrarySignatureTables t;
+    // A mark left from an earlier project must not survive a decodable picture.
+    t.LibImageInfos[2].Undecodable = 1;
+    TSilentProgress progress;
+    // missing, garbage, GIF, trailing, cut, folder, gone, missing2, broken HEIC
+    EXPECT_EQ(ComputeLibrarySignatures(t, list, progress, workers), 9);
+    ASSERT_EQ(t.LibImageCount, int(list.size()));
+    const std::set<int> undecodable = {0, 1, 3, 5, 6, 7, 10, 13, 14};
+    for (int k = 0; k < int(list.size()); ++k) {
+      const LibImageInfo& info = t.LibImageInfos[std::size_t(k)];
+      EXPECT_EQ(info.Undecodable, undecodable.count(k) ? 1 : 0) << k;
+      EXPECT_EQ(PictureLeftOut(t, k), undecodable.count(k) != 0) << k;
+      if (undecodable.count(k)) EXPECT_EQ(info.Signature, ImageSignature{}) << k;
+    }
+    EXPECT_NE(t.LibImageInfos[2].Signature, ImageSignature{});
+    EXPECT_EQ(t.LibImageInfos[9].Signature, ImageSignature{});  // decoded: a picture without pixels
+    EXPECT_EQ(t.LibImageInfos[12].Signature, t.LibImageInfos[2].Signature);  // listed twice
+    EXPECT_EQ(UndecodableCount(t), 9);
+  }
+}
+
+TEST(LibrarySignatures, UndecodableMarkSurvivesTheFileAndAWholeLibraryIsSavedAsBefore) {
+  ScratchDir dir;
+  libtest::WriteBmp(dir / "a.bmp", libtest::Pattern(9, 7, 2));
   TSilentProgress progress;
-  // missing, garbage, GIF, trailing, cut, folder, gone, missing2, broken HEIC
-  EXPECT_EQ(ComputeLibrarySignatures(t, list, progress, 1), 9);
-  auto sig = [&](int k) { return t.LibImageInfos[std::size_t(k)].Signature; };
-  ASSERT_EQ(t.LibImageCount, int(list.size()));
-  EXPECT_EQ(sig(0), ImageSignature{});  // the first picture fails: an empty bitmap's
-  EXPECT_EQ(sig(1), ImageSignature{});
-  EXPECT_NE(sig(2), ImageSignature{});
-  EXPECT_EQ(sig(3), sig(2));  // GIF
-  EXPECT_NE(sig(4), sig(2));
-  for (int k : {5, 6, 7}) EXPECT_EQ(sig(k), sig(4)) << k;
-  EXPECT_NE(sig(8), sig(4));
-  EXPECT_EQ(sig(9), ImageSignature{});  // decoded: a picture without pixels
-  EXPECT_EQ(sig(10), sig(9));
-  EXPECT_EQ(sig(12), sig(2));  // listed twice
-  EXPECT_EQ(sig(13), sig(12));
-  EXPECT_EQ(sig(14), sig(12));
+  TLibrarySignatureTables t;
+  ComputeLibrarySignatures(t, {(dir / "a.bmp").string(), (dir / "gone.jpg").string()}, progress);
+  SaveLibraryInfo(t, dir.path());
+  const std::string bytes = ReadText(dir / kLibInfoFileName);
+  ASSERT_EQ(bytes.size(), 4u + 2 * sizeof(LibImageInfo));
+  // Record 0 decoded: its first word stays 0, as every earlier file has it.
+  EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0'));
+  EXPECT_EQ(bytes.substr(4 + sizeof(LibImageInfo), 4), std::string("\x01\0\0\0", 4));
+
+  TLibrarySignatureTables back;
+  back.Unreadable = {1, 1};
+  LoadLibraryInfo(back, dir.path());
+  EXPECT_FALSE(PictureLeftOut(back, 0));  // the in-memory marks go with a load
+  EXPECT_TRUE(PictureLeftOut(back, 1));
 }
 
 TEST_F(MixedList, ParallelRunsMatchTheSerialRunByteForByte) {
@@ -207,7 +232,7 @@ TEST(LibrarySignaturesRotated, FifteenHundredPicturesDescribeTheFirstThousand) {
   ScratchDir dir;
   libtest::WriteBmp(dir / "a.bmp", libtest::Pattern(8, 6, 1));
   std::vector<std::string> list = MissingFiles(dir.Path(), 1500);
-  list[0] = (dir / "a.bmp").string();  // the rest take its signatures cheaply
+  list[0] = (dir / "a.bmp").string();  // the rest are missing: cheap to describe
   TAppState state;
   state.CurrentProject.Projectpath = dir.Path().string();
   state.RenderCellImgList = list;
@@ -219,7 +244,10 @@ TEST(LibrarySignaturesRotated, FifteenHundredPicturesDescribeTheFirstThousand) {
   EXPECT_EQ(state.Library.LibDetailCount, 1000);
   EXPECT_EQ(state.Library.LibImageInfos[1200].UsageCount, 0);  // cleared: not described
   EXPECT_EQ(state.Library.LibImageInfos[1200].Signature, ImageSignature{});
-  EXPECT_EQ(state.Library.LibImageDetails[999].Rotated[5], state.Library.LibImageDetails[0].Rotated[5]);
+  EXPECT_NE(state.Library.LibImageDetails[0].Rotated[5], ImageSignature{});
+  EXPECT_EQ(state.Library.LibImageDetails[999].Rotated[5], ImageSignature{});  // missing
+  EXPECT_EQ(state.Library.LibImageInfos[999].Undecodable, 1);
+  EXPECT_EQ(state.Library.LibImageInfos[1200].Undecodable, 0);  // not described, not marked
   ASSERT_EQ(progress.details.size(), 1000u);
   EXPECT_EQ(progress.details.back(), " Done Images:999/1500");
   EXPECT_EQ(progress.percents.back(), 999 * 100 / 1499);

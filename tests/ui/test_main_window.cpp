@@ -3,6 +3,8 @@
 // and the job rules (commands refused while a job runs, closing during a job).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -560,6 +562,39 @@ class RenderedDesktopTest : public DesktopTest {
     ASSERT_TRUE(desktop_->Jobs().LastResult().Finished);
   }
 };
+
+// Pictures deleted after the mosaic was made: "ReDraw All Pages" used to end with
+// "Mosaic Created" and empty cells. It asks first; No leaves the page, Yes fills them.
+TEST_F(RenderedDesktopTest, RedrawWithDeletedPicturesAsksFirst) {
+  std::set<int> shown;
+  for (const TMosaicCell& c : State().CurrentProject.Layers[1].Cells)
+    if (c.Assigned == 1) shown.insert(c.PictureIndex);
+  ASSERT_FALSE(shown.empty());
+  fs::remove(fixture_.Pictures[std::size_t(*shown.begin())]);
+  const std::string page = render_testing::ReadBytes(fixture_.File("output.bmp"));
+
+  dialogs_.Questions.clear();
+  Act("acZoom")->trigger();
+  Find<QPushButton>(desktop_->ScaleZoom(), "btredraw")->click();
+  ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  ASSERT_EQ(dialogs_.Questions.size(), 1);
+  const QString question = dialogs_.Questions[0];
+  EXPECT_TRUE(question.startsWith("Pictures missing|")) << question.toStdString();
+  EXPECT_TRUE(question.contains("cells show pictures that can no longer be read")) << question.toStdString();
+  EXPECT_TRUE(question.contains(QString::fromStdString(fixture_.Pictures[std::size_t(*shown.begin())])));
+  EXPECT_TRUE(desktop_->Jobs().LastResult().Cancelled);
+  EXPECT_EQ(render_testing::ReadBytes(fixture_.File("output.bmp")), page);
+
+  dialogs_.Answers[question.section('|', 1)] = true;
+  Find<QPushButton>(desktop_->ScaleZoom(), "btredraw")->click();
+  ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  const TRenderJobResult& result = desktop_->Jobs().LastResult();
+  ASSERT_TRUE(result.Finished) << result.Error;
+  EXPECT_EQ(result.CellsWithoutPicture, 0);
+  EXPECT_GT(result.PictureCheck.ReplacedCells, 0);
+  EXPECT_TRUE(dialogs_.Questions.last().contains("1 picture could no longer be read;"))
+      << dialogs_.Questions.last().toStdString();
+}
 
 TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   const int dpi = State().CurrentProject.OutputDPI;

@@ -2,6 +2,8 @@
 // what a page shows, what its controls hand back, and what it tells its panel.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,6 +185,18 @@ TEST(PicturesPageTest, HandsBackTickedLibrariesAndOwnPictures) {
   EXPECT_EQ(v.OwnPictures, (std::vector<std::string>{p[3], p[0]}));
   EXPECT_EQ(v.SelectedTotal, 3);
   EXPECT_EQ(Find<QLabel>(page, "lbselectedcount")->text().endsWith(" = 3"), true);
+
+  // A file that cannot be read is listed but not counted, and the label says so.
+  const fs::path broken = fs::path(p[0]).parent_path() / "broken.jpg";
+  { std::ofstream(broken, std::ios::binary) << "not a picture"; }
+  dialogs.Files["opdlgphotos"] = {QString::fromStdString(broken.string())};
+  Find<QPushButton>(page, "btaddfiles")->click();
+  EXPECT_EQ(page.Values().OwnPictures.size(), 3u);
+  EXPECT_EQ(page.Values().SelectedTotal, 3);
+  EXPECT_TRUE(Find<QLabel>(page, "lbselectedcount")->text().endsWith(" = 3 (1 cannot be read)"))
+      << Find<QLabel>(page, "lbselectedcount")->text().toStdString();
+  Find<QListWidget>(page, "myphotolist")->item(2)->setSelected(true);
+  Find<QPushButton>(page, "btdeleteselected")->click();
 
   // The first own picture selected and deleted; then all cleared.
   Find<QListWidget>(page, "myphotolist")->item(0)->setSelected(true);

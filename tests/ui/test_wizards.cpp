@@ -319,7 +319,8 @@ TEST_F(WizardTest, OwnPictureListSavedAndLoaded) {
   ASSERT_EQ(own->count(), 5001);
   EXPECT_EQ(own->item(5000)->text(), "/pictures/p5000.jpg");
   EXPECT_EQ(dialogs_.Messages.last(), "Limit|You can load 5000 files into Tessaro");
-  EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 5001");
+  // None of them exists: listed, but none counts.
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 5001 (5001 cannot be read)");
   // "Add Files" is refused at this total.
   const int before = dialogs_.Messages.size();
   QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfiles"), Qt::LeftButton);

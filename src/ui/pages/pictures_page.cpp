@@ -208,16 +208,27 @@ std::vector<std::string> TPicturesPage::TickedLibraryPaths() const {
   return ticked;
 }
 
+namespace {
+
+// " (3 cannot be read)" after a count that leaves them out; nothing when all can.
+QString UnreadableNote(std::int64_t unreadable) {
+  return unreadable > 0 ? " (" + QString::number(unreadable) + " cannot be read)" : QString();
+}
+
+}  // namespace
+
 std::int64_t TPicturesPage::SelectedTotal() const {
-  return SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()), ownPictures_.size());
+  return SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()),
+                            ownPictures_.size() - std::size_t(ownUnreadable_));
 }
 
 void TPicturesPage::UpdateTotals() {
   if (!lbphotocount) return;
   const std::int64_t libraries = SelectedLibraryPhotoTotal(TickedLibraryPaths());
   lbphotocount->setText(Lang(653456789) + " = " + QString::number(libraries));
-  const std::int64_t total = SelectedPhotoTotal(libraries, ownPictures_.size());
-  lbselectedcount->setText(Lang(766324005) + " = " + QString::number(total));
+  const std::int64_t total = SelectedTotal();
+  lbselectedcount->setText(Lang(766324005) + " = " + QString::number(total) +
+                           UnreadableNote(ownUnreadable_));
   QPalette palette = lbselectedcount->palette();
   palette.setColor(QPalette::WindowText, CanvasQColor(SelectedPhotoTotalColor(total)));
   lbselectedcount->setPalette(palette);
@@ -256,15 +267,21 @@ void TPicturesPage::RefreshOwnList() {
     myphotolist->addItems(paths);
     myphotolist->setMinimumWidth(0);
     myphotolist->setProperty("scrollExtent", widest + 5);
-    lbmyphotocount->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()));
   }
+  ownUnreadable_ = CountUnreadablePictures(ownPictures_);
+  if (lbmyphotocount)
+    lbmyphotocount->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()) +
+                            UnreadableNote(ownUnreadable_));
   UpdateTotals();
 }
 
 bool TPicturesPage::RefuseAtLimit() {
   // A page without own pictures takes none.
   if (!myphotolist) return true;
-  if (!OwnPictureLimitReached(SelectedTotal())) return false;
+  // The limit is on the files listed, readable or not.
+  const std::int64_t listed =
+      SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()), ownPictures_.size());
+  if (!OwnPictureLimitReached(listed)) return false;
   dialogs_.Message(this, kOwnPictureLimitText, kOwnPictureLimitCaption);
   return true;
 }

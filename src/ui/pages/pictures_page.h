@@ -96,6 +96,7 @@ class TPicturesPage final : public QWidget {
   std::function<bool()> grey_;
   std::vector<std::string> libraryPaths_;
   std::vector<std::string> ownPictures_;
+  std::int64_t ownUnreadable_ = 0;  // own pictures that cannot be read: they count for nothing
   TFileListGrid libraryGrid_;
   std::string infoFile_;  // the picture shown, for a change of "Read More Color Data"
 
