@@ -23,7 +23,7 @@ case "${1:-}" in
       xvfb xauth x11-utils xdotool openbox
       metapixel time
       chromium
-      dpkg-dev help2man desktop-file-utils appstream lintian
+      dpkg-dev desktop-file-utils appstream lintian
     )
     ;;
   *) echo "usage: ./setup.sh [tests]" >&2; exit 2 ;;

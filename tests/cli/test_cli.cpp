@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -747,6 +748,26 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.Status, 0);
   EXPECT_TRUE(version.Out.starts_with("tessaro-cli ")) << version.Out;
   EXPECT_EQ(version.Err, "");  // no warning from Qt about a runtime folder either
+}
+
+// The installed man page documents every option the program's --help names, so a new
+// option cannot ship undocumented.
+TEST_F(CliTest, ManPageDocumentsEveryOptionOfTheHelp) {
+  const TRun help = Run({"--help"});
+  ASSERT_EQ(help.Status, 0);
+  // troff writes a dash of an option as "\-".
+  std::string page = ReadAll(TESSARO_CLI_MAN_PAGE);
+  for (std::string::size_type at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  std::vector<std::string> undocumented;
+  const std::string& text = help.Out;
+  for (std::string::size_type at = 0; (at = text.find("--", at)) != std::string::npos;) {
+    std::string::size_type end = at + 2;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    const std::string option = text.substr(at, end - at);
+    if (option.size() > 2 && page.find(option) == std::string::npos) undocumented.push_back(option);
+    at = end;
+  }
+  EXPECT_TRUE(undocumented.empty()) << "not in tessaro-cli.1: " << ::testing::PrintToString(undocumented);
 }
 
 }  // namespace
