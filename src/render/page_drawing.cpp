@@ -15,6 +15,7 @@
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/write_failure.h"
 
 namespace tessaro {
 
@@ -45,9 +46,14 @@ void SavePageAtomically(TBitmap32& bitmap, const std::filesystem::path& target, 
     bitmap.SaveToFileWithDPI(temp, dpi);
     std::filesystem::rename(temp, target);
   } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    throw;
+    // The cause is read while the partial file still fills the disk.
+    try {
+      RethrowAsWriteFailure(target, temp);
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      throw;
+    }
   }
 }
 
