@@ -694,6 +694,7 @@ TEST_F(CliTest, MovieAndExportsOfARenderedProject) {
 // temporary name leads to /dev/full.
 TEST_F(CliTest, FullDiskWhileDrawingSaysWhyNamingThePage) {
   const fs::path folder = NewProject("out");
+  ASSERT_TRUE(fs::is_directory(folder)) << folder;
   const fs::path project = folder / kProjectSettingsFileName;
   fs::create_symlink("/dev/full", folder / "output.bmp.part");
   const TRun run = Run({"redraw", project.string()});

@@ -123,6 +123,7 @@ void TRenderMonitor::BeginJob() {
   lbjob->setStyleSheet(QString());
   lbinfo->setToolTip(QString());
   pbar->setFormat(QStringLiteral("%p%"));
+  pbar->setStyleSheet(QString());
 }
 
 void TRenderMonitor::ShowDone() { btclose->show(); }
@@ -138,6 +139,8 @@ void TRenderMonitor::ShowFailure(const std::string& step, const std::string& err
   // The step ended short of its end: a full bar would say it was done.
   pbar->setValue(std::min(pbar->value(), 99));
   pbar->setFormat(QStringLiteral("Failed at %p%"));
+  pbar->setStyleSheet(QStringLiteral("QProgressBar { text-align: center; }"
+                                     "QProgressBar::chunk { background-color: #c04040; }"));
   ShowDone();
   dialogs_.Message(this, "The job stopped at the step \"" + Q(step) + "\".\n\n" + reason, "Error");
 }
