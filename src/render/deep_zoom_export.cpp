@@ -129,7 +129,7 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
   if (!fs::is_directory(parent, ec))
     throw TRenderError("The folder " + parent.string() + " does not exist");
   render_detail::TMosaicImage mosaic(p);  // checks every page before the folder is made
-  fs::create_directory(folder, ec);
+  const bool created = fs::create_directory(folder, ec);
   if (!fs::is_directory(folder, ec))
     throw TWriteFailureError(folder, ec ? ec : ProbeWriteFailureCause(folder));
 
@@ -142,6 +142,10 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
     fs::remove_all(folder / (partName + "_files"), ec);
   };
   removePart();
+  // A failed or stopped export leaves no folder it made and left empty.
+  auto removeMadeFolder = [&] {
+    if (created) fs::remove(folder, ec);
+  };
   // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
   std::string suffix = ".";
   suffix += TileExtension(settings);
@@ -168,11 +172,13 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
                             folder / (partName + "_files"));
     } catch (...) {
       removePart();
+      removeMadeFolder();
       throw;
     }
   }
   if (!finished) {
     removePart();
+    removeMadeFolder();
     result.Stopped = true;
     progress.Log("Export stopped; " + folder.string() + " keeps what it had");
     return result;

@@ -165,8 +165,13 @@ void TVideoPipe::Fail(std::string message) {
   if (cause.value() != ENOSPC && cause.value() != EDQUOT && cause.value() != EFBIG &&
       cause.value() != EIO && cause.value() != EROFS)
     cause = ProbeWriteFailureCause(temp_);  // while the partial video still fills the disk
+  if (cause) {
+    // Worded before the partial video goes, so the free space is the disk's as it failed.
+    const TWriteFailureError failure(target_, cause);
+    Abort();
+    throw failure;
+  }
   Abort();
-  if (cause) throw TWriteFailureError(target_, cause);
   if (!log.empty()) message += "\n" + log;
   throw TRenderError(message);
 }
