@@ -29,6 +29,7 @@
 #include "library/project_open.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"
+#include "render/write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +63,8 @@ int Guarded(TTerminalProgress& progress, F&& body) {
     error = e.what();
     status = kExitUsage;
   } catch (const fs::filesystem_error& e) {
-    error = e.what();
+    // The system's own text names the call and a temporary; a person reads why.
+    error = TWriteFailureError(e.path1(), e.code()).what();
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& e) {

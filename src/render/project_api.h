@@ -13,8 +13,8 @@
 // - The functions that run the render job return its TRenderJobResult: a step that
 //   fails once the job has started ends the job there, as RunRenderJob describes.
 // - The functions that draw without the job (DrawProjectPage, WriteTilePlan) raise
-//   std::filesystem::filesystem_error when a file cannot be written; files written
-//   before stay.
+//   when a file cannot be written (TWriteFailureError for a page, in words naming it;
+//   std::filesystem::filesystem_error for the other files); files written before stay.
 // - The movie and the exports take an optional stop flag: once set (by a Stop or
 //   Cancel button, from the progress reporter's ProcessMessages), the run ends at the
 //   next frame or strip and comes back with Stopped set. A run that fails after it has
@@ -154,7 +154,8 @@ struct TCellChangesSaved {
 // is right on each page), the usage counts recounted and the four statistics reports
 // written; then no change is unsaved. OutputBitmap shows the page it showed before,
 // as now saved. Refuses a project whose cells are not assigned yet or not in memory.
-// Raises std::filesystem::filesystem_error when a file cannot be written; the changes
+// Raises when a file cannot be written (TWriteFailureError for a page,
+// std::filesystem::filesystem_error for the cell file and the reports); the changes
 // then stay marked unsaved, so a later save writes them all again.
 TCellChangesSaved SaveCellChanges(TAppState& state, IJobProgress& progress);
 
