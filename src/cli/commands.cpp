@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -28,6 +29,7 @@
 #include "library/project_open.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"
+#include "render/write_failure.h"
 
 namespace fs = std::filesystem;
 
@@ -63,7 +65,8 @@ int Guarded(TTerminalProgress& progress, F&& body) {
     error = e.what();
     status = kExitUsage;
   } catch (const fs::filesystem_error& e) {
-    error = e.what();
+    // The system's own text names the call and a temporary; a person reads why.
+    error = TWriteFailureError(e.path1(), e.code()).what();
   } catch (const std::bad_alloc&) {
     error = "out of memory";
   } catch (const std::exception& e) {
@@ -219,8 +222,9 @@ void PrintSignature(const std::string& name, const TBitmap32& picture) {
   }
 }
 
-// Ctrl+C during a movie or an export: the run stops at its next frame or strip and
-// cleans up, instead of the process ending in the middle of a file.
+// Ctrl+C, kill (SIGTERM) or a closed terminal (SIGHUP) during a movie or an export:
+// the run stops at its next frame or strip and cleans up, instead of the process
+// ending in the middle of a file.
 TStopFlag gStopRequested{false};
 static_assert(TStopFlag::is_always_lock_free);
 
@@ -232,14 +236,17 @@ class TStopOnInterrupt {
     struct sigaction action {};
     action.sa_handler = RequestStop;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &old_);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
   }
-  ~TStopOnInterrupt() { sigaction(SIGINT, &old_, nullptr); }
+  ~TStopOnInterrupt() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+  }
   TStopOnInterrupt(const TStopOnInterrupt&) = delete;
   TStopOnInterrupt& operator=(const TStopOnInterrupt&) = delete;
 
  private:
-  struct sigaction old_ {};
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> old_{};
 };
 
 void ApplyDecodeOptions(const TDecodeOptions& options) {
@@ -376,6 +383,9 @@ int RunMovie(const TMovieCommand& command) {
       settings.Folder = PrepareMovieFolder(state->CurrentProject);
       if (settings.Folder.empty()) Fail(kMovieFolderMissingText);
     }
+    // Running the command again is how a shorter movie is made: the frames left from
+    // a longer one go, and the log says which.
+    settings.RemoveEarlierFrames = true;
     const TStopOnInterrupt interrupt;
     const TMovieResult result = MakeMovie(*state, settings, progress, &gStopRequested);
     progress.Finish();

@@ -57,6 +57,13 @@ class IJobProgress {
   // when the job starts; "Done" shown when it has finished.
   virtual void BeginJob() {}
   virtual void ShowDone() {}
+  // The job stopped at a failing step: the display says which and why (error, words
+  // for the user) instead of looking finished, then offers "Done" as ShowDone does.
+  virtual void ShowFailure(const std::string& step, const std::string& error) {
+    (void)step;
+    (void)error;
+    ShowDone();
+  }
   // A pause that lets the user see the state before the next question (the job's
   // "wait 1000 ms"). The desktop waits while processing messages; batch work and
   // tests do not wait at all, which is why the default does nothing.

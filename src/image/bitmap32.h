@@ -24,6 +24,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tessaro {
@@ -82,6 +84,21 @@ struct TPoint {
 class TPictureError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// Raised by a saver that could not create or write its file: the file it wrote and
+// the system's reason (empty when the system gave none), so the caller can say why
+// in words of its own.
+class TPictureWriteError : public TPictureError {
+ public:
+  TPictureWriteError(const std::string& text, std::filesystem::path file, std::error_code cause)
+      : TPictureError(text), file_(std::move(file)), cause_(cause) {}
+  const std::filesystem::path& File() const { return file_; }
+  std::error_code Cause() const { return cause_; }
+
+ private:
+  std::filesystem::path file_;
+  std::error_code cause_;
 };
 
 class TCanvas;

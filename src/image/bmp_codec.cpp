@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -388,9 +389,12 @@ void SaveBmp32(const TBitmap32& bitmap, const std::filesystem::path& fileName,
   FillBmp32Header(bitmap, pixelsPerMetre, hd);
 
   std::filebuf f;
+  errno = 0;
   if (!f.open(fileName, std::ios::out | std::ios::binary | std::ios::trunc))
-    throw TPictureError("Cannot create file \"" + fileName.string() + "\"");
+    throw TPictureWriteError("Cannot create file \"" + fileName.string() + "\"", fileName,
+                             std::error_code(errno, std::generic_category()));
   bool ok = false;
+  int cause = 0;  // errno of the first failing write, before anything else changes it
   try {
     ok = f.sputn(reinterpret_cast<const char*>(hd), 54) == 54;
     // Bottom row first, straight from the rows: the same bytes as flipping, writing
@@ -398,11 +402,17 @@ void SaveBmp32(const TBitmap32& bitmap, const std::filesystem::path& fileName,
     const std::streamsize rowBytes = std::streamsize(w) * 4;
     for (int y = h - 1; ok && y >= 0; --y)
       ok = f.sputn(reinterpret_cast<const char*>(bitmap.ScanLine(y)), rowBytes) == rowBytes;
-    ok = f.close() != nullptr && ok;
+    if (!ok) cause = errno;
+    errno = 0;
+    const bool closed = f.close() != nullptr;
+    if (!closed && ok) cause = errno;
+    ok = closed && ok;
   } catch (const std::exception&) {
     ok = false;
   }
-  if (!ok) throw TPictureError("Cannot write file \"" + fileName.string() + "\"");
+  if (!ok)
+    throw TPictureWriteError("Cannot write file \"" + fileName.string() + "\"", fileName,
+                             std::error_code(cause, std::generic_category()));
 }
 
 }  // namespace tessaro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // before jpeglib.h, which needs FILE and size_t
@@ -258,6 +259,7 @@ struct FileDestination {
   jpeg_destination_mgr pub;  // first
   std::filebuf* file;
   JOCTET* buffer;
+  int cause;  // errno of the write that failed, taken before libjpeg's error handling runs
 };
 
 void InitDestination(j_compress_ptr cinfo) {
@@ -269,12 +271,16 @@ void InitDestination(j_compress_ptr cinfo) {
 void WriteOut(j_compress_ptr cinfo, std::size_t n) {
   auto* dst = reinterpret_cast<FileDestination*>(cinfo->dest);
   bool ok = n == 0;
+  errno = 0;
   try {
     ok = ok || dst->file->sputn(reinterpret_cast<const char*>(dst->buffer), std::streamsize(n)) ==
                    std::streamsize(n);
   } catch (...) {
   }
-  if (!ok) Fail(j_common_ptr(cinfo), JERR_FILE_WRITE);
+  if (!ok) {
+    dst->cause = errno;
+    Fail(j_common_ptr(cinfo), JERR_FILE_WRITE);
+  }
 }
 
 boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
@@ -287,11 +293,15 @@ void TermDestination(j_compress_ptr cinfo) {
   auto* dst = reinterpret_cast<FileDestination*>(cinfo->dest);
   WriteOut(cinfo, kIoBufferSize - dst->pub.free_in_buffer);
   int synced = -1;
+  errno = 0;
   try {
     synced = dst->file->pubsync();
   } catch (...) {
   }
-  if (synced != 0) Fail(j_common_ptr(cinfo), JERR_FILE_WRITE);
+  if (synced != 0) {
+    dst->cause = errno;
+    Fail(j_common_ptr(cinfo), JERR_FILE_WRITE);
+  }
 }
 
 struct Encoder {
@@ -406,13 +416,22 @@ void SaveJpeg(const TBitmap32& bitmap, const std::filesystem::path& fileName, in
   Encoder e;
   InstallErrorManager(e.err);
   e.cinfo.err = &e.err.pub;
+  errno = 0;
   if (!e.file.open(fileName, std::ios::out | std::ios::binary | std::ios::trunc))
-    throw TPictureError("Cannot create file \"" + fileName.string() + "\"");
+    throw TPictureWriteError("Cannot create file \"" + fileName.string() + "\"", fileName,
+                             std::error_code(errno, std::generic_category()));
   e.buffer.resize(kIoBufferSize);
   const bool ok = RunEncode(e, bitmap, quality, progressive, orientation);
+  errno = 0;
   const bool closed = e.file.close() != nullptr;
+  const int closeCause = errno;
+  auto writeError = [&](int code, int cause) {
+    return TPictureWriteError("JPEG error #" + std::to_string(code), fileName,
+                              std::error_code(cause, std::generic_category()));
+  };
+  if (!ok && e.err.pub.msg_code == JERR_FILE_WRITE) throw writeError(JERR_FILE_WRITE, e.dest.cause);
   if (!ok) throw TPictureError("JPEG error #" + std::to_string(e.err.pub.msg_code));
-  if (!closed) throw TPictureError("JPEG error #" + std::to_string(int(JERR_FILE_WRITE)));
+  if (!closed) throw writeError(JERR_FILE_WRITE, closeCause);
 }
 
 }  // namespace tessaro

@@ -5,11 +5,13 @@
 #include <system_error>
 
 #include "core/job_progress.h"
+#include "core/write_failure_text.h"
 #include "library/app_state.h"
 #include "render/mosaic_export.h"
 #include "render/mosaic_image.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/write_failure.h"
 
 namespace tessaro {
 
@@ -96,9 +98,10 @@ void WriteTextAtomically(const fs::path& file, const std::string& text) {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out.flush()) {
+      const std::error_code cause = ProbeWriteFailureCause(file);
       std::error_code ec;
       fs::remove(temp, ec);
-      throw TRenderError("Cannot write " + file.string());
+      throw TWriteFailureError(file, cause);
     }
   }
   fs::rename(temp, file);
@@ -120,10 +123,15 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
   if (!fs::is_regular_file(viewer / "openseadragon.min.js", ec))
     throw TRenderError("The zooming viewer is missing from the install folder (" + viewer.string() +
                        "); install the program again");
+  // As a picture export: the folder the page goes into may be new, the one holding
+  // it must exist, so a mistyped path does not grow a tree of folders.
+  const fs::path parent = fs::absolute(folder).lexically_normal().parent_path();
+  if (!fs::is_directory(parent, ec))
+    throw TRenderError("The folder " + parent.string() + " does not exist");
   render_detail::TMosaicImage mosaic(p);  // checks every page before the folder is made
-  fs::create_directories(folder, ec);
+  const bool created = fs::create_directory(folder, ec);
   if (!fs::is_directory(folder, ec))
-    throw TRenderError("The folder " + folder.string() + " cannot be made");
+    throw TWriteFailureError(folder, ec ? ec : ProbeWriteFailureCause(folder));
 
   progress.SetStep("Export deep zoom");
   progress.SetDetail(folder.string());
@@ -134,6 +142,10 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
     fs::remove_all(folder / (partName + "_files"), ec);
   };
   removePart();
+  // A failed or stopped export leaves no folder it made and left empty.
+  auto removeMadeFolder = [&] {
+    if (created) fs::remove(folder, ec);
+  };
   // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
   std::string suffix = ".";
   suffix += TileExtension(settings);
@@ -154,27 +166,46 @@ TExportResult ExportDeepZoom(TAppState& state, const fs::path& folder,
   try {
     finished = render_detail::RunVipsSave(mosaic.Image(), save, progress, stop);
   } catch (...) {
-    removePart();
-    throw;
+    // The cause is read while the partial tiles still fill the disk.
+    try {
+      RethrowAsWriteFailure(folder / (std::string(kDeepZoomName) + "_files"),
+                            folder / (partName + "_files"));
+    } catch (...) {
+      removePart();
+      removeMadeFolder();
+      throw;
+    }
   }
   if (!finished) {
     removePart();
+    removeMadeFolder();
     result.Stopped = true;
     progress.Log("Export stopped; " + folder.string() + " keeps what it had");
     return result;
   }
+  // libvips leaves its own description of the picture beside the tiles; the viewer
+  // reads none of it.
+  fs::remove(folder / (partName + "_files") / "vips-properties.xml", ec);
   // The new pyramid replaces an earlier one only once it is complete.
   const fs::path dzi = folder / (std::string(kDeepZoomName) + ".dzi");
   const fs::path tiles = folder / (std::string(kDeepZoomName) + "_files");
-  fs::remove_all(tiles);
-  fs::rename(folder / (partName + "_files"), tiles);
-  fs::rename(folder / (partName + ".dzi"), dzi);
-  fs::copy(viewer, folder / kViewerFolder,
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  const std::string title = settings.Title.empty() ? p.Projectname : settings.Title;
   result.Written = folder / kDeepZoomPage;
-  WriteTextAtomically(result.Written, IndexPage(title.empty() ? "Mosaic" : title, p.MosaicWidth,
-                                                p.MosaicHeight, settings));
+  fs::path writing = tiles;
+  try {
+    fs::remove_all(tiles);
+    fs::rename(folder / (partName + "_files"), tiles);
+    writing = dzi;
+    fs::rename(folder / (partName + ".dzi"), dzi);
+    writing = folder / kViewerFolder;
+    fs::copy(viewer, writing, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const std::string title = settings.Title.empty() ? p.Projectname : settings.Title;
+    writing = result.Written;
+    WriteTextAtomically(result.Written, IndexPage(title.empty() ? "Mosaic" : title,
+                                                  p.MosaicWidth, p.MosaicHeight, settings));
+  } catch (...) {
+    removePart();
+    RethrowAsWriteFailure(writing);
+  }
   progress.Log("Deep-zoom page written to " + result.Written.string());
   return result;
 }

@@ -11,6 +11,7 @@
 #include "render/mosaic_image.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/write_failure.h"
 
 namespace tessaro {
 
@@ -33,18 +34,36 @@ const char* ExportFormatName(TExportFormat format) {
   return "";
 }
 
+namespace {
+
+const char* ExtensionOf(TExportFormat format) {
+  switch (format) {
+    case TExportFormat::Jpeg: return ".jpg";
+    case TExportFormat::Png: return ".png";
+    case TExportFormat::Tiff: return ".tif";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::filesystem::path WithExportSuffix(const std::filesystem::path& file, TExportFormat format) {
+  if (file.empty()) return file;
+  const std::optional<TExportFormat> named = ExportFormatOf(file);
+  if (named == format) return file;
+  std::filesystem::path renamed = file;
+  if (named)
+    renamed.replace_extension(ExtensionOf(format));
+  else
+    renamed += ExtensionOf(format);
+  return renamed;
+}
+
 std::filesystem::path ExportFileProposal(const TtsProject07& project,
                                          std::optional<TExportFormat> picture) {
   std::string name = ProjectFolderName(project);
   if (name.empty()) return {};
-  if (!picture)
-    name += "-web";
-  else if (*picture == TExportFormat::Jpeg)
-    name += ".jpg";
-  else if (*picture == TExportFormat::Png)
-    name += ".png";
-  else
-    name += ".tif";
+  name += picture ? ExtensionOf(*picture) : "-web";
   return std::filesystem::path(project.Projectpath) / name;
 }
 
@@ -65,6 +84,10 @@ TExportResult ExportMosaicPicture(TAppState& state, const std::filesystem::path&
   if (!format)
     throw TRenderError("Cannot tell the picture format of " + file.string() +
                        ": name it .jpg, .png or .tif");
+  if (ExportFormatOf(file) != format)
+    throw TRenderError(file.string() + " is not named as a " + ExportFormatName(*format) +
+                       " picture: name it " + WithExportSuffix(file, *format).filename().string() +
+                       ", or choose the format its name says");
   CheckProjectGeometry(p);
   if (std::string refused = CheckExportSize(*format, p.MosaicWidth, p.MosaicHeight); !refused.empty())
     throw TRenderError(refused);
@@ -108,8 +131,13 @@ TExportResult ExportMosaicPicture(TAppState& state, const std::filesystem::path&
     finished = render_detail::RunVipsSave(mosaic.Image(), save, progress, stop);
     if (finished) std::filesystem::rename(temp, file);
   } catch (...) {
-    std::filesystem::remove(temp, ec);
-    throw;
+    // The cause is read while the partial file still fills the disk.
+    try {
+      RethrowAsWriteFailure(file, temp);
+    } catch (...) {
+      std::filesystem::remove(temp, ec);
+      throw;
+    }
   }
   if (!finished) {
     std::filesystem::remove(temp, ec);

@@ -24,6 +24,12 @@ std::optional<TExportFormat> ExportFormatOf(const std::filesystem::path& file);
 // The format's name for messages and lists: "JPEG", "PNG", "TIFF".
 const char* ExportFormatName(TExportFormat format);
 
+// file named for format, so a name never promises another format than its content:
+// unchanged when its extension already names format, the extension replaced when it
+// names another picture format ("b.png" for TIFF is "b.tif"), format's extension
+// (".jpg", ".png", ".tif") added otherwise ("b.v2" is "b.v2.tif"); empty stays empty.
+std::filesystem::path WithExportSuffix(const std::filesystem::path& file, TExportFormat format);
+
 // What an export dialog proposes for the project: "<folder>/<folder name>.jpg" (or the
 // format's extension) for a picture, the folder "<folder>/<folder name>-web" for a
 // deep-zoom page (picture empty); empty when the project has no folder.
@@ -42,7 +48,8 @@ std::string CheckExportSize(TExportFormat format, long long width, long long hei
 inline constexpr long long kTiledTiffPixels = 64LL * 1024 * 1024;
 
 struct TExportSettings {
-  std::optional<TExportFormat> Format;  // none: by the file name's extension
+  // None: by the file name's extension. Given, the file's extension must name it.
+  std::optional<TExportFormat> Format;
   int JpegQuality = 90;                 // 1..100
 };
 

@@ -20,6 +20,7 @@
 #include "render/ootsrender.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/write_failure.h"
 
 namespace tessaro::render_detail {
 
@@ -254,7 +255,7 @@ bool RunVipsSave(VipsImage* image, const std::function<int(VipsImage*)>& save,
   const bool killed = watch.Kill.load();
   vips_image_set_kill(image, FALSE);
   if (killed) return false;
-  if (status) throw TRenderError(error.empty() ? "The image library failed" : error);
+  if (status) throw TLibrarySaveError(error.empty() ? "The image library failed" : error);
   progress.SetPercent(100);
   return true;
 }

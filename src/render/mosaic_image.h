@@ -6,8 +6,8 @@
 //
 // Errors. TMosaicImage raises TRenderError naming a page file that is missing or is
 // not a 32-bit uncompressed page of the project's page size; RunVipsSave raises
-// TRenderError with libvips's message. What IJobProgress raises goes through after
-// the save has been stopped.
+// TLibrarySaveError (write_failure.h) with libvips's message. What IJobProgress
+// raises goes through after the save has been stopped.
 #pragma once
 
 #include <vips/vips.h>

@@ -1,7 +1,9 @@
 // Composing and writing the movie's frames.
 #include "render/movie_frames.h"
 
+#include <algorithm>
 #include <map>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "engine/mosaic_drawing.h"
 #include "image/jpeg_codec.h"
 #include "library/app_state.h"
+#include "render/write_failure.h"
 
 namespace tessaro {
 
@@ -24,12 +27,55 @@ std::filesystem::path TFrameFileWriter::FrameFile(const std::filesystem::path& f
 
 void TFrameFileWriter::Write(const TBitmap32& frame, int frameNo) {
   const std::filesystem::path file = FrameFile(folder_, kind_, frameNo);
-  if (kind_ == TMovieOutput::BmpSequence) {
-    TBitmap32 copy = frame;  // the writer stamps the resolution through a mutable bitmap
-    copy.SaveToFileWithDPI(file, dpi_);
-  } else {
-    SaveJpeg(frame, file, quality_, false);
+  try {
+    if (kind_ == TMovieOutput::BmpSequence) {
+      TBitmap32 copy = frame;  // the writer stamps the resolution through a mutable bitmap
+      copy.SaveToFileWithDPI(file, dpi_);
+    } else {
+      SaveJpeg(frame, file, quality_, false);
+    }
+  } catch (...) {
+    // The cause is read while the partial frame still fills the disk; a frame cut
+    // short is no frame of the movie.
+    try {
+      RethrowAsWriteFailure(file);
+    } catch (const TWriteFailureError&) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+      throw;
+    }
   }
+}
+
+std::vector<std::filesystem::path> EarlierMovieFrames(const std::filesystem::path& folder,
+                                                      TMovieOutput kind, std::int64_t lastFrame) {
+  const std::string extension = kind == TMovieOutput::BmpSequence ? ".bmp" : ".jpg";
+  std::vector<std::pair<std::int64_t, std::filesystem::path>> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path name = it->path().filename();
+    if (name.extension() != extension) continue;
+    const std::string stem = name.stem().string();
+    // Only the names a movie writes: digits, no leading zero but in "0" itself.
+    if (stem.empty() || stem.size() > 18 || (stem.size() > 1 && stem[0] == '0') ||
+        !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const std::int64_t number = std::stoll(stem);
+    std::error_code kindError;
+    if (number > lastFrame && !it->is_directory(kindError)) found.emplace_back(number, it->path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::filesystem::path> frames;
+  for (auto& f : found) frames.push_back(std::move(f.second));
+  return frames;
+}
+
+std::string EarlierFramesText(const std::vector<std::filesystem::path>& frames) {
+  if (frames.empty()) return {};
+  const std::string first = frames.front().filename().string();
+  if (frames.size() == 1) return "1 frame of an earlier movie (" + first + ")";
+  return std::to_string(frames.size()) + " frames of an earlier movie (" + first + " to " +
+         frames.back().filename().string() + ")";
 }
 
 TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "image/bitmap32.h"
 #include "render/movie_schedule.h"
@@ -41,6 +43,16 @@ class TFrameFileWriter final : public TMovieFrameWriter {
   TMovieOutput kind_;
   int quality_, dpi_;
 };
+
+// The numbered frame files of kind in folder ("31.jpg", named as FrameFile names them)
+// beyond lastFrame: left from an earlier, longer movie (or one stopped later), they
+// would mix with the frames 0..lastFrame of a new one. In ascending frame order.
+std::vector<std::filesystem::path> EarlierMovieFrames(const std::filesystem::path& folder,
+                                                      TMovieOutput kind, std::int64_t lastFrame);
+
+// "20 frames of an earlier movie (11.jpg to 30.jpg)": how the question, the refusal
+// and the log name them.
+std::string EarlierFramesText(const std::vector<std::filesystem::path>& frames);
 
 // How far the loop has come, for the window's two bars and label.
 struct TMovieProgress {

@@ -40,6 +40,9 @@ struct TMovieSettings {
   std::filesystem::path Folder;     // lsavepath: where the frame files go
   std::filesystem::path VideoFile;  // the video written with TMovieOutput::Video
   int VideoWidth = 1920, VideoHeight = 1080;  // the box the video is scaled to fit
+  // Frames of an earlier, longer movie in Folder that this one would not replace
+  // (EarlierMovieFrames) are removed without asking; otherwise the run asks first.
+  bool RemoveEarlierFrames = false;
 };
 
 // The texts of the number fields as the user typed them.

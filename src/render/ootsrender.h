@@ -99,9 +99,10 @@ struct TRenderJobResult {
   TCellPictureCheck PictureCheck;
 };
 
-// A failed step is logged as "Step failed: <step>: <error>", "Done" is shown so the
-// monitor can be closed, and the job returns without the later steps, statistics or
-// questions. Called while another job or project API call runs on the same state (from
+// A failed step is logged as "Step failed: <step>: <error>" and reported through
+// IJobProgress::ShowFailure (the monitor shows the failure and "Done"), and the job
+// returns without the later steps, statistics or questions. A file that could not be
+// written is said in plain words naming the file (WriteFailureText), never a temporary. Called while another job or project API call runs on the same state (from
 // a pending message), it returns at once with Finished false, no FailedStep and Error
 // saying so, and touches neither the state nor the progress display.
 TRenderJobResult RunRenderJob(TAppState& state, IJobProgress& progress);

@@ -16,6 +16,7 @@
 #include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/write_failure.h"
 
 namespace tessaro {
 
@@ -46,9 +47,14 @@ void SavePageAtomically(TBitmap32& bitmap, const std::filesystem::path& target, 
     bitmap.SaveToFileWithDPI(temp, dpi);
     std::filesystem::rename(temp, target);
   } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    throw;
+    // The cause is read while the partial file still fills the disk.
+    try {
+      RethrowAsWriteFailure(target, temp);
+    } catch (...) {
+      std::error_code ec;
+      std::filesystem::remove(temp, ec);
+      throw;
+    }
   }
 }
 

@@ -13,14 +13,15 @@
 // - The functions that run the render job return its TRenderJobResult: a step that
 //   fails once the job has started ends the job there, as RunRenderJob describes.
 // - The functions that draw without the job (DrawProjectPage, WriteTilePlan) raise
-//   std::filesystem::filesystem_error when a file cannot be written; files written
-//   before stay.
+//   when a file cannot be written (TWriteFailureError for a page, in words naming it;
+//   std::filesystem::filesystem_error for the other files); files written before stay.
 // - The movie and the exports take an optional stop flag: once set (by a Stop or
 //   Cancel button, from the progress reporter's ProcessMessages), the run ends at the
 //   next frame or strip and comes back with Stopped set. A run that fails after it has
-//   started raises TRenderError (a file that cannot be written as its
-//   std::filesystem::filesystem_error or TPictureError); movie frames written before
-//   stay, and an export or a video leaves nothing under its final name.
+//   started raises TRenderError (a file that cannot be written as a
+//   TWriteFailureError, which says why and names the file the person chose, never a
+//   temporary); movie frames written before stay, and an export or a video leaves
+//   nothing under its final name.
 // All of them run on the caller's thread and report through IJobProgress.
 #pragma once
 
@@ -153,7 +154,8 @@ struct TCellChangesSaved {
 // is right on each page), the usage counts recounted and the four statistics reports
 // written; then no change is unsaved. OutputBitmap shows the page it showed before,
 // as now saved. Refuses a project whose cells are not assigned yet or not in memory.
-// Raises std::filesystem::filesystem_error when a file cannot be written; the changes
+// Raises when a file cannot be written (TWriteFailureError for a page,
+// std::filesystem::filesystem_error for the cell file and the reports); the changes
 // then stay marked unsaved, so a later save writes them all again.
 TCellChangesSaved SaveCellChanges(TAppState& state, IJobProgress& progress);
 
@@ -165,6 +167,7 @@ struct TMovieResult {
   int FramesWritten = 0;  // frames written to files or sent to the video
   bool Stopped = false;   // the stop flag ended it
   std::filesystem::path Output;  // the frame folder, or the video file (none when stopped)
+  int EarlierFramesRemoved = 0;  // frames of an earlier movie taken out of the folder
 };
 
 // The build-up movie of the project's assigned cells (loaded from "project.LYS" when
@@ -172,8 +175,11 @@ struct TMovieResult {
 // JPEG files in settings.Folder, or one video in settings.VideoFile through ffmpeg.
 // Refused before anything is written: settings CheckMovieSettings refuses (its
 // message), a frame folder that does not exist (kMovieFolderMissingText), a video
-// without ffmpeg (kVideoToolHint), a project whose cells are not assigned, a mosaic
-// above kMaxCanvasPixels or without cells. The animation fields stay in the cells;
+// file not named .mp4, a video without ffmpeg (kVideoToolHint), a project whose cells are not assigned, a mosaic
+// above kMaxCanvasPixels or without cells. Frames of an earlier movie in the folder
+// that this one would not replace (EarlierMovieFrames) are removed first when
+// settings.RemoveEarlierFrames or progress.Ask says Yes, and logged; a No refuses the
+// run, so frames of two movies never mix. The animation fields stay in the cells;
 // a one-page mosaic's OutputBitmap shows the last frame. Progress: "Current Frame: "
 // f as the detail, the frame percentage, and onProgress for the cell bar.
 TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobProgress& progress,
@@ -183,19 +189,21 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
 // All pages of the rendered project as one picture file, in the format settings
 // or file's extension names, carrying the project's resolution; written under a
 // temporary name and renamed when complete. Refused before anything is written: no
-// format (an extension other than .jpg .jpeg .png .tif .tiff), a size
+// format (an extension other than .jpg .jpeg .png .tif .tiff), a settings.Format
+// the file's extension does not name (WithExportSuffix names it right), a size
 // CheckExportSize refuses, a missing or wrong-sized page file, a folder that does
 // not exist. Memory stays bounded whatever the mosaic's size.
 TExportResult ExportMosaicPicture(TAppState& state, const std::filesystem::path& file,
                                   const TExportSettings& settings, IJobProgress& progress,
                                   const TStopFlag* stop = nullptr);
 
-// A deep-zoom web page of the rendered project in folder (created when missing):
+// A deep-zoom web page of the rendered project in folder (created when missing; the
+// folder holding it must exist):
 // "mosaic.dzi" and "mosaic_files/" (the tile pyramid, deepest level the mosaic at
 // full size), "index.html" and the viewer ("openseadragon/", copied from the install
 // folder) so the page works offline. Refused before anything is written: a missing
 // or wrong-sized page file, a viewer missing from the install folder, tile settings
-// out of range. The pyramid is written under a temporary name and replaces an earlier
+// out of range, a folder whose parent does not exist. The pyramid is written under a temporary name and replaces an earlier
 // export's only once complete. Returns the index.html in Written.
 TExportResult ExportDeepZoom(TAppState& state, const std::filesystem::path& folder,
                              const TDeepZoomSettings& settings, IJobProgress& progress,

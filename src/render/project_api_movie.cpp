@@ -1,6 +1,10 @@
 // The build-up movie through the project API.
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/job_progress.h"
 #include "library/app_state.h"
@@ -23,6 +27,32 @@ class TVideoFrameWriter final : public TMovieFrameWriter {
   TVideoPipe& pipe_;
 };
 
+// A movie writes into a clean set: frames of an earlier, longer run that this one
+// would not replace go first, with consent (the settings' or the user's answer).
+void RemoveEarlierFrames(const TMovieSettings& settings, IJobProgress& progress,
+                         TMovieResult& result) {
+  const std::vector<std::filesystem::path> earlier =
+      EarlierMovieFrames(settings.Folder, settings.Output, MovieFrameCount(settings));
+  if (earlier.empty()) return;
+  const std::string what = EarlierFramesText(earlier);
+  const std::string folder = settings.Folder.string();
+  if (!settings.RemoveEarlierFrames &&
+      !progress.Ask(folder + " holds " + what + " that this movie would not replace: left " +
+                        "there, they would mix with its frames. Remove them and make the movie?",
+                    "Caution"))
+    throw TRenderError("The movie was not made: " + folder + " still holds " + what +
+                       ". Choose another folder, or let them be removed.");
+  for (const std::filesystem::path& frame : earlier) {
+    std::error_code ec;
+    std::filesystem::remove(frame, ec);
+    if (ec)
+      throw TRenderError("The earlier frame " + frame.string() + " cannot be removed (" +
+                         ec.message() + "); no frame of the new movie was written");
+  }
+  result.EarlierFramesRemoved = int(earlier.size());
+  progress.Log("Removed " + what + " from " + folder);
+}
+
 }  // namespace
 
 TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobProgress& progress,
@@ -35,6 +65,16 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
   std::error_code ec;
   TVideoTool tool;
   if (video) {
+    // ffmpeg writes MP4 whatever the name says; a name promising another kind of
+    // video would open as a broken file.
+    std::string extension = settings.VideoFile.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension != ".mp4")
+      throw TRenderError("The video is written as MP4 (H.264): name the file " +
+                         settings.VideoFile.stem().string() + ".mp4" +
+                         (extension.empty() ? std::string()
+                                            : ", not " + settings.VideoFile.filename().string()));
     tool = FindVideoTool();
     if (!tool.Available) throw TRenderError(tool.Hint);
     const std::filesystem::path folder = std::filesystem::absolute(settings.VideoFile).parent_path();
@@ -63,8 +103,9 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
     throw TRenderError("The mosaic has no cells to make a movie of");
   CheckCellPicturesBeforeDrawing(state, progress);
 
-  progress.SetStep("Movie");
   TMovieResult result;
+  if (!video) RemoveEarlierFrames(settings, progress, result);
+  progress.SetStep("Movie");
   TMovieLoopResult loop;
   if (video) {
     const TVideoSize size = VideoFrameSize(canvas.Width(), canvas.Height(), settings.VideoWidth,

@@ -25,6 +25,7 @@
 #include "render/render_job_internal.h"
 #include "render/repeat_capacity.h"
 #include "render/reports.h"
+#include "render/write_failure.h"
 
 namespace tessaro {
 
@@ -300,6 +301,10 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
     result.FailedStep = step.Current();
     result.Error = e.what();
     result.Cancelled = true;
+  } catch (const std::filesystem::filesystem_error& e) {
+    // The project's own files: the path is the file itself, never a temporary.
+    result.FailedStep = step.Current();
+    result.Error = TWriteFailureError(e.path1(), e.code()).what();
   } catch (const std::exception& e) {
     result.FailedStep = step.Current();
     result.Error = e.what();
@@ -309,7 +314,7 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
   }
   if (!result.FailedStep.empty()) {
     progress.Log("Step failed: " + result.FailedStep + ": " + result.Error);
-    progress.ShowDone();
+    progress.ShowFailure(result.FailedStep, result.Error);
     return result;
   }
 

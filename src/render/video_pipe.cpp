@@ -17,7 +17,9 @@
 #include <system_error>
 #include <vector>
 
+#include "core/write_failure_text.h"
 #include "render/ootsrender.h"
+#include "render/write_failure.h"
 
 extern char** environ;
 
@@ -151,9 +153,26 @@ void TVideoPipe::FailWithFfmpegMessage(const std::string& what) {
     message += ": ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
   else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
     message += ": ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
+  Fail(message);
+}
+
+void TVideoPipe::Fail(std::string message) {
   const std::string log = FfmpegLog();
-  if (!log.empty()) message += "\n" + log;
+  // A disk that failed ffmpeg is said as every writer says it; ffmpeg's other
+  // failures (a codec, a setting) keep its own words. Its log names files it read as
+  // well, so only the causes that come from writing are taken from it.
+  std::error_code cause = WriteFailureCauseInText(log);
+  if (cause.value() != ENOSPC && cause.value() != EDQUOT && cause.value() != EFBIG &&
+      cause.value() != EIO && cause.value() != EROFS)
+    cause = ProbeWriteFailureCause(temp_);  // while the partial video still fills the disk
+  if (cause) {
+    // Worded before the partial video goes, so the free space is the disk's as it failed.
+    const TWriteFailureError failure(target_, cause);
+    Abort();
+    throw failure;
+  }
   Abort();
+  if (!log.empty()) message += "\n" + log;
   throw TRenderError(message);
 }
 
@@ -187,16 +206,13 @@ void TVideoPipe::Finish() {
       message += ": ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
     else if (WIFEXITED(status))
       message += ": ffmpeg ended with status " + std::to_string(WEXITSTATUS(status));
-    const std::string log = FfmpegLog();
-    if (!log.empty()) message += "\n" + log;
-    Abort();
-    throw TRenderError(message);
+    Fail(message);
   }
   std::error_code ec;
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {
     Abort();
-    throw TRenderError("The video could not be renamed to " + target_.string() + ": " + ec.message());
+    throw TWriteFailureError(target_, ec);
   }
   std::filesystem::remove(log_, ec);
   done_ = true;

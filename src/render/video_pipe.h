@@ -5,7 +5,7 @@
 // file under the final name.
 //
 // Errors. TVideoPipe raises TRenderError with ffmpeg's own message when it cannot be
-// started, dies or ends with an error; its destructor stops an unfinished ffmpeg and
+// started, dies or ends with an error (TWriteFailureError when the disk failed it); its destructor stops an unfinished ffmpeg and
 // removes the temporary file. Writes to a pipe whose reader has died give EPIPE on
 // this thread, never a SIGPIPE that would end the program.
 #pragma once
@@ -62,6 +62,9 @@ class TVideoPipe {
 
  private:
   [[noreturn]] void FailWithFfmpegMessage(const std::string& what);
+  // Ends ffmpeg and raises: TWriteFailureError for a disk that failed it, otherwise
+  // message with ffmpeg's log.
+  [[noreturn]] void Fail(std::string message);
   int WaitForExit();
   std::string FfmpegLog() const;
 

@@ -2,7 +2,12 @@
 // folder, resumes, redraws, draws single pages, writes the tile plan, and refuses
 // bad command lines and unusable input with the documented exit status.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -733,6 +738,132 @@ TEST_F(CliTest, MovieAndExportsOfARenderedProject) {
   EXPECT_EQ(fs::path(web.LastLine()), dir_ / "web" / "index.html");
   for (const char* name : {"index.html", "mosaic.dzi", "mosaic_files", "openseadragon"})
     EXPECT_TRUE(fs::exists(dir_ / "web" / name)) << name;
+}
+
+// A full disk while the pages are drawn, made real without privileges: the page's
+// temporary name leads to /dev/full.
+TEST_F(CliTest, FullDiskWhileDrawingSaysWhyNamingThePage) {
+  const fs::path folder = NewProject("out");
+  ASSERT_TRUE(fs::is_directory(folder)) << folder;
+  const fs::path project = folder / kProjectSettingsFileName;
+  fs::create_symlink("/dev/full", folder / "output.bmp.part");
+  const TRun run = Run({"redraw", project.string()});
+  EXPECT_EQ(run.Status, 1);
+  const std::string expected = "tessaro-cli: the render job stopped in step \"Draw Mosaic\": The disk is full: ";
+  EXPECT_NE(run.Err.find(expected), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(" free in " + folder.string() + ". " + (folder / "output.bmp").string() +
+                         " could not be written."),
+            std::string::npos)
+      << run.Err;
+  EXPECT_EQ(run.Err.find(".part"), std::string::npos) << run.Err;
+  // The mosaic drawn before stays.
+  EXPECT_EQ(PictureWidth(folder / "output.bmp"), 96);
+}
+
+// A shorter movie into the folder of a longer one: the old frames it would not
+// replace go, and the output says so.
+TEST_F(CliTest, ShorterMovieRemovesTheEarlierMoviesLaterFrames) {
+  const fs::path folder = NewProject("out");
+  const fs::path project = folder / kProjectSettingsFileName;
+  const TRun longer = Run({"movie", project.string(), "--seconds", "3", "--fps", "4", "--cell-frames", "2"});
+  ASSERT_EQ(longer.Status, 0) << longer.Err;
+  EXPECT_TRUE(fs::exists(folder / "mosaicani" / "12.jpg"));
+  const TRun shorter = Run({"movie", project.string(), "--seconds", "1", "--fps", "4", "--cell-frames", "2"});
+  ASSERT_EQ(shorter.Status, 0) << shorter.Err;
+  EXPECT_NE(shorter.Err.find("Removed 8 frames of an earlier movie (5.jpg to 12.jpg) from " +
+                             (folder / "mosaicani").string()),
+            std::string::npos)
+      << shorter.Err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder / "mosaicani")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
+
+  // A video is MP4 whatever the name: a name promising another kind is refused.
+  const TRun avi = Run({"movie", project.string(), "--video", (dir_ / "x.avi").string()});
+  EXPECT_EQ(avi.Status, 1);
+  EXPECT_NE(avi.Err.find("The video is written as MP4 (H.264): name the file x.mp4, not x.avi"),
+            std::string::npos)
+      << avi.Err;
+  EXPECT_FALSE(fs::exists(dir_ / "x.avi"));
+}
+
+// --deepzoom as --to: a missing folder above the one named is refused, not made.
+TEST_F(CliTest, DeepZoomIntoAMissingParentIsRefusedAsAPictureIs) {
+  const fs::path folder = NewProject("out");
+  const fs::path project = folder / kProjectSettingsFileName;
+  const TRun picture = Run({"export", project.string(), "--to", (dir_ / "no" / "where" / "m.png").string()});
+  const TRun web = Run({"export", project.string(), "--deepzoom", (dir_ / "no" / "where" / "web").string()});
+  EXPECT_EQ(picture.Status, 1);
+  EXPECT_EQ(web.Status, 1);
+  EXPECT_NE(picture.Err.find("The folder " + (dir_ / "no" / "where").string() + " does not exist"),
+            std::string::npos)
+      << picture.Err;
+  EXPECT_NE(web.Err.find("The folder " + (dir_ / "no" / "where").string() + " does not exist"),
+            std::string::npos)
+      << web.Err;
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+}
+
+// kill (SIGTERM) or a closed terminal (SIGHUP) during an export stops it as Ctrl+C
+// does, leaving no temporary behind. The temporary is a named pipe nobody reads yet,
+// so the export is still writing when the signal comes.
+TEST_F(CliTest, TerminatedExportLeavesNoTemporary) {
+  const fs::path folder = NewProject("out");
+  const fs::path project = folder / kProjectSettingsFileName;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const fs::path file = dir_ / "whole.png", part = dir_ / "whole.png.part";
+    ASSERT_EQ(::mkfifo(part.c_str(), 0600), 0);
+    const fs::path errFile = dir_ / "export.err";
+    std::vector<std::string> args = {"env", "-u", "XDG_RUNTIME_DIR", "HOME=" + (dir_ / "home").string(),
+                                     CliProgram().string(), "export", project.string(), "--to",
+                                     file.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "env", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The step line comes once the export runs, its signals taken over.
+    for (int i = 0; i < 600 && ReadAll(errFile).find("Export PNG") == std::string::npos; ++i)
+      ::usleep(50 * 1000);
+    ASSERT_NE(ReadAll(errFile).find("Export PNG"), std::string::npos) << ReadAll(errFile);
+    ::kill(pid, signal);
+    ::usleep(200 * 1000);
+    // Now the writer may go on (if it got as far as opening the pipe), sees the stop
+    // and ends; whatever it wrote is drained until the program has ended.
+    const int reader = ::open(part.c_str(), O_RDONLY | O_NONBLOCK);
+    int status = 0;
+    bool ended = false;
+    char buffer[65536];
+    for (int i = 0; i < 6000 && !ended; ++i) {
+      if (reader >= 0) {
+        while (::read(reader, buffer, sizeof buffer) > 0) {
+        }
+      }
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) ::usleep(10 * 1000);
+    }
+    if (reader >= 0) ::close(reader);
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      FAIL() << "the export did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadAll(errFile).find("stopped; nothing was written"), std::string::npos) << ReadAll(errFile);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+    EXPECT_FALSE(fs::exists(file));
+    std::error_code ec;
+    fs::remove(part, ec);
+  }
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -48,6 +48,10 @@ class TJobRecorder : public IJobProgress {
   void OpenFolder(const std::string& folder) override { OpenedFolders.push_back(folder); }
   void BeginJob() override { ++BeginJobs; }
   void ShowDone() override { ++DoneShown; }
+  void ShowFailure(const std::string& step, const std::string& error) override {
+    Failures.push_back(step + "|" + error);
+    IJobProgress::ShowFailure(step, error);
+  }
   void Pause(int milliseconds) override { Pauses.push_back(milliseconds); }
   void SetPercent(int percent) override { Percents.push_back(percent); }
   void ProcessMessages() override {
@@ -58,6 +62,7 @@ class TJobRecorder : public IJobProgress {
   bool Logged(const std::string& line) const;
 
   std::vector<std::string> Steps, Details, Logs, Questions, Messages, OpenedFolders;
+  std::vector<std::string> Failures;  // "step|error" of each ShowFailure
   std::vector<int> Pauses, Percents;
   std::pair<int, int> ScrollRanges{-1, -1};
   int RefreshViews = 0, PenRefills = 0, Overviews = 0, BeginJobs = 0, DoneShown = 0, Pumps = 0;

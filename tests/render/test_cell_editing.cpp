@@ -21,6 +21,7 @@
 #include "library/app_state.h"
 #include "render/ootsrender.h"
 #include "render/project_api.h"
+#include "render/write_failure.h"
 #include "render/render_job_internal.h"
 
 namespace tessaro {
@@ -307,7 +308,7 @@ TEST(CellEditing, SavedChangesSurviveReopeningAndRedrawing) {
   // A page that cannot be written: the change stays unsaved.
   f.Block("output.bmp");
   TJobRecorder rec;
-  EXPECT_THROW(SaveCellChanges(s, rec), std::filesystem::filesystem_error);
+  EXPECT_THROW(SaveCellChanges(s, rec), TWriteFailureError);
   EXPECT_TRUE(s.UnsavedCellChanges);
   f.Remove("output.bmp");
 

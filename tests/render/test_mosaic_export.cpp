@@ -15,6 +15,7 @@
 #include "library/app_state.h"
 #include "render/mosaic_export.h"
 #include "render/project_api.h"
+#include "render/write_failure.h"
 #include "support_job_fixture.h"
 
 namespace tessaro {
@@ -183,6 +184,70 @@ TEST(ExportMosaicPicture, RefusalsComeBeforeAnyFile) {
   EXPECT_FALSE(fs::exists(wrong.f.Temp / "whole.png"));
 }
 
+TEST(ExportMosaicPicture, ChosenFormatAndNameNeverDisagree) {
+  struct Case {
+    const char* file;
+    TExportFormat format;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"/m/b.tif", TExportFormat::Tiff, "/m/b.tif"},   {"/m/b.TIFF", TExportFormat::Tiff, "/m/b.TIFF"},
+      {"/m/b.png", TExportFormat::Tiff, "/m/b.tif"},   {"/m/b.jpeg", TExportFormat::Png, "/m/b.png"},
+      {"/m/b", TExportFormat::Jpeg, "/m/b.jpg"},       {"/m/b.v2", TExportFormat::Png, "/m/b.v2.png"},
+      {"/m/b.gif", TExportFormat::Tiff, "/m/b.gif.tif"}, {"", TExportFormat::Png, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WithExportSuffix(c.file, c.format), fs::path(c.named)) << c.file;
+
+  // TIFF data into "b.png" is refused before anything is written.
+  TExportFixture e;
+  TExportSettings tiff;
+  tiff.Format = TExportFormat::Tiff;
+  TJobRecorder progress;
+  const fs::path file = e.f.Temp / "b.png";
+  std::string message;
+  try {
+    ExportMosaicPicture(*e.state, file, tiff, progress);
+    ADD_FAILURE() << "not refused";
+  } catch (const TRenderError& err) {
+    message = err.what();
+  }
+  EXPECT_EQ(message, file.string() + " is not named as a TIFF picture: name it b.tif, or choose the "
+                                     "format its name says");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(e.f.Temp / "b.png.part"));
+  // Named for it, the chosen format is written.
+  ExportMosaicPicture(*e.state, e.f.Temp / "b.tif", tiff, progress);
+  EXPECT_EQ(Decode(e.f.Temp / "b.tif").Width, 64);
+}
+
+// A full disk, made real without privileges: the temporary name leads to /dev/full.
+TEST(ExportMosaicPicture, FullDiskSaysSoNamingTheChosenFile) {
+  for (const char* name : {"whole.png", "whole.jpg", "whole.tif"}) {
+    SCOPED_TRACE(name);
+    TExportFixture e;
+    const fs::path file = e.f.Temp / name;
+    const fs::path part = file.string() + ".part";
+    fs::create_symlink("/dev/full", part);
+    TJobRecorder progress;
+    std::string message;
+    try {
+      ExportMosaicPicture(*e.state, file, {}, progress);
+      ADD_FAILURE() << "no failure";
+    } catch (const TWriteFailureError& err) {
+      message = err.what();
+    }
+    EXPECT_EQ(message.rfind("The disk is full: ", 0), 0u) << message;
+    EXPECT_NE(message.find(" free in " + e.f.Temp.Path().string() + ". " + file.string() +
+                           " could not be written."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find(".part"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+  }
+}
+
 TEST(ExportMosaicPicture, StopLeavesNothingUnderTheName) {
   TExportFixture e;
   TStopFlag stop{true};
@@ -207,6 +272,8 @@ TEST(ExportDeepZoom, DeepestLevelIsTheMosaic) {
   EXPECT_TRUE(fs::is_regular_file(out / "mosaic.dzi"));
   EXPECT_TRUE(fs::is_regular_file(out / "openseadragon" / "openseadragon.min.js"));
   EXPECT_FALSE(fs::exists(out / "mosaic.part.dzi"));
+  // Only what the viewer reads: no description of libvips's own beside the tiles.
+  EXPECT_FALSE(fs::exists(out / "mosaic_files" / "vips-properties.xml"));
   // 64 pixels: levels 0..6, level 6 at full size in 4 x 3 tiles of 16 plus overlap.
   const fs::path deepest = out / "mosaic_files" / "6";
   ASSERT_TRUE(fs::is_directory(deepest));
@@ -246,6 +313,27 @@ TEST(ExportDeepZoom, JpegTilesAreNamedAsThePageAsksForThem) {
   const TDecoded tile = Decode(out / "mosaic_files" / "6" / "0_0.jpg");
   EXPECT_EQ(tile.Width, 64);
   EXPECT_EQ(tile.Height, 48);
+}
+
+// As the picture export: the web page's own folder is made, a missing folder above it
+// is refused rather than made.
+TEST(ExportDeepZoom, MissingParentFolderIsRefusedAndNothingIsMade) {
+  TExportFixture e;
+  e.InstallViewer();
+  TJobRecorder progress;
+  const fs::path out = e.f.Temp / "not" / "there" / "web";
+  std::string message;
+  try {
+    ExportDeepZoom(*e.state, out, {}, progress);
+    ADD_FAILURE() << "not refused";
+  } catch (const TRenderError& err) {
+    message = err.what();
+  }
+  EXPECT_EQ(message, "The folder " + (e.f.Temp / "not" / "there").string() + " does not exist");
+  EXPECT_FALSE(fs::exists(e.f.Temp / "not"));
+  // Its own folder, missing, is made.
+  ExportDeepZoom(*e.state, e.f.Temp / "web", {}, progress);
+  EXPECT_TRUE(fs::is_regular_file(e.f.Temp / "web" / "index.html"));
 }
 
 TEST(ExportDeepZoom, MissingViewerIsRefusedBeforeTheFolderIsMade) {

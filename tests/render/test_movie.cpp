@@ -23,6 +23,7 @@
 #include "render/movie_schedule.h"
 #include "render/project_api.h"
 #include "render/video_pipe.h"
+#include "render/write_failure.h"
 #include "support_job_fixture.h"
 
 namespace tessaro {
@@ -439,6 +440,18 @@ TEST(MakeMovie, RefusalsWriteNothing) {
       {"flight longer than the movie", [](TMovieSettings& s, const fs::path&) { s.CellFrames = 11; },
        "A cell cannot take 11 frames to complete in a movie of 10 frames: use at most 10 frames "
        "per cell or a longer movie"},
+      {"video named for another container",
+       [](TMovieSettings& s, const fs::path& t) {
+         s.Output = TMovieOutput::Video;
+         s.VideoFile = t / "movie.avi";
+       },
+       "The video is written as MP4 (H.264): name the file movie.mp4, not movie.avi"},
+      {"video named for no container",
+       [](TMovieSettings& s, const fs::path& t) {
+         s.Output = TMovieOutput::Video;
+         s.VideoFile = t / "movie";
+       },
+       "The video is written as MP4 (H.264): name the file movie.mp4"},
       {"video without ffmpeg",
        [](TMovieSettings& s, const fs::path& t) {
          s.Output = TMovieOutput::Video;
@@ -462,6 +475,7 @@ TEST(MakeMovie, RefusalsWriteNothing) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_TRUE(m.Frames().empty());
     EXPECT_FALSE(fs::exists(m.f.Temp / "movie.mp4"));
+    EXPECT_FALSE(fs::exists(m.f.Temp / "movie.avi"));
   }
 }
 
@@ -476,6 +490,105 @@ TEST(MakeMovie, StopKeepsTheFramesWritten) {
   EXPECT_TRUE(r.Stopped);
   EXPECT_EQ(r.FramesWritten, 5);
   EXPECT_EQ(m.Frames(), Numbered(5, ".jpg"));
+}
+
+// A full disk, made real without privileges: frame 3's name leads to /dev/full.
+TEST(MakeMovie, FullDiskSaysSoNamingTheFrameAndKeepsTheFramesBefore) {
+  for (const TMovieOutput kind : {TMovieOutput::JpegSequence, TMovieOutput::BmpSequence}) {
+    const std::string ext = kind == TMovieOutput::BmpSequence ? ".bmp" : ".jpg";
+    SCOPED_TRACE(ext);
+    TMovieFixture m;
+    m.settings.Output = kind;
+    const fs::path third = m.settings.Folder / ("3" + ext);
+    fs::create_symlink("/dev/full", third);
+    TJobRecorder progress;
+    std::string message;
+    try {
+      MakeMovie(*m.state, m.settings, progress);
+      ADD_FAILURE() << "no failure";
+    } catch (const TWriteFailureError& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind("The disk is full: ", 0), 0u) << message;
+    EXPECT_NE(message.find(" free in " + m.settings.Folder.string() + ". " + third.string() +
+                           " could not be written."),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(m.Frames(), Numbered(3, ext.c_str()));
+  }
+}
+
+// Frames of an earlier, longer movie (or one stopped later) in the folder: a new run
+// asks to remove those it would not replace, never mixes them with its own.
+TEST(MakeMovie, EarlierLongerMovieFramesGoFirstOrTheRunIsRefused) {
+  auto fill = [](const TMovieFixture& m) {
+    for (int i = 0; i <= 20; ++i) render_testing::WriteBytes(m.settings.Folder / (std::to_string(i) + ".jpg"), "old");
+    // Not frames of a JPEG movie: another kind, another name, a folder.
+    for (const char* other : {"21.bmp", "007.jpg", "12a.jpg", "notes.txt"})
+      render_testing::WriteBytes(m.settings.Folder / other, "mine");
+    fs::create_directories(m.settings.Folder / "30.jpg");
+  };
+  const std::vector<std::string> others = {"007.jpg", "12a.jpg", "21.bmp", "30.jpg", "notes.txt"};
+  std::vector<std::string> fresh = Numbered(11, ".jpg");
+  fresh.insert(fresh.end(), others.begin(), others.end());
+  std::sort(fresh.begin(), fresh.end());
+
+  {
+    SCOPED_TRACE("asked, No");
+    TMovieFixture m;
+    fill(m);
+    const std::vector<std::string> before = m.Frames();
+    TJobRecorder progress;
+    std::string message;
+    try {
+      MakeMovie(*m.state, m.settings, progress);
+      ADD_FAILURE() << "not refused";
+    } catch (const TRenderError& e) {
+      message = e.what();
+    }
+    const std::string folder = m.settings.Folder.string();
+    EXPECT_EQ(progress.Questions,
+              std::vector<std::string>{"Caution|" + folder +
+                                       " holds 10 frames of an earlier movie (11.jpg to 20.jpg) "
+                                       "that this movie would not replace: left there, they would "
+                                       "mix with its frames. Remove them and make the movie?"});
+    EXPECT_EQ(message, "The movie was not made: " + folder +
+                           " still holds 10 frames of an earlier movie (11.jpg to 20.jpg). Choose "
+                           "another folder, or let them be removed.");
+    EXPECT_EQ(m.Frames(), before);
+    EXPECT_EQ(ReadBytes(m.settings.Folder / "0.jpg"), "old");
+  }
+  for (const bool askedYes : {true, false}) {
+    SCOPED_TRACE(askedYes ? "asked, Yes" : "removal allowed beforehand");
+    TMovieFixture m;
+    fill(m);
+    TJobRecorder progress;
+    if (askedYes) {
+      progress.Answers[m.settings.Folder.string() +
+                       " holds 10 frames of an earlier movie (11.jpg to 20.jpg) that this movie "
+                       "would not replace: left there, they would mix with its frames. Remove "
+                       "them and make the movie?"] = true;
+    } else {
+      m.settings.RemoveEarlierFrames = true;
+    }
+    const TMovieResult r = MakeMovie(*m.state, m.settings, progress);
+    EXPECT_EQ(r.FramesWritten, 11);
+    EXPECT_EQ(r.EarlierFramesRemoved, 10);
+    EXPECT_EQ(progress.Questions.size(), askedYes ? 1u : 0u);
+    EXPECT_TRUE(progress.Logged("Removed 10 frames of an earlier movie (11.jpg to 20.jpg) from " +
+                                m.settings.Folder.string()));
+    EXPECT_EQ(m.Frames(), fresh);
+    EXPECT_NE(ReadBytes(m.settings.Folder / "10.jpg"), "old");
+  }
+  {
+    SCOPED_TRACE("a shorter earlier movie");
+    TMovieFixture m;
+    for (int i = 0; i <= 4; ++i) render_testing::WriteBytes(m.settings.Folder / (std::to_string(i) + ".jpg"), "old");
+    TJobRecorder progress;
+    MakeMovie(*m.state, m.settings, progress);
+    EXPECT_TRUE(progress.Questions.empty());
+    EXPECT_EQ(m.Frames(), Numbered(11, ".jpg"));
+  }
 }
 
 // ---- Video ---------------------------------------------------------------------------------
@@ -511,29 +624,42 @@ TEST(MakeMovie, VideoHasEveryFrameAtTheFittedSize) {
 }
 
 TEST(MakeMovie, FailingFfmpegLeavesNoVideo) {
-  TMovieFixture m;
-  // An ffmpeg that writes part of a file and dies, as a full disk or a kill would.
-  testing_support::TempDir bin;
-  render_testing::WriteBytes(bin / "ffmpeg",
-                             "#!/bin/sh\nfor a; do out=$a; done\necho partial > \"$out\"\n"
-                             "echo 'No space left on device' >&2\nexit 1\n");
-  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
-  const std::string path = getenv("PATH") ? getenv("PATH") : "";
-  setenv("PATH", bin.Path().c_str(), 1);
-  m.settings.Output = TMovieOutput::Video;
-  m.settings.VideoFile = m.f.Temp / "build-up.mp4";
-  TJobRecorder progress;
-  std::string message;
-  try {
-    MakeMovie(*m.state, m.settings, progress);
-  } catch (const TRenderError& e) {
-    message = e.what();
+  // An ffmpeg that writes part of a file and dies, as a full disk or a kill would: a
+  // full disk is said as every writer says it, naming the video; another failure keeps
+  // ffmpeg's own words.
+  struct Case {
+    const char* said;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"No space left on device", {"The disk is full: ", "build-up.mp4 could not be written."}},
+      {"Unknown encoder 'libx264'", {"The video could not be written", "Unknown encoder 'libx264'"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TMovieFixture m;
+    testing_support::TempDir bin;
+    render_testing::WriteBytes(bin / "ffmpeg",
+                               "#!/bin/sh\nfor a; do out=$a; done\necho partial > \"$out\"\n"
+                               "echo \"" + std::string(c.said) + "\" >&2\nexit 1\n");
+    fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", bin.Path().c_str(), 1);
+    m.settings.Output = TMovieOutput::Video;
+    m.settings.VideoFile = m.f.Temp / "build-up.mp4";
+    TJobRecorder progress;
+    std::string message;
+    try {
+      MakeMovie(*m.state, m.settings, progress);
+    } catch (const TRenderError& e) {
+      message = e.what();
+    }
+    setenv("PATH", path.c_str(), 1);
+    for (const std::string& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << message;
+    EXPECT_EQ(message.find(".part"), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(m.settings.VideoFile));
+    EXPECT_FALSE(fs::exists(m.f.Temp / "build-up.mp4.part"));
   }
-  setenv("PATH", path.c_str(), 1);
-  EXPECT_NE(message.find("The video could not be written"), std::string::npos) << message;
-  EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
-  EXPECT_FALSE(fs::exists(m.settings.VideoFile));
-  EXPECT_FALSE(fs::exists(m.f.Temp / "build-up.mp4.part"));
 }
 
 }  // namespace

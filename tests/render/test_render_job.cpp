@@ -22,6 +22,7 @@ using render_testing::ReadPicture;
 using render_testing::TJobFixture;
 using render_testing::TJobGeometry;
 using render_testing::TJobRecorder;
+namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
 const Names kStatisticsFiles = {"FileUsageCounter.txt", "FinalDiff.txt", "PositionTable.txt",
@@ -573,6 +574,30 @@ TEST(RenderJobFailure, EndsAtTheFailingStepAndKeepsWhatEarlierStepsSaved) {
     EXPECT_EQ(rec.Overviews, 0);
     EXPECT_EQ(rec.DoneShown, 1);
   }
+}
+
+// A full disk, made real without privileges: the page's temporary name leads to
+// /dev/full, where every write fails with ENOSPC.
+TEST(RenderJobFailure, FullDiskWhileDrawingSaysSoNamingThePageNotItsTemporary) {
+  TJobFixture f;
+  auto state = f.NewProjectState();
+  fs::create_symlink("/dev/full", f.File("output.bmp.part"));
+  TJobRecorder rec;
+  const TRenderJobResult result = RunRenderJob(*state, rec);
+  EXPECT_FALSE(result.Finished);
+  EXPECT_EQ(result.FailedStep, kStepDrawMosaic);
+  const std::string page = f.File("output.bmp").string();
+  EXPECT_EQ(result.Error.rfind("The disk is full: ", 0), 0u) << result.Error;
+  EXPECT_NE(result.Error.find(" free in " + f.Folder.string() + ". " + page +
+                              " could not be written."),
+            std::string::npos)
+      << result.Error;
+  EXPECT_EQ(result.Error.find(".part"), std::string::npos) << result.Error;
+  // The monitor is told it failed, where and why, instead of only "Done".
+  EXPECT_EQ(rec.Failures, std::vector<std::string>{std::string(kStepDrawMosaic) + "|" + result.Error});
+  EXPECT_FALSE(f.Has("output.bmp"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(f.File("output.bmp.part"))));
+  EXPECT_EQ(state->CurrentProject.StageFlags, 4096);
 }
 
 TEST(RenderJobFailure, MainImageErrorNamesTheFile) {

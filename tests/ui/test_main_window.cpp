@@ -694,6 +694,45 @@ TEST_F(DesktopTest, CommandsAreRefusedWhileAJobRuns) {
 // there; No lets the job finish.
 constexpr const char* kQuitQuestion = "A mosaic is being made. Stop and quit? It can be resumed later.";
 
+// A job that fails looks failed: which step and why on the monitor and in an error
+// box, no full bar, no closing question, and a title that names no unwritten page.
+// The full disk is real: the page's temporary name leads to /dev/full.
+TEST_F(DesktopTest, AFailedJobLooksFailedAndTheNextOneFinishedAgain) {
+  fixture_.NewProjectState();
+  ShowForm();
+  fs::create_symlink("/dev/full", fixture_.File("output.bmp.part"));
+  LoadAndRender();
+  const TRenderJobResult& result = desktop_->Jobs().LastResult();
+  ASSERT_EQ(result.FailedStep, kStepDrawMosaic);
+  ASSERT_EQ(result.Error.rfind("The disk is full: ", 0), 0u) << result.Error;
+  ui::TRenderMonitor& monitor = desktop_->Monitor();
+  EXPECT_EQ(Find<QLabel>(monitor, "Label1")->text(), "Failed Mosaic Projects   1 of  1");
+  EXPECT_EQ(Find<QLabel>(monitor, "lbjob")->text(), "Draw Mosaic failed");
+  EXPECT_EQ(Find<QLabel>(monitor, "lbinfo")->toolTip().toStdString(), result.Error);
+  auto* bar = Find<QProgressBar>(monitor, "pbar");
+  EXPECT_LT(bar->value(), 100);
+  EXPECT_TRUE(bar->text().startsWith("Failed at ")) << bar->text().toStdString();
+  EXPECT_EQ(Log().last().toStdString(), "Step failed: Draw Mosaic: " + result.Error);
+  EXPECT_EQ(Find<QPlainTextEdit>(monitor, "rendermemo")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_TRUE(Find<QPushButton>(monitor, "btclose")->isVisible());
+  EXPECT_EQ(dialogs_.Messages,
+            QStringList({"Error|The job stopped at the step \"Draw Mosaic\".\n\n" +
+                         QString::fromStdString(result.Error)}));
+  EXPECT_TRUE(dialogs_.Questions.isEmpty()) << dialogs_.Questions.join("\n").toStdString();
+  EXPECT_FALSE(fixture_.Has("output.bmp"));
+  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - not drawn: Draw Mosaic failed[*]");
+
+  // With room on the disk again, the next job finishes and looks it.
+  fs::remove(fixture_.File("output.bmp.part"));
+  dialogs_.Messages.clear();
+  LoadAndRender();
+  ASSERT_TRUE(desktop_->Jobs().LastResult().Finished) << desktop_->Jobs().LastResult().Error;
+  EXPECT_EQ(Find<QLabel>(monitor, "Label1")->text(), "Finished Mosaic Projects   1 of  1");
+  EXPECT_FALSE(bar->text().startsWith("Failed")) << bar->text().toStdString();
+  EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
+  EXPECT_EQ(Form().windowTitle(), "Tessaro - Test-2024-3-7-14-5-9 - output.bmp[*]");
+}
+
 TEST_F(DesktopTest, ClosingDuringAJobAsksAndNoLetsTheJobFinish) {
   fixture_.NewProjectState();
   ShowForm();

@@ -341,17 +341,21 @@ TEST_F(MovieDesktopTest, ExportWritesThePageInTheFormatAskedFor) {
   struct Case {
     int Choice;
     const char* Name;
-    const char* Magic;  // the format's first bytes
+    const char* Magic;    // the format's first bytes
+    const char* Written;  // the name the picture gets: it always names its format
   };
-  const std::vector<Case> cases = {{ui::TExportDialog::ByExtension, "mosaic.png", "\x89PNG"},
-                                   {ui::TExportDialog::Png, "mosaic-picture", "\x89PNG"},
-                                   {ui::TExportDialog::ByExtension, "mosaic.TIF", "II*"},
-                                   {ui::TExportDialog::Jpeg, "mosaic.png", "\xFF\xD8\xFF"}};
+  const std::vector<Case> cases = {
+      {ui::TExportDialog::ByExtension, "mosaic.png", "\x89PNG", "mosaic.png"},
+      {ui::TExportDialog::Png, "mosaic-picture", "\x89PNG", "mosaic-picture.png"},
+      {ui::TExportDialog::ByExtension, "mosaic.TIF", "II*", "mosaic.TIF"},
+      // A chosen name of another format chooses that format.
+      {ui::TExportDialog::Jpeg, "mosaic.png", "\x89PNG", "mosaic.png"},
+      {ui::TExportDialog::Tiff, "b.png", "\x89PNG", "b.png"}};
   for (const Case& c : cases) {
     dialogs_.Messages.clear();
-    const fs::path file = fixture_.Temp / c.Name;
+    const fs::path file = fixture_.Temp / c.Written;
     fs::remove(file);
-    ExportTo(c.Choice, file);
+    ExportTo(c.Choice, fixture_.Temp / c.Name);
     EXPECT_EQ(dialogs_.Messages,
               QStringList({"OK|The mosaic (64 x 48 pixels) was exported to " +
                            QString::fromStdString(file.string())}))
@@ -413,12 +417,83 @@ TEST_F(MovieDesktopTest, ExportProposesAFileNamedForTheProject) {
   EXPECT_EQ(Find<QLabel>(Export(), "lexportstep")->text(), refusal);
   EXPECT_EQ(Find<QProgressBar>(Export(), "pbexport")->value(), 0);
 
-  // A name of the person's own stays whatever the format, and when the dialog opens again.
+  // A name of the person's own stays, taking the chosen format's extension, and when
+  // the dialog opens again.
   const fs::path mine = fixture_.Temp / "mine.tif";
   file->setText(QString::fromStdString(mine.string()));
   format->setCurrentIndex(ui::TExportDialog::Png);
+  EXPECT_EQ(shown(), (fixture_.Temp / "mine.png").lexically_normal());
   Act("mnExport")->trigger();
-  EXPECT_EQ(shown(), mine.lexically_normal());
+  EXPECT_EQ(shown(), (fixture_.Temp / "mine.png").lexically_normal());
+}
+
+// The chosen format and the file's name never disagree: choosing a format renames the
+// file, typing a name of another format chooses that format, a name without a
+// picture extension gets the chosen one's.
+TEST_F(MovieDesktopTest, ExportFormatAndFileNameNeverDisagree) {
+  LoadAndRender();
+  Act("mnExport")->trigger();
+  auto* file = Find<QLineEdit>(Export(), "efile");
+  auto* format = Find<QComboBox>(Export(), "cbformat");
+  auto type = [&](const fs::path& name) {
+    file->setText(QString::fromStdString(name.string()));
+    emit file->textEdited(file->text());
+  };
+  auto exportNow = [&] {
+    dialogs_.Messages.clear();
+    Find<QPushButton>(Export(), "btexport")->click();
+    ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
+  };
+
+  format->setCurrentIndex(ui::TExportDialog::Tiff);
+  type(fixture_.Temp / "b.png");
+  EXPECT_EQ(format->currentIndex(), ui::TExportDialog::Png);
+  exportNow();
+  EXPECT_EQ(render_testing::ReadBytes(fixture_.Temp / "b.png").rfind("\x89PNG", 0), 0u);
+
+  format->setCurrentIndex(ui::TExportDialog::Tiff);
+  EXPECT_EQ(file->text().toStdString(), (fixture_.Temp / "b.tif").string());
+  exportNow();
+  EXPECT_EQ(render_testing::ReadBytes(fixture_.Temp / "b.tif").rfind("II*", 0), 0u);
+  EXPECT_EQ(dialogs_.Messages, QStringList({"OK|The mosaic (64 x 48 pixels) was exported to " +
+                                            QString::fromStdString((fixture_.Temp / "b.tif").string())}));
+
+  type(fixture_.Temp / "c");
+  EXPECT_EQ(format->currentIndex(), ui::TExportDialog::Tiff);
+  exportNow();
+  EXPECT_EQ(file->text().toStdString(), (fixture_.Temp / "c.tif").string());
+  EXPECT_EQ(render_testing::ReadBytes(fixture_.Temp / "c.tif").rfind("II*", 0), 0u);
+  EXPECT_FALSE(fs::exists(fixture_.Temp / "c"));
+}
+
+// A full disk says why, names the file chosen and is an error, not a caution; closing
+// the program during an export leaves no temporary behind either.
+TEST_F(MovieDesktopTest, ExportFailuresAndClosingLeaveNoTemporary) {
+  LoadAndRender();
+  const fs::path file = fixture_.Temp / "full.png";
+  fs::create_symlink("/dev/full", fixture_.Temp / "full.png.part");
+  ExportTo(ui::TExportDialog::ByExtension, file);
+  ASSERT_EQ(dialogs_.Messages.size(), 1);
+  EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|The disk is full: ")) << dialogs_.Messages[0].toStdString();
+  EXPECT_TRUE(dialogs_.Messages[0].endsWith(QString::fromStdString(file.string()) + " could not be written."))
+      << dialogs_.Messages[0].toStdString();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fixture_.Temp / "full.png.part")));
+
+  dialogs_.Messages.clear();
+  bool closed = false;
+  auto closeWhileRunning = [&] {
+    if (closed || !Export().Running()) return;
+    closed = true;
+    desktop_->MainWindow().close();
+  };
+  QObject::connect(Find<QProgressBar>(Export(), "pbexport"), &QProgressBar::valueChanged,
+                   closeWhileRunning);
+  QObject::connect(&Export(), &ui::TExportDialog::exportStarted, closeWhileRunning);
+  ExportTo(ui::TExportDialog::ByExtension, fixture_.Temp / "closing.png");
+  ASSERT_TRUE(closed);
+  for (const std::string& name : FilesIn(fixture_.Temp.Path()))
+    EXPECT_EQ(name.find("closing"), std::string::npos) << name;
+  EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
 }
 
 TEST_F(MovieDesktopTest, CancelledExportLeavesNoFile) {

@@ -19,6 +19,7 @@
 #include "library/app_state.h"
 #include "render/mosaic_export.h"
 #include "render/project_api.h"
+#include "render/write_failure.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/form_rows.h"
@@ -82,6 +83,7 @@ TExportDialog::TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jo
   connect(cbformat, &QComboBox::currentIndexChanged, this, &TExportDialog::ShowChoice);
   connect(cbpngtiles, &QCheckBox::toggled, this, &TExportDialog::ShowChoice);
   connect(efile, &QLineEdit::textChanged, this, &TExportDialog::ShowChoice);
+  connect(efile, &QLineEdit::textEdited, this, &TExportDialog::FollowFileSuffix);
   connect(btbrowse, &QPushButton::clicked, this, &TExportDialog::Browse);
   connect(btexport, &QPushButton::clicked, this, &TExportDialog::Export);
   connect(btcancel, &QPushButton::clicked, this, &TExportDialog::Cancel);
@@ -109,17 +111,37 @@ void TExportDialog::ShowChoice() {
   efile->setPlaceholderText(deepZoom ? "the folder of the web page" : "mosaic.jpg, .png or .tif");
 }
 
-void TExportDialog::ProposeFile() {
-  std::optional<TExportFormat> picture = TExportFormat::Jpeg;
+std::optional<TExportFormat> TExportDialog::ChosenPictureFormat() const {
   switch (cbformat->currentIndex()) {
-    case Png: picture = TExportFormat::Png; break;
-    case Tiff: picture = TExportFormat::Tiff; break;
-    case DeepZoom: picture = std::nullopt; break;
-    default: break;
+    case Jpeg: return TExportFormat::Jpeg;
+    case Png: return TExportFormat::Png;
+    case Tiff: return TExportFormat::Tiff;
+    default: return std::nullopt;
   }
+}
+
+void TExportDialog::ProposeFile() {
+  const int choice = cbformat->currentIndex();
+  const std::optional<TExportFormat> chosen = ChosenPictureFormat();
+  const std::optional<TExportFormat> picture =
+      choice == DeepZoom ? std::nullopt : chosen ? chosen : TExportFormat::Jpeg;
   const QString proposal = Q(ExportFileProposal(state_.CurrentProject, picture).string());
-  if (efile->text().isEmpty() || efile->text() == proposal_) efile->setText(proposal);
+  if (efile->text().isEmpty() || efile->text() == proposal_) {
+    efile->setText(proposal);
+  } else if (chosen) {
+    // The person's own name keeps its name and takes the chosen format's extension.
+    efile->setText(Q(WithExportSuffix(S(efile->text().trimmed()), *chosen).string()));
+  }
   proposal_ = proposal;
+}
+
+void TExportDialog::FollowFileSuffix() {
+  const std::optional<TExportFormat> chosen = ChosenPictureFormat();
+  const std::optional<TExportFormat> named = ExportFormatOf(S(efile->text().trimmed()));
+  if (!chosen || !named || named == chosen) return;
+  cbformat->setCurrentIndex(*named == TExportFormat::Jpeg ? Jpeg
+                            : *named == TExportFormat::Png ? Png
+                                                           : Tiff);
 }
 
 void TExportDialog::Browse() {
@@ -127,7 +149,9 @@ void TExportDialog::Browse() {
   const QString chosen = cbformat->currentIndex() == DeepZoom
                              ? dialogs_.Folder(this, "dirdlg", start)
                              : dialogs_.SaveFile(this, "svexport", start, kPictureFilter);
-  if (!chosen.isEmpty()) efile->setText(chosen);
+  if (chosen.isEmpty()) return;
+  efile->setText(chosen);
+  FollowFileSuffix();
 }
 
 void TExportDialog::SetRunning(bool running) {
@@ -140,7 +164,12 @@ void TExportDialog::SetRunning(bool running) {
 }
 
 void TExportDialog::Export() {
-  const std::filesystem::path target = S(efile->text().trimmed());
+  std::filesystem::path target = S(efile->text().trimmed());
+  // A name without a picture extension ("mosaic") takes the chosen format's.
+  if (const std::optional<TExportFormat> chosen = ChosenPictureFormat(); chosen && !target.empty()) {
+    target = WithExportSuffix(target, *chosen);
+    efile->setText(Q(target.string()));
+  }
   if (target.empty()) {
     // The state line would otherwise still tell of the last export.
     const QString refusal = "Choose the file (or, for a web page, the folder) to export to.";
@@ -179,6 +208,9 @@ void TExportDialog::Export() {
                      .arg(Q(result.Written.string()));
         caption = "OK";
       }
+    } catch (const TWriteFailureError& e) {
+      ending = Q(e.what());
+      caption = "Error";
     } catch (const std::exception& e) {
       ending = Q(e.what());
     }

@@ -1,5 +1,5 @@
 // "Export...": the rendered mosaic as one picture file (JPEG, PNG or TIFF, by the file
-// name's extension or a chosen format) or as a deep-zoom web page in a folder, with
+// name's extension or a chosen format, whose extension the name then takes) or as a deep-zoom web page in a folder, with
 // progress and Cancel. The engine's ExportMosaicPicture and ExportDeepZoom do the work
 // and every refusal; the dialog runs them through the job runner.
 #pragma once
@@ -7,8 +7,10 @@
 #include <QDialog>
 
 #include <atomic>
+#include <optional>
 
 #include "core/job_progress.h"
+#include "render/mosaic_export.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,6 +62,11 @@ class TExportDialog final : public QDialog, private IJobProgress {
   // Puts the project's proposal for the chosen format into the file box, unless it
   // holds a name the person typed or chose.
   void ProposeFile();
+  // A typed or chosen name whose extension names another picture format than the
+  // chosen one chooses that format: name and content never disagree.
+  void FollowFileSuffix();
+  // The picture format of the format choice; none for "by extension" and deep zoom.
+  std::optional<TExportFormat> ChosenPictureFormat() const;
   void SetRunning(bool running);
 
   // IJobProgress

@@ -19,6 +19,7 @@
 #include "library/app_state.h"
 #include "render/movie_schedule.h"
 #include "render/project_api.h"
+#include "render/write_failure.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/form_rows.h"
@@ -258,6 +259,10 @@ void TMovieMakerWindow::Start() {
                      .arg(result.FramesWritten)
                      .arg(Q(folder.string()));
       }
+    } catch (const TWriteFailureError& e) {
+      // A frame or the video could not be written: frames written before stay.
+      ending = Q(e.what());
+      caption = "Error";
     } catch (const std::exception& e) {
       // The refusal before the first frame (the folder, the settings, a project not
       // drawn yet) or the failure that ended the run; frames written before stay.

@@ -102,7 +102,7 @@ void TJobRunner::SetRunning(bool running) {
 void TJobRunner::ShowRefusal(const std::string& error) {
   BeginJob();
   Log("Job refused: " + error);
-  ShowDone();
+  ShowFailure("Start", error);
 }
 
 void TJobRunner::RunJob(TJobKind kind) {
@@ -189,6 +189,14 @@ void TJobRunner::BeginJob() {
 }
 void TJobRunner::ShowDone() {
   if (progress_) progress_->ShowDone();
+}
+// A job ended by closing the program failed on purpose: nobody is left to tell.
+void TJobRunner::ShowFailure(const std::string& step, const std::string& error) {
+  if (!progress_) return;
+  if (abandoning_)
+    progress_->ShowDone();
+  else
+    progress_->ShowFailure(step, error);
 }
 
 // The wait pumps messages through this runner, so an abandoned job ends in it too.

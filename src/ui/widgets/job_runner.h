@@ -108,6 +108,7 @@ class TJobRunner final : public QObject, private IJobProgress {
   void OpenFolder(const std::string& folder) override;
   void BeginJob() override;
   void ShowDone() override;
+  void ShowFailure(const std::string& step, const std::string& error) override;
   void Pause(int milliseconds) override;
 
   TAppState& state_;

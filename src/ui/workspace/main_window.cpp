@@ -505,7 +505,11 @@ void TMainWindow::ScrollTo(int x, int y) {
 void TMainWindow::ShowPageCaption() {
   const TtsProject07& p = state_.CurrentProject;
   QString caption = "Tessaro";
-  if (!state_.OutputBitmap.Empty() && !p.Projectpath.empty()) {
+  const TRenderJobResult& last = jobs_.LastResult();
+  if (!last.FailedStep.empty() && !p.Projectpath.empty()) {
+    // What the view holds was not saved as a page: no page file is named for it.
+    caption += " - " + Q(p.Projectname) + " - not drawn: " + Q(last.FailedStep) + " failed";
+  } else if (!state_.OutputBitmap.Empty() && !p.Projectpath.empty()) {
     const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
     caption += " - " + Q(p.Projectname) + " - " +
                Q(PageFileName(grid, state_.OutputPageCol, state_.OutputPageRow));

@@ -7,12 +7,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "library/app_state.h"
 #include "ui/widgets/dialogs.h"
 
 namespace tessaro::ui {
 
 namespace {
+
+const QString kFinishedProjectsText = QStringLiteral("Finished Mosaic Projects   1 of  1");
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w) {
   auto* label = new QLabel(text, parent);
@@ -33,7 +37,7 @@ TRenderMonitor::TRenderMonitor(TAppState& state, IDialogs& dialogs, QWidget* par
   setWindowTitle("Render Progress Monitor");
   setFixedSize(396, 364);
 
-  projectCount_ = NewLabel(this, "Label1", "Finished Mosaic Projects   1 of  1", 12, 10, 372);
+  projectCount_ = NewLabel(this, "Label1", kFinishedProjectsText, 12, 10, 372);
   stepCaption_ = NewLabel(this, "Label2", "Current Step: ", 12, 34, 90);
   lbjob = NewLabel(this, "lbjob", QString(), 104, 34, 280);
   lbinfo = NewLabel(this, "lbinfo", QString(), 12, 56, 372);
@@ -51,7 +55,8 @@ TRenderMonitor::TRenderMonitor(TAppState& state, IDialogs& dialogs, QWidget* par
   rendermemo = new QPlainTextEdit(this);
   rendermemo->setObjectName("rendermemo");
   rendermemo->setReadOnly(true);
-  rendermemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A failure's reason is a sentence or two; cut at the box's edge it says nothing.
+  rendermemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   rendermemo->setGeometry(12, 110, 372, 206);
   rendermemo->setAccessibleName("Job log");
 
@@ -115,8 +120,31 @@ void TRenderMonitor::BeginJob() {
   lbinfo->clear();
   rendermemo->clear();
   pbar->setValue(0);
+  // A failed job's marks go with it.
+  projectCount_->setText(kFinishedProjectsText);
+  lbjob->setStyleSheet(QString());
+  lbinfo->setToolTip(QString());
+  pbar->setFormat(QStringLiteral("%p%"));
+  pbar->setStyleSheet(QString());
 }
 
 void TRenderMonitor::ShowDone() { btclose->show(); }
+
+void TRenderMonitor::ShowFailure(const std::string& step, const std::string& error) {
+  projectCount_->setText("Failed Mosaic Projects   1 of  1");
+  lbjob->setText(Q(step) + " failed");
+  lbjob->setStyleSheet(QStringLiteral("color: #b00000;"));
+  emit stepChanged(lbjob->text());
+  const QString reason = Q(error);
+  lbinfo->setText(lbinfo->fontMetrics().elidedText(reason, Qt::ElideRight, lbinfo->width()));
+  lbinfo->setToolTip(reason);
+  // The step ended short of its end: a full bar would say it was done.
+  pbar->setValue(std::min(pbar->value(), 99));
+  pbar->setFormat(QStringLiteral("Failed at %p%"));
+  pbar->setStyleSheet(QStringLiteral("QProgressBar { text-align: center; }"
+                                     "QProgressBar::chunk { background-color: #c04040; }"));
+  ShowDone();
+  dialogs_.Message(this, "The job stopped at the step \"" + Q(step) + "\".\n\n" + reason, "Error");
+}
 
 }  // namespace tessaro::ui

@@ -43,6 +43,9 @@ class TRenderMonitor final : public QDialog, public IJobProgress {
   void OpenFolder(const std::string& folder) override;
   void BeginJob() override;
   void ShowDone() override;
+  // Says the job failed, where and why, on the monitor and in an error box; the bar
+  // shows where the step stopped, never a full bar.
+  void ShowFailure(const std::string& step, const std::string& error) override;
 
  signals:
   void stepChanged(const QString& step);
