@@ -156,7 +156,9 @@ TEST_F(MixedList, UndecodablePicturesAreMarkedNotGivenANeighboursSignature) {
       const LibImageInfo& info = t.LibImageInfos[std::size_t(k)];
       EXPECT_EQ(info.Undecodable, undecodable.count(k) ? 1 : 0) << k;
       EXPECT_EQ(PictureLeftOut(t, k), undecodable.count(k) != 0) << k;
-      if (undecodable.count(k)) EXPECT_EQ(info.Signature, ImageSignature{}) << k;
+      if (undecodable.count(k)) {
+        EXPECT_EQ(info.Signature, ImageSignature{}) << k;
+      }
     }
     EXPECT_NE(t.LibImageInfos[2].Signature, ImageSignature{});
     EXPECT_EQ(t.LibImageInfos[9].Signature, ImageSignature{});  // decoded: a picture without pixels
