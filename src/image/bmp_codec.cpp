@@ -303,15 +303,18 @@ bool ReadRle(std::filebuf& f, const Layout& l, TBitmap32& bmp) {
   return true;
 }
 
+bool OpenBmpFile(std::filebuf& f, const std::filesystem::path& fileName) {
+  std::error_code ec;
+  return !std::filesystem::is_directory(fileName, ec) &&
+         f.open(fileName, std::ios::in | std::ios::binary) != nullptr;
+}
+
 }  // namespace
 
 TDecodeResult LoadBmp(TBitmap32& target, const std::filesystem::path& fileName) {
   try {
     std::filebuf f;
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec) ||
-        !f.open(fileName, std::ios::in | std::ios::binary))
-      return {TDecodeStatus::CannotOpen, 0};
+    if (!OpenBmpFile(f, fileName)) return {TDecodeStatus::CannotOpen, 0};
     Layout l;
     if (!ReadLayout(f, l)) return {TDecodeStatus::Invalid, 0};
     TBitmap32 picture;
@@ -330,10 +333,7 @@ TDecodeResult LoadBmp(TBitmap32& target, const std::filesystem::path& fileName) 
 TDecodeResult ReadBmpHeader(const std::filesystem::path& fileName) {
   try {
     std::filebuf f;
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec) ||
-        !f.open(fileName, std::ios::in | std::ios::binary))
-      return {TDecodeStatus::CannotOpen, 0};
+    if (!OpenBmpFile(f, fileName)) return {TDecodeStatus::CannotOpen, 0};
     Layout l;
     return {ReadLayout(f, l) ? TDecodeStatus::Ok : TDecodeStatus::Invalid, 0};
   } catch (const std::exception&) {

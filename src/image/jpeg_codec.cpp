@@ -163,12 +163,9 @@ void CmykRowsToBgra(TBitmap32& bmp, int y0, int y1, bool adobeInverted) {
   }
 }
 
-// One of the two functions with a setjmp; see ErrorManager.
-bool RunDecode(Decoder& d) {
-  if (setjmp(d.err.jump)) return false;
-  jpeg_decompress_struct& cinfo = d.cinfo;
-  jpeg_create_decompress(&cinfo);
-
+// The decompressor reading d.file; called under the caller's setjmp.
+void StartDecompress(Decoder& d) {
+  jpeg_create_decompress(&d.cinfo);
   d.src.pub.init_source = InitSource;
   d.src.pub.fill_input_buffer = FillInputBuffer;
   d.src.pub.skip_input_data = SkipInputData;
@@ -178,7 +175,14 @@ bool RunDecode(Decoder& d) {
   d.src.buffer = d.buffer.data();
   d.src.startOfFile = true;
   d.src.hitEnd = false;
-  cinfo.src = &d.src.pub;
+  d.cinfo.src = &d.src.pub;
+}
+
+// One of the two functions with a setjmp; see ErrorManager.
+bool RunDecode(Decoder& d) {
+  if (setjmp(d.err.jump)) return false;
+  jpeg_decompress_struct& cinfo = d.cinfo;
+  StartDecompress(d);
   d.progress.progress_monitor = LimitScans;
   cinfo.progress = &d.progress;
 
@@ -236,17 +240,7 @@ bool RunDecode(Decoder& d) {
 bool RunHeader(Decoder& d) {
   if (setjmp(d.err.jump)) return false;
   jpeg_decompress_struct& cinfo = d.cinfo;
-  jpeg_create_decompress(&cinfo);
-  d.src.pub.init_source = InitSource;
-  d.src.pub.fill_input_buffer = FillInputBuffer;
-  d.src.pub.skip_input_data = SkipInputData;
-  d.src.pub.resync_to_restart = jpeg_resync_to_restart;
-  d.src.pub.term_source = TermSource;
-  d.src.file = &d.file;
-  d.src.buffer = d.buffer.data();
-  d.src.startOfFile = true;
-  d.src.hitEnd = false;
-  cinfo.src = &d.src.pub;
+  StartDecompress(d);
   jpeg_read_header(&cinfo, TRUE);
   if (std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxJpegPixels)
     Fail(j_common_ptr(&cinfo), JERR_IMAGE_TOO_BIG);

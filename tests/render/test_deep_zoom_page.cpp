@@ -13,6 +13,7 @@
 #include "library/app_state.h"
 #include "render/mosaic_export.h"
 #include "render/project_api.h"
+#include "support/run_program.h"
 #include "support_job_fixture.h"
 
 namespace tessaro {
@@ -26,8 +27,7 @@ using render_testing::TJobRecorder;
 
 std::string Browser() {
   for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
-    const std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
-    if (std::system(probe.c_str()) == 0) return name;
+    if (testing_support::OnPath(name)) return name;
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,11 @@
 extern char** environ;
 
 namespace tessaro::testing_support {
+
+// Whether a program of that name is on PATH.
+inline bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 struct RunResult {
   bool started = false;  // false: the program could not be started (missing)

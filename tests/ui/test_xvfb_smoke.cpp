@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing_support::OnPath;
 
 // Started in the background on the virtual display; the window is searched for by its
 // caption until it is viewable, the keys go to it, and the program's exit status is

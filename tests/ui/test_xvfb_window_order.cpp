@@ -22,9 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing_support::OnPath;
 
 // $1 the program, $2 the project file. Prints "name=value" lines for the test to read;
 // every window id is an X window id in decimal.
