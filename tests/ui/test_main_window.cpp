@@ -584,6 +584,9 @@ TEST_F(RenderedDesktopTest, RedrawWithDeletedPicturesAsksFirst) {
   EXPECT_TRUE(question.contains(QString::fromStdString(fixture_.Pictures[std::size_t(*shown.begin())])));
   EXPECT_TRUE(desktop_->Jobs().LastResult().Cancelled);
   EXPECT_EQ(render_testing::ReadBytes(fixture_.File("output.bmp")), page);
+  // Stopped by the answer, not failed; and no page is named for what the view holds.
+  EXPECT_TRUE(Form().windowTitle().contains("not drawn: Draw Mosaic stopped"))
+      << Form().windowTitle().toStdString();
 
   dialogs_.Answers[question.section('|', 1)] = true;
   Find<QPushButton>(desktop_->ScaleZoom(), "btredraw")->click();

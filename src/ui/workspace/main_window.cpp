@@ -508,7 +508,9 @@ void TMainWindow::ShowPageCaption() {
   const TRenderJobResult& last = jobs_.LastResult();
   if (!last.FailedStep.empty() && !p.Projectpath.empty()) {
     // What the view holds was not saved as a page: no page file is named for it.
-    caption += " - " + Q(p.Projectname) + " - not drawn: " + Q(last.FailedStep) + " failed";
+    // A job the person stopped (pictures missing) did not fail; its pages stay as they were.
+    caption += " - " + Q(p.Projectname) + " - not drawn: " + Q(last.FailedStep) +
+               (last.Cancelled ? " stopped" : " failed");
   } else if (!state_.OutputBitmap.Empty() && !p.Projectpath.empty()) {
     const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
     caption += " - " + Q(p.Projectname) + " - " +
