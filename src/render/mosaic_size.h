@@ -105,6 +105,7 @@ struct TCellSizeInput {
   TSizeFields Current;  // OutputDPI and the mosaic size are read; the cell size replaced
   // The selected shape's pattern (LoadPattern); null leaves the count label empty.
   const TTSPattern* Pattern = nullptr;
+  bool CoverEdges = false;  // the count includes the cells cut by the right and bottom edges
 };
 
 struct TCellSizeLabels {
@@ -176,6 +177,7 @@ struct TMosaicSizeInput {
   int PreviewWidth = 0, PreviewHeight = 0;  // the page preview box
   std::string CellWidthText = "48", CellHeightText = "36";
   const TTSPattern* Pattern = nullptr;
+  bool CoverEdges = false;  // as in TCellSizeInput
   TSizeFields Current;  // the working project's values, kept where the panel keeps them
 };
 

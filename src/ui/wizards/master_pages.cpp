@@ -118,6 +118,9 @@ TMasterCellOptionsPage::TMasterCellOptionsPage(QWidget* parent) : QWidget(parent
                                        d.AlphaBlendPen, false, tbbrush, lbbrush));
   cbindexcolor = Check(this, "cbindexcolor", "Index Color Match", d.PaletteMatchOnly);
   form->addRow(cbindexcolor);
+  cbcoveredges = Check(this, "cbcoveredges", kCoverEdgesCaption, d.CoverEdges);
+  form->addRow(cbcoveredges);
+  connect(cbcoveredges, &QCheckBox::toggled, this, &TMasterCellOptionsPage::coverEdgesToggled);
 }
 
 TMasterControls TMasterCellOptionsPage::Values() const {
@@ -131,6 +134,7 @@ TMasterControls TMasterCellOptionsPage::Values() const {
   c.AlphaBlendMain = tbalpha->value();
   c.AlphaBlendPen = tbbrush->value();
   c.PaletteMatchOnly = cbindexcolor->isChecked();
+  c.CoverEdges = cbcoveredges->isChecked();
   return c;
 }
 

@@ -47,8 +47,12 @@ class TMasterCellOptionsPage final : public QWidget {
   // The repeat boxes as the project has them after a fix was taken.
   void ShowRepeatRules(bool limit, int maxRepeat, int radius);
 
+ signals:
+  // "Cover the edges" was toggled: the cell count changes.
+  void coverEdgesToggled();
+
  private:
-  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor;
+  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor, *cbcoveredges;
   QSpinBox *seminrepeat, *semaxrepeat, *seradius;
   QSlider *tbmrandom, *tbenhance, *tbalpha, *tbbrush;
   QLabel *lbmrandom, *lbenhance, *lbalpha, *lbbrush;

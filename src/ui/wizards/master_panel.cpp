@@ -27,6 +27,7 @@ TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs
   cellCount_ = new TMasterCellCountPage;
   cellOptions_ = new TMasterCellOptionsPage;
   connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, [this] { Collect(false); });
+  connect(cellOptions_, &TMasterCellOptionsPage::coverEdgesToggled, this, [this] { Collect(false); });
   // The library shown in the grid is the picture list: no own pictures, and the
   // ticks' totals would mean nothing. The cell size comes from the cell count page,
   // so the cell page shows the count only.
