@@ -3,6 +3,8 @@
 // panel's controls from the main image to "Create Photo Mosaic", the job and the view.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -554,6 +556,68 @@ TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
   EXPECT_EQ(LoadPictureList(folder / kPictureListFileName),
             (std::vector<std::string>{p[0], p[1], p[2], p[3], p[4]}));
 
+  ExpectViewShowsOutput(folder, 72, 54);
+}
+
+// "Cover the edges": one box in every panel, ticked for a new project, read into the
+// working project; the Beginner mosaic of 72 x 54 pixels in 16-pixel cells then gets
+// its half column and row of cells, cut by the edge, and no canvas shows.
+TEST_F(WizardTest, EveryPanelCoversTheEdgesOfANewProject) {
+  struct PanelCase {
+    const char* name;
+    QWidget* window;
+    std::function<void()> collect;
+    std::function<int()> stored;
+  };
+  ui::TTilePanel& tile = desktop_->TilePanel();
+  const PanelCase panels[] = {
+      {"Beginner", &Panel(), [&] { Panel().CollectAll(); }, [&] { return int(Panel().WizardProject().CoverEdges); }},
+      {"Advanced", &desktop_->Advanced(), [&] { desktop_->Advanced().CollectAll(); },
+       [&] { return int(desktop_->Advanced().WizardProject().CoverEdges); }},
+      {"Master", &desktop_->Master(), [&] { desktop_->Master().CollectAll(); },
+       [&] { return int(desktop_->Master().WizardProject().CoverEdges); }},
+      {"Tile", &tile, [&] { tile.CollectAll(); }, [&] { return int(tile.WizardProject().CoverEdges); }},
+  };
+  for (const PanelCase& panel : panels) {
+    SCOPED_TRACE(panel.name);
+    auto* box = Find<QCheckBox>(*panel.window, "cbcoveredges");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), "Cover the edges");
+    EXPECT_EQ(box->text(), "Cover the edges");
+    EXPECT_TRUE(box->isChecked());
+    panel.collect();
+    EXPECT_EQ(panel.stored(), 1);
+    box->setChecked(false);
+    panel.collect();
+    EXPECT_EQ(panel.stored(), 0);
+    box->setChecked(true);
+  }
+
+  desktop_->MainWindow().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);  // a one-inch page at 72 PPI: 72 x 54 pixels
+  // The cell page counts the cut cells too, and follows the box.
+  auto* count = Find<QLabel>(Panel(), "lbcellcount");
+  EXPECT_TRUE(count->text().startsWith("20")) << count->text().toStdString();  // 5 x 4
+  Find<QCheckBox>(Panel(), "cbcoveredges")->setChecked(false);
+  EXPECT_TRUE(count->text().startsWith("12")) << count->text().toStdString();  // 4 x 3
+  Find<QCheckBox>(Panel(), "cbcoveredges")->setChecked(true);
+
+  const fs::path folder = CreateAndRender(Panel());
+  ASSERT_FALSE(folder.empty());
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.CoverEdges, 1);
+  EXPECT_EQ(std::filesystem::file_size(folder / "project.LYS"), kLayerFileHeaderSize + 20 * sizeof(TMosaicCell));
+  const TBitmap32 page = render_testing::ReadPicture(folder / "output.bmp");
+  ASSERT_EQ(page.Width(), 72);
+  ASSERT_EQ(page.Height(), 54);
+  int canvas = 0;  // white, the default canvas
+  for (int y = 0; y < 54; ++y)
+    for (int x = 0; x < 72; ++x)
+      if ((x >= 64 || y >= 48) && page.Pixel(x, y) == 0xFFFFFFFFu) ++canvas;
+  EXPECT_EQ(canvas, 0);
   ExpectViewShowsOutput(folder, 72, 54);
 }
 
