@@ -160,7 +160,9 @@ struct TMasterControls {
   int RandomizeLevel = 20;     // 1..80
   int ColorEnhance = 50;       // 0..100
   int AlphaBlendMain = 20;     // 0..255
-  int AlphaBlendPen = 100;     // "Mosaic Brush ", 0..255
+  // "Mosaic Brush ", 0..255: the pictures cover their cells, as in the other modes; a
+  // translucent brush over the white canvas paled the whole mosaic.
+  int AlphaBlendPen = 255;
   bool PaletteMatchOnly = true;  // "Index Color Match"
   bool CoverEdges = true;        // "Cover the edges"
 };

@@ -94,6 +94,12 @@ void TMasterCellCountPage::ShowResult(const TMasterSizeResult& r) {
   lbmosaicsize->setText(QString("%1 x %2 Pixels").arg(r.MosaicWidth).arg(r.MosaicHeight));
 }
 
+void TMasterCellCountPage::ShowCellCounts(const TMasterSizeInput& in) {
+  const QSignalBlocker b1(edhcc), b2(edvcc);
+  edhcc->setValue(std::stoi(in.ColumnsText));
+  edvcc->setValue(std::stoi(in.RowsText));
+}
+
 QString TMasterCellCountPage::SizeLine() const { return lbmosaicsize->text(); }
 
 TMasterCellOptionsPage::TMasterCellOptionsPage(QWidget* parent) : QWidget(parent) {

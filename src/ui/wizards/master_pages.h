@@ -25,6 +25,8 @@ class TMasterCellCountPage final : public QWidget {
   TMasterSizeInput Values() const;
   // The calculator's result: sizes in pixels, inches and cm, the aspects, the size line.
   void ShowResult(const TMasterSizeResult& r);
+  // Sets the cells across and down to the input's, without signalling a change.
+  void ShowCellCounts(const TMasterSizeInput& in);
   // The size line as shown ("W x H Pixels"), for the brief.
   QString SizeLine() const;
 
