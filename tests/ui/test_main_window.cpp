@@ -553,6 +553,14 @@ TEST_F(ScaleZoomTest, RefusesAZeroPageAndTextThatIsNoNumber) {
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 1000);
 }
 
+// Types text over an edit's content, as a person does (the edit then knows it was
+// edited, which setText does not tell it).
+void TypeOver(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
 class RenderedDesktopTest : public DesktopTest {
  protected:
   void SetUp() override {
@@ -625,8 +633,8 @@ TEST_F(RenderedDesktopTest, ZoomKeepsThePageLayoutShowsTheNewSizeAndClearsOldPag
   // Back to the first resolution, now in pages of 32 x 24: the one-page file goes
   // when the user says so.
   Find<QLineEdit>(*resize, "eres")->setText(QString::number(dpi));
-  Find<QLineEdit>(*resize, "epgw")->setText("32");
-  Find<QLineEdit>(*resize, "epgh")->setText("24");
+  TypeOver(Find<QLineEdit>(*resize, "epgw"), "32");
+  TypeOver(Find<QLineEdit>(*resize, "epgh"), "24");
   ASSERT_TRUE(fixture_.Has("output.bmp"));
   const QString question =
       "1 page file of the earlier page layout no longer belongs to the mosaic: output.bmp. Remove it?";
@@ -645,8 +653,8 @@ TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   Act("acZoom")->trigger();
   auto* resize = &desktop_->ScaleZoom();
   Find<QLineEdit>(*resize, "eres")->setText(QString::number(2 * dpi));
-  Find<QLineEdit>(*resize, "epgw")->setText("64");
-  Find<QLineEdit>(*resize, "epgh")->setText("48");
+  TypeOver(Find<QLineEdit>(*resize, "epgw"), "64");
+  TypeOver(Find<QLineEdit>(*resize, "epgh"), "48");
   Find<QPushButton>(*resize, "btapply")->click();
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 128);
   EXPECT_EQ(State().CurrentProject.MosaicHeight, 96);

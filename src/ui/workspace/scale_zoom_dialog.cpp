@@ -111,6 +111,9 @@ TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunn
   connect(calc1, &QPushButton::clicked, this, [this] { Recalculate(); });
   connect(calc2, &QPushButton::clicked, this, [this] { Recalculate(); });
   connect(eres, &QLineEdit::returnPressed, this, [this] { Recalculate(); });
+  // A page size the user typed is theirs: it no longer follows the resolution.
+  for (QLineEdit* box : {epgw, epgh})
+    connect(box, &QLineEdit::textEdited, this, [this] { pageOffered_ = false; });
   connect(btapply, &QPushButton::clicked, this, &TScaleZoomDialog::Apply);
   connect(btredraw, &QPushButton::clicked, this, &TScaleZoomDialog::RedrawAllPages);
   connect(btdrawpage, &QPushButton::clicked, this, &TScaleZoomDialog::DrawSinglePage);
@@ -151,10 +154,11 @@ void TScaleZoomDialog::OfferPageSize(int resolution) {
   offeredHeight_ = QString::number(offer.PageHeight);
   epgw->setText(offeredWidth_);
   epgh->setText(offeredHeight_);
+  pageOffered_ = true;
 }
 
 std::optional<TScaleZoom> TScaleZoomDialog::Recalculate() {
-  if (epgw->text() == offeredWidth_ && epgh->text() == offeredHeight_) {
+  if (pageOffered_ && epgw->text() == offeredWidth_ && epgh->text() == offeredHeight_) {
     bool ok = false;
     const int res = eres->text().trimmed().toInt(&ok);
     if (ok) OfferPageSize(res);

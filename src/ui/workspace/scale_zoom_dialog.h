@@ -67,7 +67,9 @@ class TScaleZoomDialog final : public QDialog {
   QPushButton* btapply;
   QPushButton* btredraw;
   QPushButton* btdrawpage;
-  // The page boxes' text as last offered; edited boxes differ and are kept.
+  // The page boxes still hold what was last offered, untouched by the user since:
+  // they then follow the resolution.
+  bool pageOffered_ = false;
   QString offeredWidth_, offeredHeight_;
 };
 
