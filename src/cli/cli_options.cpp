@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "usage: tessaro-cli new --main FILE --out-dir DIR [--photos DIR]... [--library DIR|NAME]...\n"
     "                       [--size WxH] [--page WxH] [--cell WxH] [--pattern M,P] [--ppi N]\n"
     "                       [--priority-map FILE] [--division-map FILE]\n"
+    "                       [--cover-edges | --no-cover-edges]\n"
     "                       [--seed N] [--set FIELD=VALUE]... [--yes] [DECODING]\n"
     "       tessaro-cli render FILE.TS8 [--seed N] [--yes] [DECODING]\n"
     "       tessaro-cli redraw FILE.TS8 [--yes] [DECODING]\n"
@@ -41,6 +42,9 @@ constexpr const char* kUsage =
     "             --priority-map, --division-map: a map painted in the map editors'\n"
     "             level colours and saved as BMP, applied as their \"Apply\" does\n"
     "             (sets UsePriorityMap / UseDivisionMap; the project keeps the maps),\n"
+    "             --cover-edges: the cell grid continues past the right and bottom\n"
+    "             edges, those cells cut by the edge, so no strip stays uncovered\n"
+    "             (CoverEdges=1; --no-cover-edges, the default, leaves the strip),\n"
     "             --seed: the random generator (default: the clock), --set: any project\n"
     "             field by name, applied last (list: tessaro-cli --help fields).\n"
     "  render     open a project and run the steps it still lacks.\n"
@@ -224,6 +228,9 @@ TParseResult ParseNew(const std::vector<std::string>& args) {
        [&](std::string_view v) { c.PriorityMap = v; return std::string(); }},
       {"--division-map", true,
        [&](std::string_view v) { c.DivisionMap = v; return std::string(); }},
+      {"--cover-edges", false, [&](std::string_view) { c.CoverEdges = true; return std::string(); }},
+      {"--no-cover-edges", false,
+       [&](std::string_view) { c.CoverEdges = false; return std::string(); }},
       {"--seed", true, [&](std::string_view v) { return ParseSeed(v, c.Seed); }},
       {"--set", true,
        [&](std::string_view v) {

@@ -46,6 +46,7 @@ struct TNewCommand {
   std::optional<std::uint64_t> Seed;
   std::vector<std::string> Sets;  // FIELD=VALUE, applied in order, last
   std::string PriorityMap, DivisionMap;  // map paintings (BMP); empty: none
+  bool CoverEdges = false;  // --cover-edges / --no-cover-edges, the last given counts
   bool Yes = false;
   TDecodeOptions Decode;
 };

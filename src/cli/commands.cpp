@@ -148,6 +148,7 @@ TtsProject07 WorkingProject(TAppState& state, TTerminalProgress& progress, const
   }
   if (c.Ppi) wizard.OutputDPI = *c.Ppi;
   wizard.AutoRepeatLimit = 1;
+  wizard.CoverEdges = c.CoverEdges ? 1 : 0;
   UseMapPainting(c.PriorityMap, "--priority-map", state.PriorityMap, wizard.UsePriorityMap, progress);
   UseMapPainting(c.DivisionMap, "--division-map", state.DivisionMap, wizard.UseDivisionMap, progress);
   for (const std::string& set : c.Sets)

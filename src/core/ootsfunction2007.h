@@ -308,6 +308,13 @@ class TtsProject07 : public TFrameGroup,
   std::string OrgMainimageFilename;
   std::string MainimageFilename;
 
+  // Kept in "project.ini" (key kCoverEdgesKey), not in "project.TS8", whose layout is
+  // fixed. 1: the layers' grids continue past the mosaic's right and bottom edges, and
+  // the cells there are drawn cut by the edge. A project without the key (made before
+  // there was one) reads 0 and is laid out and drawn as it always was. SetDefaults
+  // leaves it; the panels and the command line set it for a new project.
+  std::uint8_t CoverEdges = 0;
+
   // Not saved; copied by Assign only.
   std::uint8_t UseDivisionMap = 0;
   std::uint8_t UsePriorityMap = 0;

@@ -97,6 +97,7 @@ const std::array kFields = {
     TS_FIELD(Colour, BorderColor),
     TS_FIELD(Colour, CanvasColor),
     TS_FIELD(Flag, MainImageAsBackground),
+    TS_FIELD(Flag, CoverEdges),
     // Main image group.
     TS_FIELD(Flag, HasMainImage),
     TS_FIELD(Flag, StretchMainImage),

@@ -74,6 +74,7 @@ void SaveProject(TtsProject07& project) {
   ini.WriteString(kPathSection, "MainimageFilename", project.MainimageFilename);
   ini.WriteString(kPathSection, "OrgMainimageFilename", project.OrgMainimageFilename);
   ini.WriteInteger(kRenderSection, "ver", kProjectFormatVersion);
+  ini.WriteInteger(kRenderSection, kCoverEdgesKey, project.CoverEdges != 0 ? 1 : 0);
   ini.UpdateFile();
 
   for (int s = 1; s <= kSectionCount; ++s) project.SectionSizes[std::size_t(s)] = kSectionSizes[std::size_t(s)];
@@ -103,6 +104,7 @@ bool ReadProjectFiles(TtsProject07& project, const std::filesystem::path& fileNa
   const std::string storedMain = ini.ReadString(kPathSection, "MainimageFilename", kNotAvailable);
   project.Projectpath = folder.string();
   project.MainimageFilename = (folder / ("mainimage" + StoredFileExtension(storedMain))).string();
+  project.CoverEdges = ini.ReadInteger(kRenderSection, kCoverEdgesKey, 0) == 1 ? 1 : 0;
 
   std::ifstream in(file, std::ios::binary);
   const std::uint64_t size = std::filesystem::file_size(file, ec);

@@ -31,6 +31,9 @@ inline constexpr const char* kProjectIniFileName = "project.ini";
 inline constexpr const char* kProjectSettingsFileName = "project.TS8";
 inline constexpr const char* kProjectLayersFileName = "project.LYS";
 inline constexpr std::int32_t kProjectFormatVersion = 33;
+// The "project.ini" key (section "renderpara") of TtsProject07::CoverEdges, 0 or 1;
+// absent in projects made before it existed, which then read 0.
+inline constexpr const char* kCoverEdgesKey = "CoverEdges";
 // Header of "project.LYS": seven byte lengths.
 inline constexpr std::size_t kLayerFileHeaderSize = 28;
 

@@ -117,6 +117,7 @@ void TtsProject07::Assign(const TtsProject07& source) {
   BorderColor = source.BorderColor;
   CanvasColor = source.CanvasColor;
   MainImageAsBackground = source.MainImageAsBackground;
+  CoverEdges = source.CoverEdges;
 
   HasMainImage = source.HasMainImage;
   StretchMainImage = source.StretchMainImage;

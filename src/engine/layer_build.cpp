@@ -175,8 +175,21 @@ constexpr int kMaxBuildThreads = 8;
 
 }  // namespace
 
+TEdgeCover EdgeCoverOf(const TtsProject07& project) {
+  return project.CoverEdges != 0 ? TEdgeCover::Covered : TEdgeCover::Uncovered;
+}
+
+std::int64_t GridCount(std::int64_t area, std::int64_t step, std::int64_t offset, TEdgeCover cover) {
+  if (area <= 0 || step <= 0) return 0;
+  const std::int64_t whole = area / step;
+  if (cover == TEdgeCover::Uncovered || offset >= area) return whole;
+  // Steps starting left of the area (a negative offset) count too: their cells
+  // reach into it, or come before one that does.
+  return std::max(whole, (area - offset + step - 1) / step);
+}
+
 TLayerGrid ComputeLayerGrid(const TLayerPattern& lp, int areaWidth, int areaHeight,
-                            int cellWidth, int cellHeight) {
+                            int cellWidth, int cellHeight, TEdgeCover cover) {
   if (!lp.Enabled) return {};
   if (cellWidth < 1 || cellHeight < 1 || cellWidth > kMaxCellEdge || cellHeight > kMaxCellEdge)
     return {};
@@ -185,8 +198,8 @@ TLayerGrid ComputeLayerGrid(const TLayerPattern& lp, int areaWidth, int areaHeig
     return {};
   if (!ShiftOf(cellWidth, lp.HorzOffset, g.OffsetX) || !ShiftOf(cellHeight, lp.VertOffset, g.OffsetY))
     return {};
-  const std::int64_t columns = std::max(areaWidth, 0) / g.StepX;
-  const std::int64_t rows = std::max(areaHeight, 0) / g.StepY;
+  const std::int64_t columns = GridCount(areaWidth, g.StepX, g.OffsetX, cover);
+  const std::int64_t rows = GridCount(areaHeight, g.StepY, g.OffsetY, cover);
   if (columns * rows > kMaxLayerCells) {
     TLayerGrid over;
     over.OverCapCells = columns * rows;
@@ -201,14 +214,14 @@ TLayerGrid ComputeLayerGrid(const TLayerPattern& lp, int areaWidth, int areaHeig
 }
 
 TGridSize LayerGridSize(const TLayerPattern& lp, int areaWidth, int areaHeight, int cellWidth,
-                        int cellHeight) {
-  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight);
+                        int cellHeight, TEdgeCover cover) {
+  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight, cover);
   return {g.Columns, g.Rows};
 }
 
 std::int32_t CountLayerCells(const TLayerPattern& lp, int areaWidth, int areaHeight,
-                             int cellWidth, int cellHeight) {
-  return ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight).CellCount();
+                             int cellWidth, int cellHeight, TEdgeCover cover) {
+  return ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight, cover).CellCount();
 }
 
 void ClearLayer(TTSLayer& layer) {
@@ -227,8 +240,8 @@ void SetCellBounds(const TAppState& state, TTSLayer& layer, int index, const TRe
 }
 
 void BuildLayerGeometry(TTSLayer& layer, const TLayerPattern& lp, int areaWidth, int areaHeight,
-                        int cellWidth, int cellHeight) {
-  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight);
+                        int cellWidth, int cellHeight, TEdgeCover cover) {
+  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight, cover);
   layer.Active = g.Buildable ? 1 : 0;
   if (!g.Buildable) {
     // Inactive layers keep no cells and no shape.
@@ -276,7 +289,8 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
   const TtsProject07& project = state.CurrentProject;
   const TDivisionSource division{state.DivisionMap, project.MosaicWidth, project.MosaicHeight};
   const TDivisionSource* divide = project.UseDivisionMap ? &division : nullptr;
-  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight);
+  const TEdgeCover cover = EdgeCoverOf(project);
+  const TLayerGrid g = ComputeLayerGrid(lp, areaWidth, areaHeight, cellWidth, cellHeight, cover);
   bool exact = true;
   const std::int64_t final =
       g.Buildable ? CountLayerBuild(g, cellWidth, cellHeight, divide, kMaxLayerCells, exact) : 0;
@@ -288,7 +302,7 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
     layer.Cells.shrink_to_fit();
     layer.Cells.reserve(std::size_t(final));
   }
-  BuildLayerGeometry(layer, lp, areaWidth, areaHeight, cellWidth, cellHeight);
+  BuildLayerGeometry(layer, lp, areaWidth, areaHeight, cellWidth, cellHeight, cover);
   if (!layer.Active) return;
 
   const std::int32_t built = layer.BuiltCellCount;
@@ -344,7 +358,7 @@ TCellPlan PlanPatternCells(const TtsProject07& project, const TTSPattern& patter
   for (int n = 1; n <= kMaxPatternLayers; ++n) {
     const TLayerGrid g = ComputeLayerGrid(pattern.Layers[std::size_t(n)], project.MosaicWidth,
                                           project.MosaicHeight, project.CellWidth,
-                                          project.CellHeight);
+                                          project.CellHeight, EdgeCoverOf(project));
     std::int64_t cells = g.OverCapCells;
     if (g.Buildable) {
       bool exact = true;

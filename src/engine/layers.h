@@ -114,10 +114,22 @@ struct TLayerGrid {
   std::int32_t CellCount() const { return Columns * Rows; }
 };
 
+// Whether a layer's grid stops at the last whole step inside the mosaic (the classic
+// layout: a strip narrower than a step stays uncovered at the right and bottom) or
+// continues until every step that starts inside the mosaic has its cell, the last
+// ones cut by the edge.
+enum class TEdgeCover { Uncovered, Covered };
+// The project's choice (TtsProject07::CoverEdges).
+TEdgeCover EdgeCoverOf(const TtsProject07& project);
+
+// Cells along one axis: area div step; Covered, at least every k >= 0 with
+// step x k + offset < area (never fewer than Uncovered gives).
+std::int64_t GridCount(std::int64_t area, std::int64_t step, std::int64_t offset, TEdgeCover cover);
+
 // Pitches, shifts and grid size of a pattern layer; Buildable false (and all zero)
 // for a layer that is not enabled or not buildable.
 TLayerGrid ComputeLayerGrid(const TLayerPattern& lp, int areaWidth, int areaHeight,
-                            int cellWidth, int cellHeight);
+                            int cellWidth, int cellHeight, TEdgeCover cover = TEdgeCover::Uncovered);
 
 struct TGridSize {
   std::int32_t Columns = 0, Rows = 0;
@@ -125,10 +137,10 @@ struct TGridSize {
 };
 // (Columns, Rows); (0, 0) when the layer is not enabled or not buildable.
 TGridSize LayerGridSize(const TLayerPattern& lp, int areaWidth, int areaHeight, int cellWidth,
-                        int cellHeight);
+                        int cellHeight, TEdgeCover cover = TEdgeCover::Uncovered);
 // Columns x Rows; 0 when not enabled or not buildable.
 std::int32_t CountLayerCells(const TLayerPattern& lp, int areaWidth, int areaHeight,
-                             int cellWidth, int cellHeight);
+                             int cellWidth, int cellHeight, TEdgeCover cover = TEdgeCover::Uncovered);
 
 // ---- Cell budget ---------------------------------------------------------------------------
 //
@@ -202,7 +214,8 @@ void SetCellBounds(const TAppState& state, TTSLayer& layer, int index, const TRe
 // pixels is not split. Cells read the maps at MapSamplePoint. The layer's final cell
 // count is known before it is built (PlanPatternCells), so its array is allocated
 // once; a layer that would exceed kMaxLayerCells raises TCellLimitError with nothing
-// built (ApplyPattern refuses such patterns before building any layer).
+// built (ApplyPattern refuses such patterns before building any layer). The grid
+// covers the edges as the current project says (EdgeCoverOf).
 void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int areaWidth,
                 int areaHeight, int cellWidth, int cellHeight, IJobProgress* progress,
                 int threadCount = kDefaultBuildThreads);
@@ -210,7 +223,7 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
 // BuildLayer's geometry only: Active, Pattern, mask bitmap, sizes, grid and CellCount
 // new cells (all zero but PictureIndex -1), for the layer file to fill.
 void BuildLayerGeometry(TTSLayer& layer, const TLayerPattern& lp, int areaWidth, int areaHeight,
-                        int cellWidth, int cellHeight);
+                        int cellWidth, int cellHeight, TEdgeCover cover = TEdgeCover::Uncovered);
 
 // The undivided grid's rectangles, row by row, into the cells of a layer that
 // BuildLayerGeometry laid out: the cells as BuildLayer places them before division.

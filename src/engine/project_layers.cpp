@@ -34,7 +34,7 @@ void ReapplyPattern(TtsProject07& project) {
   for (int n = 1; n <= kMaxPatternLayers; ++n)
     BuildLayerGeometry(project.Layers[std::size_t(n)], project.Pattern.Layers[std::size_t(n)],
                        project.MosaicWidth, project.MosaicHeight, project.CellWidth,
-                       project.CellHeight);
+                       project.CellHeight, EdgeCoverOf(project));
 }
 
 std::int32_t TotalCellCount(const TtsProject07& project) {
@@ -47,7 +47,7 @@ std::int32_t CountPatternCells(const TtsProject07& project, const TTSPattern& pa
   std::int64_t n = 0;  // at most six layers of kMaxLayerCells: fits 32 bits
   for (int l = 1; l <= kMaxPatternLayers; ++l)
     n += CountLayerCells(pattern.Layers[std::size_t(l)], project.MosaicWidth, project.MosaicHeight,
-                         project.CellWidth, project.CellHeight);
+                         project.CellWidth, project.CellHeight, EdgeCoverOf(project));
   return std::int32_t(n);
 }
 
@@ -56,7 +56,7 @@ std::string DescribePatternCells(const TtsProject07& project, const TTSPattern& 
   for (int l = 1; l <= kMaxPatternLayers; ++l) {
     const TLayerGrid g = ComputeLayerGrid(pattern.Layers[std::size_t(l)], project.MosaicWidth,
                                           project.MosaicHeight, project.CellWidth,
-                                          project.CellHeight);
+                                          project.CellHeight, EdgeCoverOf(project));
     if (!g.Buildable) continue;
     text += "Layer" + std::to_string(l) + ":" + std::to_string(g.Columns) + "X" +
             std::to_string(g.Rows) + "  ";

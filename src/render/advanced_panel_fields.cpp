@@ -29,6 +29,7 @@ TCollectResult CollectAllAdvanced(const TAdvancedControls& c, TtsProject07& proj
     SetMainImage(project, c.MainImageFile, c.MonochromeMain);
   project.MonochromeCell = c.MonochromeCell ? 1 : 0;
 
+  project.CoverEdges = c.CoverEdges ? 1 : 0;  // before the size: it counts the cells
   r.Size = ApplySizeAndPattern(TSizePanel::Advanced, c.Size, c.Pattern, project);
 
   r.BorderBox = StoredBorderSize(c.BorderSize);

@@ -64,6 +64,7 @@ TCollectResult CollectAllBeginner(const std::filesystem::path& appDir, const TBe
   r.EnhancePresetRead = ApplyEnhancePreset(appDir, c.EnhancePreset, project);
   r.AlphaPresetRead = ApplyAlphaPreset(appDir, c.AlphaPreset, project);
   project.TilePreviewOnly = c.TilePreviewOnly ? 1 : 0;
+  project.CoverEdges = c.CoverEdges ? 1 : 0;
 
   r.Size = ApplySizeAndPattern(TSizePanel::Beginner, c.Size, c.Pattern, project);
   return r;

@@ -94,6 +94,7 @@ TCellSizeResult RecalcCellSize(const TCellSizeInput& in) {
   if (in.Pattern != nullptr) {
     TtsProject07 sized;
     ApplySizeFields(r.Fields, sized);
+    sized.CoverEdges = in.CoverEdges ? 1 : 0;
     r.Labels.Cells = CountPatternCells(sized, *in.Pattern);
     r.Labels.CellCount = std::to_string(r.Labels.Cells) +
                          (in.Panel == TSizePanel::Beginner ? LangText(kMsgCellCount) : kCellCountText);

@@ -19,6 +19,7 @@ void CollectAllMaster(const TMasterControls& c, TtsProject07& project) {
   project.AlphaBlendPen = std::clamp(c.AlphaBlendPen, 0, 255);
   project.PaletteMatchOnly = c.PaletteMatchOnly ? 1 : 0;
   project.StretchFilter = sfSpline;
+  project.CoverEdges = c.CoverEdges ? 1 : 0;
 }
 
 }  // namespace tessaro

@@ -1,5 +1,6 @@
 // The Master panel's size page: cells across and down times the cell size.
 #include <algorithm>
+#include <cmath>
 
 #include "core/inifile.h"
 #include "core/ootsfunction2007.h"
@@ -62,6 +63,22 @@ TMasterSizeResult RecalcMasterSize(const TMasterSizeInput& in) {
   const std::string image = MainImageAspectLabel(in.MainImageWidth, in.MainImageHeight);
   if (!image.empty()) r.MainImageAspect = "Aspect Ratio of main image : " + image;
   return r;
+}
+
+TMasterSizeInput MasterCellCountsFor(const TMasterSizeInput& in, int imageWidth, int imageHeight) {
+  const TMasterSizeResult now = RecalcMasterSize(in);
+  if (now.Status != TSizeStatus::Done || imageWidth <= 0 || imageHeight <= 0) return in;
+  // The same area in the picture's proportions: W x H = area, W / H = aspect.
+  const double area = double(now.MosaicWidth) * double(now.MosaicHeight);
+  const double aspect = double(imageWidth) / double(imageHeight);
+  const double width = std::sqrt(area * aspect), height = std::sqrt(area / aspect);
+  auto count = [](double pixels, int cell) {
+    return int(std::clamp(std::nearbyint(pixels / cell), 8.0, 640.0));
+  };
+  TMasterSizeInput out = in;
+  out.ColumnsText = std::to_string(count(width, now.CellWidth));
+  out.RowsText = std::to_string(count(height, now.CellHeight));
+  return out;
 }
 
 void ApplyMasterSize(const TMasterSizeResult& r, TtsProject07& project) {

@@ -171,6 +171,7 @@ TMosaicSizeResult RecalcMosaicSize(const TMosaicSizeInput& in) {
   cell.CellHeightText = in.CellHeightText;
   cell.Current = r.Fields;
   cell.Pattern = in.Pattern;
+  cell.CoverEdges = in.CoverEdges;
   r.Cell = RecalcCellSize(cell);
   r.Fields = r.Cell.Fields;
   return r;

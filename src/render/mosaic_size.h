@@ -105,6 +105,7 @@ struct TCellSizeInput {
   TSizeFields Current;  // OutputDPI and the mosaic size are read; the cell size replaced
   // The selected shape's pattern (LoadPattern); null leaves the count label empty.
   const TTSPattern* Pattern = nullptr;
+  bool CoverEdges = false;  // the count includes the cells cut by the right and bottom edges
 };
 
 struct TCellSizeLabels {
@@ -176,6 +177,7 @@ struct TMosaicSizeInput {
   int PreviewWidth = 0, PreviewHeight = 0;  // the page preview box
   std::string CellWidthText = "48", CellHeightText = "36";
   const TTSPattern* Pattern = nullptr;
+  bool CoverEdges = false;  // as in TCellSizeInput
   TSizeFields Current;  // the working project's values, kept where the panel keeps them
 };
 
@@ -263,6 +265,13 @@ struct TMasterSizeResult {
 // eddpiChange: the five spin boxes into the project's size. Values outside the boxes'
 // ranges are clamped to them, as a spin box holds them.
 TMasterSizeResult RecalcMasterSize(const TMasterSizeInput& in);
+// The boxes once a main image of imageWidth x imageHeight is loaded: the cells across
+// and down follow the picture's proportions, so the mosaic is not stretched, while the
+// mosaic keeps about the pixels the boxes gave (RecalcMosaicSize's result) and the
+// cell size stays. Counts are rounded to the nearest and kept within 8..640. Boxes
+// that cannot be read, or an empty picture, give the input unchanged. A square
+// picture under the defaults (364 x 289 cells of 12 x 9) gives 281 x 375 cells.
+TMasterSizeInput MasterCellCountsFor(const TMasterSizeInput& in, int imageWidth, int imageHeight);
 // Writes OutputDPI, CellWidth, CellHeight, MosaicWidth and MosaicHeight (when Done),
 // and the page size as the mosaic's: the Master panel has no page controls, and a
 // project without a page size cannot be drawn.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -90,13 +91,38 @@ void PreparePage(TAppState& state, TColor32 fill, int col, int row) {
     DrawMainImageBackground(state, state.OutputBitmap, state.MainImage.BoundsRect(), 255);
 }
 
+// The cells of the page rectangle (mosaic pixels) onto the prepared OutputBitmap. A
+// last page of a covered mosaic reaches past the mosaic's edge, where the edge cells
+// would spill over: that overhang keeps the page's background, so the cells show cut
+// by the mosaic's edge as on a page that ends there.
+void DrawPageCells(TAppState& state, const TRect& page, IJobProgress* progress) {
+  TBitmap32& target = state.OutputBitmap;
+  const int inW = std::clamp(page.Width(), 0, target.Width());
+  const int inH = std::clamp(page.Height(), 0, target.Height());
+  const bool overhang = inW < target.Width() || inH < target.Height();
+  if (!state.CurrentProject.CoverEdges || !overhang) {
+    DrawAllLayers(state, page, progress);
+    return;
+  }
+  TBitmap32 background;
+  background.Assign(target);
+  DrawAllLayers(state, page, progress);
+  if (background.Width() != target.Width() || background.Height() != target.Height()) return;
+  const std::size_t pixel = sizeof(TColor32);
+  for (int y = 0; y < target.Height(); ++y) {
+    const int from = y < inH ? inW : 0;
+    std::memcpy(target.ScanLine(y) + from, background.ScanLine(y) + from,
+                std::size_t(target.Width() - from) * pixel);
+  }
+}
+
 }  // namespace
 
 void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
                                       IJobProgress* progress) {
   const TtsProject07& p = state.CurrentProject;
   PreparePage(state, CanvasToColor32(p.CanvasColor), col, row);
-  DrawAllLayers(state, render_detail::PageRectOf(p, col, row), progress);
+  DrawPageCells(state, render_detail::PageRectOf(p, col, row), progress);
 }
 
 TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
@@ -160,7 +186,7 @@ TCellPictureCheck DrawOnePage(TAppState& state, IJobProgress& progress, int col,
 
   const TRect page = render_detail::PageRectOf(p, col, row);
   PreparePage(state, border, col, row);
-  DrawAllLayers(state, page, &progress);
+  DrawPageCells(state, page, &progress);
   const std::filesystem::path file = render_detail::ProjectFile(p, PageFileName(grid, col, row));
   render_detail::SavePageAtomically(state.OutputBitmap, file, p.OutputDPI);
 

@@ -34,6 +34,7 @@ TMosaicSizeResult ApplySizeAndPattern(TSizePanel panel, const TMosaicSizeInput& 
   size.Panel = panel;
   size.HasMainImage = project.HasMainImage != 0;
   size.Current = SizeFieldsOf(project);
+  size.CoverEdges = project.CoverEdges != 0;
   TMosaicSizeResult result = RecalcMosaicSize(size);
   ApplySizeFields(result.Fields, project);
   ApplyPatternChoice(pattern, project);

@@ -63,6 +63,7 @@ struct TTileSizeInput {
   TSizeFields Current;  // OutputDPI and the mosaic size are read; the cell size replaced
   // The selected shape's pattern (LoadPattern); null leaves the count texts empty.
   const TTSPattern* Pattern = nullptr;
+  bool CoverEdges = false;  // the counts include the cells cut by the right and bottom edges
 };
 
 struct TTileSizeResult {
@@ -140,6 +141,7 @@ struct TTileControls {
   int MaxRepeatTimes = 20;
   int MinRepeatTimes = 1;  // hidden box
   bool PureColourCanvas = true;  // "Pure Color Canva (use tile border color)", else main image
+  bool CoverEdges = true;        // "Cover the edges"
   bool AllowRotation = false;    // "Enable Cell Rotate"
   std::array<bool, kRotationBoxCount + 1> RotationBoxes = [] {
     std::array<bool, kRotationBoxCount + 1> boxes{};

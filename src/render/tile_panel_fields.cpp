@@ -131,6 +131,7 @@ TTileSizeResult RecalcTileSize(const TTileSizeInput& in) {
     if (in.Pattern != nullptr) {
       TtsProject07 sized;
       ApplySizeFields(r.Fields, sized);
+      sized.CoverEdges = in.CoverEdges ? 1 : 0;
       r.Cells = CountPatternCells(sized, *in.Pattern);
       r.CellCount = std::to_string(r.Cells) + " cell images will be used to create final mosaic.";
       r.LayerCounts = DescribePatternCells(sized, *in.Pattern);
@@ -205,6 +206,7 @@ TTileCollectResult CollectAllTile(const TTileControls& c, TtsProject07& project)
   a.BorderSize = c.BorderSize;
   a.BorderColor = c.BorderColor;
   a.MainImageAsBackground = !c.PureColourCanvas;
+  a.CoverEdges = c.CoverEdges;
   a.CropCell = c.CropCell;
   a.MonochromeCell = c.MonochromeCell;
   a.AllowHorizontalFlip = c.AllowHorizontalFlip;
@@ -234,6 +236,7 @@ TTileCollectResult CollectAllTile(const TTileControls& c, TtsProject07& project)
   TTileMosaicSizeInput size = c.Size;
   size.HasMainImage = project.HasMainImage != 0;
   size.Current = before;
+  size.Tile.CoverEdges = c.CoverEdges;
   r.Size = RecalcMosaicSize(size);
   ApplySizeFields(r.Size.Size.Fields, project);
 

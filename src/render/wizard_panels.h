@@ -27,6 +27,8 @@ class TtsProject07;
 enum class TWizardMode { Beginner, Advanced, Master };
 
 inline constexpr int kMaxBorderSize = 20;
+// The check box every panel has for TtsProject07::CoverEdges (objectName "cbcoveredges").
+inline constexpr const char* kCoverEdgesCaption = "Cover the edges";
 inline constexpr TCanvasColor kDefaultBorderColor = 0xFFFFFF;  // white, 0x00BBGGRR
 
 // ---- Beginner presets ---------------------------------------------------------------
@@ -103,6 +105,7 @@ struct TBeginnerControls {
   int RandomizeLevel = 10;  // 1..100
   int EnhancePreset = kDefaultEnhancePreset;
   int AlphaPreset = kDefaultAlphaPreset;
+  bool CoverEdges = true;  // "Cover the edges"
   bool TilePreviewOnly = false;
   TPatternChoice Pattern;
   // The size pages; Panel, Current and HasMainImage are filled by CollectAll.
@@ -122,6 +125,7 @@ struct TAdvancedControls {
   int BorderSize = 0;  // ebs
   TCanvasColor BorderColor = kDefaultBorderColor;
   bool MainImageAsBackground = false;  // "MainImage as BackGround" (else pure colour)
+  bool CoverEdges = true;              // "Cover the edges"
   bool CropCell = true;
   bool MonochromeCell = false;
   bool AllowHorizontalFlip = false, AllowVerticalFlip = false;
@@ -156,8 +160,11 @@ struct TMasterControls {
   int RandomizeLevel = 20;     // 1..80
   int ColorEnhance = 50;       // 0..100
   int AlphaBlendMain = 20;     // 0..255
-  int AlphaBlendPen = 100;     // "Mosaic Brush ", 0..255
+  // "Mosaic Brush ", 0..255: the pictures cover their cells, as in the other modes; a
+  // translucent brush over the white canvas paled the whole mosaic.
+  int AlphaBlendPen = 255;
   bool PaletteMatchOnly = true;  // "Index Color Match"
+  bool CoverEdges = true;        // "Cover the edges"
 };
 
 // CollectAll of the Master panel: the "Cell Options" into the project, nothing reset

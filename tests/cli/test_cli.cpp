@@ -244,6 +244,44 @@ std::vector<TMosaicCell> LayerOneCells(const fs::path& folder) {
   return cells;
 }
 
+// --cover-edges: a 96 x 64 mosaic in 20 x 20 cells gets its fifth column and fourth
+// row of cells, cut by the edge, and keeps the choice in project.ini; without it, or
+// when --no-cover-edges comes last, the strip stays canvas as before.
+TEST_F(CliTest, CoverEdgesContinuesTheGridPastTheRightAndBottom) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::size_t cells;
+    std::uint8_t stored;
+  } const cases[] = {
+      {"covered", {"--cover-edges"}, 5 * 4, 1},
+      {"default", {}, 4 * 3, 0},
+      {"the last one counts", {"--cover-edges", "--no-cover-edges"}, 4 * 3, 0},
+      {"as a field", {"--set", "CoverEdges=1"}, 5 * 4, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> extra = {"--cell", "20x20", "--set", "CanvasColor=$FF00FF"};
+    extra.insert(extra.end(), c.options.begin(), c.options.end());
+    const fs::path folder = NewProject("cover" + std::to_string(n++), extra);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(LayerOneCells(folder).size(), c.cells);
+    EXPECT_EQ(LoadedProject(folder)->CurrentProject.CoverEdges, c.stored);
+    TBitmap32 page;
+    LoadPicture(page, folder / "output.bmp");
+    ASSERT_EQ(page.Width(), 96);
+    int canvas = 0;  // magenta pixels in the strip right of x 80 and below y 60
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x)
+        if ((x >= 80 || y >= 60) && page.Pixel(x, y) == 0xFFFF00FFu) ++canvas;
+    if (c.stored)
+      EXPECT_EQ(canvas, 0);
+    else
+      EXPECT_EQ(canvas, 96 * 64 - 80 * 60);
+  }
+}
+
 // Map paintings in the editors' level colours: the left half of the mosaic is matched
 // first (priority "1st Layer", blue) and divided to half the cell edge ("1/2 Edge",
 // green); the right half is white (level 9, "Full size"). A grey pixel of a smoothed

@@ -28,6 +28,7 @@ Bytes Snapshot(const TtsProject07& p) {
   all.push_back(p.UseDivisionMap);
   all.push_back(p.UsePriorityMap);
   all.push_back(p.AutoRepeatLimit);
+  all.push_back(p.CoverEdges);  // kept in project.ini, not in a section
   std::uint8_t t[4];
   std::memcpy(t, &p.TilePreviewOnly, 4);
   all.insert(all.end(), t, t + 4);
@@ -217,7 +218,7 @@ TEST(ProjectFieldNames, EachListedFieldChangesOnlyItsOwnBytes) {
       for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = std::uint8_t(0x80 | (s * 13 + i));
       p.ReadSectionBytes(s, pattern.data(), pattern.size());
     }
-    p.UseDivisionMap = p.UsePriorityMap = p.AutoRepeatLimit = 0xC3;
+    p.UseDivisionMap = p.UsePriorityMap = p.AutoRepeatLimit = p.CoverEdges = 0xC3;
     p.TilePreviewOnly = 0x3C3C3C3C;
     const Bytes before = Snapshot(p);
     std::string value = ValueFor(f, true);

@@ -186,6 +186,42 @@ TEST(ProjectFilesLoad, RoundTripRestoresEverySectionByte) {
   EXPECT_EQ(state->CurrentProject.SectionSizes, saved.SectionSizes);
 }
 
+// "Cover the edges" lives in project.ini, so project.TS8 keeps its fixed 332 bytes; a
+// project made before the key existed reads 0 and keeps its old layout.
+TEST(ProjectFilesLoad, CoverEdgesRoundTripsThroughTheIniAndAbsentMeansOff) {
+  struct Case {
+    const char* name;
+    const char* ini;  // nullptr: as SaveProject wrote it
+    std::uint8_t saved, expected;
+  } const cases[] = {
+      {"on", nullptr, 1, 1},
+      {"off", nullptr, 0, 0},
+      {"key absent", "[renderpara]\r\nver=33\r\n", 1, 0},
+      {"no ini at all", "", 1, 0},
+      {"not a flag", "[renderpara]\r\nver=33\r\nCoverEdges=7\r\n", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TtsProject07 saved;
+    saved.Projectpath = dir.path().string();
+    saved.CoverEdges = c.saved;
+    SaveProject(saved);
+    EXPECT_EQ(std::filesystem::file_size(dir / "project.TS8"), kProjectFileSize);
+    if (c.ini) {
+      std::filesystem::remove(dir / "project.ini");
+      if (*c.ini) WriteBytes(dir / "project.ini", c.ini);
+    }
+    TtsProject07 loaded;
+    loaded.CoverEdges = 1;  // whatever the record held, the file decides
+    ASSERT_TRUE(ReadProjectFiles(loaded, dir / "project.TS8"));
+    EXPECT_EQ(loaded.CoverEdges, c.expected);
+    TtsProject07 assigned;
+    assigned.Assign(loaded);
+    EXPECT_EQ(assigned.CoverEdges, c.expected);
+  }
+}
+
 TEST(ProjectFilesLoad, MovedFolderTakesPathsFromTheFilesFolder) {
   TempDir dir;
   const auto moved = dir / "moved" / "beach-2024-3-7-14-5-9";

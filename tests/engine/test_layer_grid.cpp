@@ -93,6 +93,50 @@ TEST(LayerGrid, GeometryOfPatternLayers) {
   }
 }
 
+// Covering the edges: the grid goes on while a step starts inside the area, so the
+// strip a whole step does not fill gets cells cut by the edge; never fewer cells than
+// the plain grid.
+TEST(LayerGrid, CoveredEdgesContinueTheGridPastTheRightAndBottom) {
+  struct Case {
+    const char* name;
+    std::int64_t area, step, offset;
+    std::int64_t plain, covered;
+  } const cases[] = {
+      {"Beginner A2 width, 48-pixel cells", 2244, 48, 0, 46, 47},
+      {"Beginner A2 height, 36-pixel cells", 1402, 36, 0, 38, 39},
+      {"exact fit adds nothing", 1024, 64, 0, 16, 16},
+      {"staggered half step already reaching the edge", 1024, 72, 36, 14, 14},
+      {"staggered leaving a strip", 1000, 72, 36, 13, 14},
+      {"negative offset", 100, 48, -24, 2, 3},
+      {"offset beyond the area keeps the plain count", 100, 48, 150, 2, 2},
+      {"step wider than the area", 40, 48, 0, 0, 1},
+      {"empty area", 0, 48, 0, 0, 0},
+      {"negative area", -10, 48, 0, 0, 0},
+      {"gigapixel recipe rows", 54880, 240, 0, 228, 229},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GridCount(c.area, c.step, c.offset, TEdgeCover::Uncovered), c.plain);
+    EXPECT_EQ(GridCount(c.area, c.step, c.offset, TEdgeCover::Covered), c.covered);
+  }
+
+  // A built covered layer: the last column and row start inside and end outside.
+  auto state = MakeState(2244, 1402, 48, 36);
+  state->CurrentProject.CoverEdges = 1;
+  TTSLayer layer(1);
+  BuildLayer(*state, layer, L(1, 1), 2244, 1402, 48, 36, nullptr);
+  ASSERT_EQ(std::tie(layer.Columns, layer.Rows), std::make_tuple(47, 39));
+  EXPECT_EQ(layer.CellCount, 47 * 39);
+  EXPECT_EQ(layer.Cells.back().Bounds, MakeRect(2208, 1368, 2256, 1404));
+  EXPECT_EQ(CountLayerCells(L(1, 1), 2244, 1402, 48, 36, TEdgeCover::Covered), 47 * 39);
+  TTSPattern plain;
+  plain.Layers[1] = L(1, 1);
+  EXPECT_EQ(CountPatternCells(state->CurrentProject, plain), 47 * 39);
+  EXPECT_EQ(DescribePatternCells(state->CurrentProject, plain), "Layer1:47X39  ");
+  state->CurrentProject.CoverEdges = 0;
+  EXPECT_EQ(CountPatternCells(state->CurrentProject, plain), 46 * 38);
+}
+
 // ---- Building a layer ----------------------------------------------------------------------
 
 TEST(LayerBuild, PlainGridIsLaidOutRowByRow) {

@@ -432,6 +432,46 @@ TEST(RecalcMasterSize, BoxesOutOfRangeEmptyOrNotNumbers) {
   EXPECT_FALSE(t.Error.empty());
 }
 
+// A loaded main image sets the cells across and down to its proportions, keeping about
+// the mosaic's pixels and the cell size: the default 364 x 289 cells stretched a
+// square picture to 1.68 : 1.
+TEST(MasterCellCountsFor, FollowTheMainImagesProportions) {
+  struct Case {
+    const char* name;
+    std::string columns, rows, cellW, cellH;
+    int imageW, imageH;
+    std::string wantColumns, wantRows;
+  } const cases[] = {
+      {"square picture, defaults", "364", "289", "12", "9", 512, 512, "281", "375"},
+      {"4:3 picture, defaults", "364", "289", "12", "9", 64, 48, "324", "324"},
+      {"portrait picture", "364", "289", "12", "9", 3000, 4000, "243", "432"},
+      {"16:9 with large cells", "100", "100", "48", "36", 1920, 1080, "115", "87"},
+      {"a strip: columns held at 640", "364", "289", "12", "9", 4000, 100, "640", "59"},
+      {"a tall strip: columns held at 8", "8", "8", "12", "9", 100, 4000, "8", "58"},
+      {"no picture: unchanged", "364", "289", "12", "9", 0, 0, "364", "289"},
+      {"boxes that do not read: unchanged", "364", "", "12", "9", 512, 512, "364", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMasterSizeInput in;
+    in.ColumnsText = c.columns;
+    in.RowsText = c.rows;
+    in.CellWidthText = c.cellW;
+    in.CellHeightText = c.cellH;
+    const TMasterSizeInput out = MasterCellCountsFor(in, c.imageW, c.imageH);
+    EXPECT_EQ(out.ColumnsText, c.wantColumns);
+    EXPECT_EQ(out.RowsText, c.wantRows);
+    EXPECT_EQ(out.CellWidthText, c.cellW);
+    EXPECT_EQ(out.DpiText, in.DpiText);
+  }
+  // The square picture's mosaic is square to within a cell: 3372 x 3375.
+  TMasterSizeInput in;
+  const TMasterSizeResult r = RecalcMasterSize(MasterCellCountsFor(in, 512, 512));
+  EXPECT_EQ(r.MosaicWidth, 3372);
+  EXPECT_EQ(r.MosaicHeight, 3375);
+  EXPECT_EQ(r.MosaicAspect, "Aspect Ratio of final mosaic : 100 / 100");
+}
+
 // What a cell box takes: whole pixels only. Letters are refused with the conversion
 // message, and so is the "$" or "0x" hexadecimal the project file reader would take.
 TEST(CellBoxes, OnlyWholePixelsAreTaken) {

@@ -2,9 +2,15 @@
 // 300 PPI cap, the refusals, and Apply scaling the cells and the project.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "core/ootsfunction2007.h"
 #include "core/layer_records.h"
 #include "render/scale_zoom.h"
+#include "support/temp_dir.h"
 
 namespace tessaro {
 namespace {
@@ -74,9 +80,103 @@ TEST(ScaleZoom, ApplyScalesAssignedCellsAndTheProject) {
   EXPECT_EQ(p.OutputDPI, 150);
   EXPECT_EQ(p.PageWidth, 512);
   EXPECT_EQ(p.PageHeight, 600);
-  EXPECT_EQ(active.Cells[0].Bounds, (TRect{15, 30, 52, 70}));  // x 1.5, truncated
+  // x 1.5, rounded to the nearest pixel with halves to even.
+  EXPECT_EQ(active.Cells[0].Bounds, (TRect{15, 30, 52, 70}));
   EXPECT_EQ(active.Cells[1].Bounds, (TRect{1, 1, 3, 3}));
-  EXPECT_EQ(inactive.Cells[0].Bounds, (TRect{4, 7, 10, 13}));
+  EXPECT_EQ(inactive.Cells[0].Bounds, (TRect{4, 8, 10, 14}));
+}
+
+// Zooming there and back gives the size the mosaic had, and the cells meet its edges
+// again: truncating lost a pixel each way (2244 x 1402 came back as 2243 x 1401).
+TEST(ScaleZoom, RoundTripsComeBackToTheSameSize) {
+  struct Case {
+    int w, h, dpi;
+    std::vector<int> via;  // resolutions in order, back to dpi last
+    int midW, midH;        // the size at via[0]
+  } const cases[] = {
+      {2244, 1402, 96, {150, 96}, 3506, 2191},
+      {2244, 1402, 96, {50, 96}, 1169, 730},
+      {2244, 1402, 96, {300, 96}, 7012, 4381},  // 7012.5: halves to even
+      {1000, 800, 100, {200, 100}, 2000, 1600},
+      {561, 350, 72, {150, 72}, 1169, 729},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " at " + std::to_string(c.dpi));
+    TtsProject07 p = Project(c.w, c.h, c.dpi);
+    TTSLayer& layer = p.Layers[1];
+    layer.Cells.resize(1);
+    layer.Cells[0].Bounds = TRect{c.w - 48, c.h - 36, c.w, c.h};  // the last cell
+    layer.Cells[0].Assigned = 1;
+    for (std::size_t i = 0; i < c.via.size(); ++i) {
+      const TScaleZoom z = ApplyScaleZoom(p, ZoomRequestFor(p, c.via[i]));
+      if (i == 0) {
+        EXPECT_EQ(z.NewWidth, c.midW);
+        EXPECT_EQ(z.NewHeight, c.midH);
+      }
+      EXPECT_EQ(PageCountText(z.Pages), "1 x 1");  // a one-page mosaic stays one page
+      EXPECT_EQ(layer.Cells[0].Bounds.Right, p.MosaicWidth);
+      EXPECT_EQ(layer.Cells[0].Bounds.Bottom, p.MosaicHeight);
+    }
+    EXPECT_EQ(p.MosaicWidth, c.w);
+    EXPECT_EQ(p.MosaicHeight, c.h);
+    EXPECT_EQ(p.OutputDPI, c.dpi);
+  }
+}
+
+// The window offers the project's page size: several pages keep theirs, one page grows
+// with the mosaic, a project without a page size gets the old 1024 x 1024.
+TEST(ScaleZoom, OfferedPageSizeIsTheProjects) {
+  struct Case {
+    const char* name;
+    int pageW, pageH, resolution;
+    int offerW, offerH;
+  } const cases[] = {
+      {"one page at its own resolution", 2244, 1402, 96, 2244, 1402},
+      {"one page zoomed", 2244, 1402, 150, 3506, 2191},
+      {"one page above the cap", 2244, 1402, 600, 7012, 4381},
+      {"several pages keep theirs", 1024, 768, 150, 1024, 768},
+      {"no page size", 0, 0, 150, 1024, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TtsProject07 p = Project(2244, 1402, 96);
+    p.PageWidth = c.pageW;
+    p.PageHeight = c.pageH;
+    const TScaleZoomRequest r = ZoomRequestFor(p, c.resolution);
+    EXPECT_EQ(r.Resolution, c.resolution);
+    EXPECT_EQ(r.PageWidth, c.offerW);
+    EXPECT_EQ(r.PageHeight, c.offerH);
+  }
+}
+
+// After a zoom the project folder may hold pages of the earlier layout: those the new
+// page grid has no place for are listed (and only those), and go when asked to.
+TEST(ScaleZoom, PageFilesOutsideTheNewLayout) {
+  testing_support::TempDir dir;
+  for (const char* name : {"output.bmp", "output_x0y0.bmp", "output_x1y0.bmp", "output_x0y1.bmp",
+                           "output_x2y0.bmp", "output_x01y0.bmp", "output_xay0.bmp", "stat.bmp"})
+    std::ofstream(dir / name) << "x";
+  std::filesystem::create_directory(dir / "output_x5y5.bmp");  // a folder is no page file
+  auto names = [](const std::vector<std::filesystem::path>& files) {
+    std::vector<std::string> out;
+    for (const auto& f : files) out.push_back(f.filename().string());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(PageFilesOutsideLayout(dir.path(), TPageGrid{2, 1})),
+            (Names{"output.bmp", "output_x0y1.bmp", "output_x2y0.bmp"}));
+  const auto onePage = PageFilesOutsideLayout(dir.path(), TPageGrid{1, 1});
+  EXPECT_EQ(names(onePage),
+            (Names{"output_x0y0.bmp", "output_x0y1.bmp", "output_x1y0.bmp", "output_x2y0.bmp"}));
+  EXPECT_EQ(StalePageFilesQuestion(onePage),
+            "4 page files of the earlier page layout no longer belong to the mosaic: "
+            "output_x0y0.bmp, output_x0y1.bmp, output_x1y0.bmp, output_x2y0.bmp. Remove them?");
+  EXPECT_EQ(RemovePageFiles(onePage), 4);
+  EXPECT_TRUE(PageFilesOutsideLayout(dir.path(), TPageGrid{1, 1}).empty());
+  EXPECT_TRUE(std::filesystem::exists(dir / "output.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "stat.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "output_x01y0.bmp"));
+  EXPECT_TRUE(PageFilesOutsideLayout(dir / "missing", TPageGrid{1, 1}).empty());
 }
 
 TEST(ScaleZoom, RefusedApplyChangesNothing) {

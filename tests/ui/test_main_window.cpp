@@ -553,6 +553,14 @@ TEST_F(ScaleZoomTest, RefusesAZeroPageAndTextThatIsNoNumber) {
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 1000);
 }
 
+// Types text over an edit's content, as a person does (the edit then knows it was
+// edited, which setText does not tell it).
+void TypeOver(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
 class RenderedDesktopTest : public DesktopTest {
  protected:
   void SetUp() override {
@@ -599,13 +607,57 @@ TEST_F(RenderedDesktopTest, RedrawWithDeletedPicturesAsksFirst) {
       << dialogs_.Questions.last().toStdString();
 }
 
+// Scale zooming offers the project's own page, so a new resolution alone keeps a
+// one-page mosaic on one page; after Apply the window shows the new size; a later
+// layout of several pages asks before removing the one-page file it replaces; and a
+// round trip of the resolution gives the size back.
+TEST_F(RenderedDesktopTest, ZoomKeepsThePageLayoutShowsTheNewSizeAndClearsOldPages) {
+  const int dpi = State().CurrentProject.OutputDPI;
+  dialogs_.Questions.clear();  // the render's own
+  Act("acZoom")->trigger();
+  auto* resize = &desktop_->ScaleZoom();
+  auto text = [resize](const char* name) {
+    QWidget* w = Find<QWidget>(*resize, name);
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+    return qobject_cast<QLineEdit*>(w)->text();
+  };
+  EXPECT_EQ(text("epgw"), "64");
+  EXPECT_EQ(text("epgh"), "48");
+  Find<QLineEdit>(*resize, "eres")->setText(QString::number(2 * dpi));
+  Find<QPushButton>(*resize, "btcalc1")->click();
+  EXPECT_EQ(text("lneww"), "128 x 96");
+  EXPECT_EQ(text("epgw"), "128");  // the untouched page boxes follow the mosaic
+  EXPECT_EQ(text("Label12"), "1 x 1");
+  Find<QPushButton>(*resize, "btapply")->click();
+  EXPECT_EQ(State().CurrentProject.PageWidth, 128);
+  EXPECT_EQ(text("lbsize1"), "Width:128Height:96");  // "Original Project Size" follows
+  EXPECT_TRUE(dialogs_.Questions.isEmpty());  // one page before and after: nothing stale
+
+  // Back to the first resolution, now in pages of 32 x 24: the one-page file goes
+  // when the user says so.
+  Find<QLineEdit>(*resize, "eres")->setText(QString::number(dpi));
+  TypeOver(Find<QLineEdit>(*resize, "epgw"), "32");
+  TypeOver(Find<QLineEdit>(*resize, "epgh"), "24");
+  ASSERT_TRUE(fixture_.Has("output.bmp"));
+  const QString question =
+      "1 page file of the earlier page layout no longer belongs to the mosaic: output.bmp. Remove it?";
+  dialogs_.Answers[question] = true;
+  Find<QPushButton>(*resize, "btapply")->click();
+  EXPECT_EQ(dialogs_.Questions, QStringList({"Confirm|" + question}));
+  EXPECT_FALSE(fixture_.Has("output.bmp"));
+  EXPECT_EQ(State().CurrentProject.MosaicWidth, 64);  // the round trip's size
+  EXPECT_EQ(State().CurrentProject.MosaicHeight, 48);
+  EXPECT_EQ(text("lbsize1"), "Width:64Height:48");
+  EXPECT_EQ(text("Label12"), "2 x 2");
+}
+
 TEST_F(RenderedDesktopTest, ApplyAndRedrawAllPagesGiveThePagesOfTheNewSize) {
   const int dpi = State().CurrentProject.OutputDPI;
   Act("acZoom")->trigger();
   auto* resize = &desktop_->ScaleZoom();
   Find<QLineEdit>(*resize, "eres")->setText(QString::number(2 * dpi));
-  Find<QLineEdit>(*resize, "epgw")->setText("64");
-  Find<QLineEdit>(*resize, "epgh")->setText("48");
+  TypeOver(Find<QLineEdit>(*resize, "epgw"), "64");
+  TypeOver(Find<QLineEdit>(*resize, "epgh"), "48");
   Find<QPushButton>(*resize, "btapply")->click();
   EXPECT_EQ(State().CurrentProject.MosaicWidth, 128);
   EXPECT_EQ(State().CurrentProject.MosaicHeight, 96);

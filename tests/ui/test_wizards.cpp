@@ -3,6 +3,8 @@
 // panel's controls from the main image to "Create Photo Mosaic", the job and the view.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -557,6 +559,68 @@ TEST_F(WizardTest, BeginnerMosaicFromThePanelToTheView) {
   ExpectViewShowsOutput(folder, 72, 54);
 }
 
+// "Cover the edges": one box in every panel, ticked for a new project, read into the
+// working project; the Beginner mosaic of 72 x 54 pixels in 16-pixel cells then gets
+// its half column and row of cells, cut by the edge, and no canvas shows.
+TEST_F(WizardTest, EveryPanelCoversTheEdgesOfANewProject) {
+  struct PanelCase {
+    const char* name;
+    QWidget* window;
+    std::function<void()> collect;
+    std::function<int()> stored;
+  };
+  ui::TTilePanel& tile = desktop_->TilePanel();
+  const PanelCase panels[] = {
+      {"Beginner", &Panel(), [&] { Panel().CollectAll(); }, [&] { return int(Panel().WizardProject().CoverEdges); }},
+      {"Advanced", &desktop_->Advanced(), [&] { desktop_->Advanced().CollectAll(); },
+       [&] { return int(desktop_->Advanced().WizardProject().CoverEdges); }},
+      {"Master", &desktop_->Master(), [&] { desktop_->Master().CollectAll(); },
+       [&] { return int(desktop_->Master().WizardProject().CoverEdges); }},
+      {"Tile", &tile, [&] { tile.CollectAll(); }, [&] { return int(tile.WizardProject().CoverEdges); }},
+  };
+  for (const PanelCase& panel : panels) {
+    SCOPED_TRACE(panel.name);
+    auto* box = Find<QCheckBox>(*panel.window, "cbcoveredges");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), "Cover the edges");
+    EXPECT_EQ(box->text(), "Cover the edges");
+    EXPECT_TRUE(box->isChecked());
+    panel.collect();
+    EXPECT_EQ(panel.stored(), 1);
+    box->setChecked(false);
+    panel.collect();
+    EXPECT_EQ(panel.stored(), 0);
+    box->setChecked(true);
+  }
+
+  desktop_->MainWindow().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desktop_->MainWindow()));
+  OpenBeginner();
+  FillPanel(Panel(), 1, 21, 0);  // a one-inch page at 72 PPI: 72 x 54 pixels
+  // The cell page counts the cut cells too, and follows the box.
+  auto* count = Find<QLabel>(Panel(), "lbcellcount");
+  EXPECT_TRUE(count->text().startsWith("20")) << count->text().toStdString();  // 5 x 4
+  Find<QCheckBox>(Panel(), "cbcoveredges")->setChecked(false);
+  EXPECT_TRUE(count->text().startsWith("12")) << count->text().toStdString();  // 4 x 3
+  Find<QCheckBox>(Panel(), "cbcoveredges")->setChecked(true);
+
+  const fs::path folder = CreateAndRender(Panel());
+  ASSERT_FALSE(folder.empty());
+  TtsProject07 saved;
+  ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
+  EXPECT_EQ(saved.CoverEdges, 1);
+  EXPECT_EQ(std::filesystem::file_size(folder / "project.LYS"), kLayerFileHeaderSize + 20 * sizeof(TMosaicCell));
+  const TBitmap32 page = render_testing::ReadPicture(folder / "output.bmp");
+  ASSERT_EQ(page.Width(), 72);
+  ASSERT_EQ(page.Height(), 54);
+  int canvas = 0;  // white, the default canvas
+  for (int y = 0; y < 54; ++y)
+    for (int x = 0; x < 72; ++x)
+      if ((x >= 64 || y >= 48) && page.Pixel(x, y) == 0xFFFFFFFFu) ++canvas;
+  EXPECT_EQ(canvas, 0);
+  ExpectViewShowsOutput(folder, 72, 54);
+}
+
 TEST_F(WizardTest, AdvancedPanelLabelsAndItsOnceOnlyShapeList) {
   ui::TAdvancedPanel& panel = desktop_->Advanced();
   OpenPanel("btadvanced", panel);
@@ -695,10 +759,23 @@ TEST_F(WizardTest, MasterMosaicFromTheShownLibrary) {
   dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
   QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
   EXPECT_EQ(Find<QLabel>(panel, "lbmainimageaspect")->text(), "Aspect Ratio of main image : 75 / 100");
+  // The cells across and down follow the 4:3 picture (the engine's MasterCellCountsFor),
+  // so the mosaic is not stretched to the defaults' 1.68 : 1.
+  EXPECT_EQ(Find<QSpinBox>(panel, "edhcc")->value(), 324);
+  EXPECT_EQ(Find<QSpinBox>(panel, "edvcc")->value(), 324);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicaspect")->text(), "Aspect Ratio of final mosaic : 75 / 100");
+  EXPECT_EQ(panel.WizardProject().MosaicWidth, 3888);
+  EXPECT_EQ(panel.WizardProject().MosaicHeight, 2916);
+  // The brush covers the cells by default, as the other modes draw them.
+  EXPECT_EQ(Find<QSlider>(panel, "tbbrush")->value(), 255);
   Find<QSpinBox>(panel, "edcw")->setValue(8);
   Find<QSpinBox>(panel, "edch")->setValue(6);
   Find<QSpinBox>(panel, "edhcc")->setValue(8);
   Find<QSpinBox>(panel, "edvcc")->setValue(8);
+  EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "64 x 48 Pixels");
+  // Greying the same picture keeps the counts the user set.
+  Find<QCheckBox>(panel, "cbmonomain")->setChecked(true);
+  Find<QCheckBox>(panel, "cbmonomain")->setChecked(false);
   EXPECT_EQ(Find<QLabel>(panel, "lbmosaicsize")->text(), "64 x 48 Pixels");
   // The library shown in the grid is the picture list; ticks play no part.
   Find<QListWidget>(panel, "cblibrary")->setCurrentRow(0);
@@ -725,7 +802,7 @@ TEST_F(WizardTest, MasterMosaicFromTheShownLibrary) {
   EXPECT_EQ(saved.OutputDPI, 72);
   EXPECT_EQ(saved.RandomizeLevel, 40);
   EXPECT_EQ(saved.ColorEnhance, 30);
-  EXPECT_EQ(saved.AlphaBlendPen, 100);
+  EXPECT_EQ(saved.AlphaBlendPen, 255);
   const std::vector<std::string>& p = fixture_.Pictures;
   EXPECT_EQ(LoadPictureList(folder / kPictureListFileName), (std::vector<std::string>{p[0], p[1]}));
   ExpectViewShowsOutput(folder, 64, 48);
@@ -824,15 +901,17 @@ TEST_F(WizardTest, BeginnerAndAdvancedAskWhenTheRepeatRulesLeaveCellsEmpty) {
   const fs::path folder = CreateAndRender(panel);
   ASSERT_EQ(dialogs_.Questions.size(), 2);  // the repeat question, then the job's end
   EXPECT_EQ(dialogs_.Questions[0].toStdString(),
-            "Caution|7 of 12 cells would stay empty: 5 pictures may each be used once. Raise "
-            "'Max repeat time' to 3?");
+            "Caution|15 of 20 cells would stay empty: 5 pictures may each be used once; and 5 "
+            "pictures are too few for repeat radius 1, inside which a picture may not repeat. "
+            "Raise 'Max repeat time' to 4 and lower the repeat radius to 0?");
   TtsProject07 saved;
   ASSERT_TRUE(ReadProjectFiles(saved, folder / "project.TS8"));
   EXPECT_EQ(Find<QSpinBox>(panel, "ecellrepeattimeMax")->value(), saved.MaxRepeatTimes);
   EXPECT_EQ(Find<QSpinBox>(panel, "seCellRadius")->value(), saved.RepeatRadius);
   EXPECT_EQ(Find<QCheckBox>(panel, "cblimitrepeat")->isChecked(), saved.LimitRepeat != 0);
   EXPECT_EQ(saved.LimitRepeat, 1);
-  EXPECT_EQ(saved.MaxRepeatTimes, 3);  // 12 cells over 5 pictures
+  // 20 cells over 5 pictures: 4 x 3 whole cells and the covered edges' 8 cut ones.
+  EXPECT_EQ(saved.MaxRepeatTimes, 4);
   // The radius may still cost a cell the estimate did not foresee; the end says so.
   EXPECT_LE(desktop_->Jobs().LastResult().CellsWithoutPicture, 1);
   EXPECT_EQ(dialogs_.Questions[1].toStdString(),

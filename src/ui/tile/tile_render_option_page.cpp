@@ -53,6 +53,8 @@ TTileRenderOptionPage::TTileRenderOptionPage(QWidget* parent) : QWidget(parent) 
   rbmainbg->setChecked(!start.PureColourCanvas);
   cform->addWidget(rbpurecolor);
   cform->addWidget(rbmainbg);
+  cbcoveredges = Check(canvas, "cbcoveredges", kCoverEdgesCaption, start.CoverEdges);
+  cform->addWidget(cbcoveredges);
   column->addWidget(canvas);
 
   // The hidden "Cell Effect" group: its values reach the project, its boxes are never
@@ -78,6 +80,7 @@ void TTileRenderOptionPage::Fill(TTileControls& c) const {
   c.MaxRepeatTimes = ecellrepeattimeMax->value();
   c.MinRepeatTimes = ecellrepeattimeMin->value();
   c.PureColourCanvas = rbpurecolor->isChecked();
+  c.CoverEdges = cbcoveredges->isChecked();
   c.CropCell = cbcropcell->isChecked();
   c.MonochromeCell = cbmonocell->isChecked();
   c.AllowHorizontalFlip = cbhflip->isChecked();

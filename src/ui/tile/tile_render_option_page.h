@@ -31,6 +31,7 @@ class TTileRenderOptionPage final : public QWidget {
   QCheckBox* cblimitrepeat;
   QRadioButton *rbpurecolor, *rbmainbg;
   QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip;
+  QCheckBox* cbcoveredges;
 };
 
 }  // namespace tessaro::ui

@@ -42,7 +42,9 @@ TAdvancedOptionsPage::TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent) :
   cbmonocell = Check(cells, "cbmonocell", "Monochrome Cell Image", false);
   cbhflip = Check(cells, "cbhflip", "Allow Horizontal Flip", false);
   cbvflip = Check(cells, "cbvflip", "Allow Vertical Flip", false);
-  for (QCheckBox* box : {cbcropcell, cbmonocell, cbhflip, cbvflip}) form->addRow(box);
+  cbcoveredges = Check(cells, "cbcoveredges", kCoverEdgesCaption, TAdvancedControls().CoverEdges);
+  for (QCheckBox* box : {cbcropcell, cbmonocell, cbhflip, cbvflip, cbcoveredges}) form->addRow(box);
+  connect(cbcoveredges, &QCheckBox::toggled, this, &TAdvancedOptionsPage::coverEdgesToggled);
   grid->addWidget(cells, 0, 0, 2, 1);
 
   auto* repeat = new QGroupBox("Repeat and Match", page);
@@ -131,6 +133,7 @@ TAdvancedControls TAdvancedOptionsPage::Values() const {
   v.BorderSize = ebs->value();
   v.BorderColor = QColorCanvas(border_->Colour());
   v.MainImageAsBackground = rbmainbg->isChecked();
+  v.CoverEdges = cbcoveredges->isChecked();
   v.CropCell = cbcropcell->isChecked();
   v.MonochromeCell = cbmonocell->isChecked();
   v.AllowHorizontalFlip = cbhflip->isChecked();

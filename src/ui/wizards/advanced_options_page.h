@@ -56,6 +56,8 @@ class TAdvancedOptionsPage final : public QWidget {
  signals:
   // Single or multiple pages, or a page size, changed.
   void pageLayoutChanged();
+  // "Cover the edges" was toggled: the cell count changes.
+  void coverEdgesToggled();
   void curveEditRequested(TCurveKind kind);
   void mapEditRequested(TMapKind kind);
 
@@ -65,6 +67,7 @@ class TAdvancedOptionsPage final : public QWidget {
   QSpinBox* ebs;
   QRadioButton *rbpurecolor, *rbmainbg;
   QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip, *cblimitrepeat, *cbsmartrepeat;
+  QCheckBox* cbcoveredges;
   QSpinBox *seCellRadius, *ecellrepeattimeMax, *ecellrepeattimeMin;
   QSpinBox *eshapediff, *EcolordiffAvg, *EcolordiffSingle;
   QPushButton *btpriomap, *btdivmap, *btenhance, *btalpha;

@@ -24,6 +24,7 @@ TAdvancedPanel::TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& 
   setWindowTitle("Tessaro - Advanced Mode control panel");
   options_ = new TAdvancedOptionsPage(dialogs);
   connect(options_, &TAdvancedOptionsPage::pageLayoutChanged, this, [this] { Collect(true); });
+  connect(options_, &TAdvancedOptionsPage::coverEdgesToggled, this, [this] { Collect(false); });
   BuildPages({{MakeMainImagePage(), "Main Image"},
               {MakePicturesPage(true), "Cell Photo"},
               {MakeMosaicSizePage(), "Mosaic Size"},

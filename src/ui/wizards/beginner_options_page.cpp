@@ -53,9 +53,12 @@ TBeginnerOptionsPage::TBeginnerOptionsPage(IDialogs& dialogs, QWidget* parent) :
   cbuseall = Check(this, "cbuseall", "Use All Photos", false);
   cbcropcell = Check(this, "cbcropcell", "Crop Cell Image", true);
   cbmonocell = Check(this, "cbmonocell", "Monochrome Cell Image", false);
+  cbcoveredges = Check(this, "cbcoveredges", kCoverEdgesCaption, TBeginnerControls().CoverEdges);
   form->addRow(cbuseall);
   form->addRow(cbcropcell);
   form->addRow(cbmonocell);
+  form->addRow(cbcoveredges);
+  connect(cbcoveredges, &QCheckBox::toggled, this, &TBeginnerOptionsPage::coverEdgesToggled);
   grid->addLayout(form, 0, 0, 1, 2);
   grid->addWidget(PresetGroup(this, "Main Image Alpha Blend", kAlphaPresetCaptions, 4,
                               kDefaultAlphaPreset, "rbalpha", "imgalpha", rgalpha, imgalpha),
@@ -77,6 +80,7 @@ TBeginnerControls TBeginnerOptionsPage::Values() const {
   v.UseAllPhotos = cbuseall->isChecked();
   v.CropCell = cbcropcell->isChecked();
   v.MonochromeCell = cbmonocell->isChecked();
+  v.CoverEdges = cbcoveredges->isChecked();
   v.EnhancePreset = rgenhance->checkedId();
   v.AlphaPreset = rgalpha->checkedId();
   return v;

@@ -37,12 +37,14 @@ class TBeginnerOptionsPage final : public QWidget {
  signals:
   // A preset button was clicked: its curve is to be read and shown.
   void presetChosen();
+  // "Cover the edges" was toggled: the cell count changes.
+  void coverEdgesToggled();
 
  private:
   TBorderColourButton* border_;
   TRandomLevelRow* random_;
   QSpinBox* ebordersize;
-  QCheckBox *cbuseall, *cbcropcell, *cbmonocell;
+  QCheckBox *cbuseall, *cbcropcell, *cbmonocell, *cbcoveredges;
   QButtonGroup *rgenhance, *rgalpha;
   QLabel *imgenhance, *imgalpha;
 };

@@ -21,6 +21,7 @@ TBeginnerPanel::TBeginnerPanel(TAppState& state, IDialogs& dialogs, TJobRunner& 
   setWindowTitle("Tessaro - Beginner Mode");
   options_ = new TBeginnerOptionsPage(dialogs);
   connect(options_, &TBeginnerOptionsPage::presetChosen, this, [this] { Collect(false); });
+  connect(options_, &TBeginnerOptionsPage::coverEdgesToggled, this, [this] { Collect(false); });
   BuildPages({{MakeMainImagePage(), "Main Image"},
               {MakePicturesPage(true), "Cell Photos"},
               {MakeMosaicSizePage(), "Mosaic Size"},

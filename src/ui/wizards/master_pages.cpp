@@ -94,6 +94,12 @@ void TMasterCellCountPage::ShowResult(const TMasterSizeResult& r) {
   lbmosaicsize->setText(QString("%1 x %2 Pixels").arg(r.MosaicWidth).arg(r.MosaicHeight));
 }
 
+void TMasterCellCountPage::ShowCellCounts(const TMasterSizeInput& in) {
+  const QSignalBlocker b1(edhcc), b2(edvcc);
+  edhcc->setValue(std::stoi(in.ColumnsText));
+  edvcc->setValue(std::stoi(in.RowsText));
+}
+
 QString TMasterCellCountPage::SizeLine() const { return lbmosaicsize->text(); }
 
 TMasterCellOptionsPage::TMasterCellOptionsPage(QWidget* parent) : QWidget(parent) {
@@ -118,6 +124,9 @@ TMasterCellOptionsPage::TMasterCellOptionsPage(QWidget* parent) : QWidget(parent
                                        d.AlphaBlendPen, false, tbbrush, lbbrush));
   cbindexcolor = Check(this, "cbindexcolor", "Index Color Match", d.PaletteMatchOnly);
   form->addRow(cbindexcolor);
+  cbcoveredges = Check(this, "cbcoveredges", kCoverEdgesCaption, d.CoverEdges);
+  form->addRow(cbcoveredges);
+  connect(cbcoveredges, &QCheckBox::toggled, this, &TMasterCellOptionsPage::coverEdgesToggled);
 }
 
 TMasterControls TMasterCellOptionsPage::Values() const {
@@ -131,6 +140,7 @@ TMasterControls TMasterCellOptionsPage::Values() const {
   c.AlphaBlendMain = tbalpha->value();
   c.AlphaBlendPen = tbbrush->value();
   c.PaletteMatchOnly = cbindexcolor->isChecked();
+  c.CoverEdges = cbcoveredges->isChecked();
   return c;
 }
 

@@ -25,6 +25,8 @@ class TMasterCellCountPage final : public QWidget {
   TMasterSizeInput Values() const;
   // The calculator's result: sizes in pixels, inches and cm, the aspects, the size line.
   void ShowResult(const TMasterSizeResult& r);
+  // Sets the cells across and down to the input's, without signalling a change.
+  void ShowCellCounts(const TMasterSizeInput& in);
   // The size line as shown ("W x H Pixels"), for the brief.
   QString SizeLine() const;
 
@@ -47,8 +49,12 @@ class TMasterCellOptionsPage final : public QWidget {
   // The repeat boxes as the project has them after a fix was taken.
   void ShowRepeatRules(bool limit, int maxRepeat, int radius);
 
+ signals:
+  // "Cover the edges" was toggled: the cell count changes.
+  void coverEdgesToggled();
+
  private:
-  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor;
+  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor, *cbcoveredges;
   QSpinBox *seminrepeat, *semaxrepeat, *seradius;
   QSlider *tbmrandom, *tbenhance, *tbalpha, *tbbrush;
   QLabel *lbmrandom, *lbenhance, *lbalpha, *lbbrush;

@@ -27,6 +27,7 @@ TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs
   cellCount_ = new TMasterCellCountPage;
   cellOptions_ = new TMasterCellOptionsPage;
   connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, [this] { Collect(false); });
+  connect(cellOptions_, &TMasterCellOptionsPage::coverEdgesToggled, this, [this] { Collect(false); });
   // The library shown in the grid is the picture list: no own pictures, and the
   // ticks' totals would mean nothing. The cell size comes from the cell count page,
   // so the cell page shows the count only.
@@ -38,6 +39,7 @@ TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs
               {cellOptions_, "Cell Options"},
               {CreateRenderOptionsPage(), "Render Options"},
               {MakeOutputPage(), "Output"}});
+  connect(mainImage_, &TMainImagePage::valuesChanged, this, &TMasterPanel::FollowMainImage);
   // Eight pages: wide enough that every tab caption shows.
   resize(std::max(width(), pages_->tabBar()->sizeHint().width() + 40), 480);
 }
@@ -83,6 +85,16 @@ TMasterSizeInput TMasterPanel::SizeInput() const {
     in.MainImageHeight = mainPicture_.Height();
   }
   return in;
+}
+
+void TMasterPanel::FollowMainImage() {
+  const std::string file = mainImage_->Values().File;
+  // Greying the picture or loading it again keeps counts the user may have set.
+  if (file.empty() || file == followedImage_ || mainPicture_.Empty()) return;
+  followedImage_ = file;
+  cellCount_->ShowCellCounts(
+      MasterCellCountsFor(cellCount_->Values(), mainPicture_.Width(), mainPicture_.Height()));
+  Collect(false);
 }
 
 TCollectResult TMasterPanel::CollectInto(TtsProject07& project) const {

@@ -29,11 +29,14 @@ class TMasterPanel final : public TModePanel {
  private:
   // eddpiChange's input: the five spin boxes and the main image.
   TMasterSizeInput SizeInput() const;
+  // A newly loaded main image: the cell counts follow its proportions.
+  void FollowMainImage();
   QWidget* CreatePaperPage();
   QWidget* CreateRenderOptionsPage();
 
   TMasterCellCountPage* cellCount_;
   TMasterCellOptionsPage* cellOptions_;
+  std::string followedImage_;  // the main image the cell counts last followed
 };
 
 }  // namespace tessaro::ui

@@ -164,6 +164,7 @@ void TModePanel::ShowCellSize(const std::string& width, const std::string& heigh
   in.CellHeightText = height;
   in.Current = SizeFieldsOf(wizard_);
   in.Pattern = wizard_.PatternGroup > 0 ? cellSize_->Values().Loaded : nullptr;
+  in.CoverEdges = wizard_.CoverEdges != 0;
   const TCellSizeResult r = RecalcCellSize(in);
   if (r.Status == TSizeStatus::Done) cellSize_->ShowCellSize(r.Labels);
 }

@@ -111,6 +111,9 @@ TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunn
   connect(calc1, &QPushButton::clicked, this, [this] { Recalculate(); });
   connect(calc2, &QPushButton::clicked, this, [this] { Recalculate(); });
   connect(eres, &QLineEdit::returnPressed, this, [this] { Recalculate(); });
+  // A page size the user typed is theirs: it no longer follows the resolution.
+  for (QLineEdit* box : {epgw, epgh})
+    connect(box, &QLineEdit::textEdited, this, [this] { pageOffered_ = false; });
   connect(btapply, &QPushButton::clicked, this, &TScaleZoomDialog::Apply);
   connect(btredraw, &QPushButton::clicked, this, &TScaleZoomDialog::RedrawAllPages);
   connect(btdrawpage, &QPushButton::clicked, this, &TScaleZoomDialog::DrawSinglePage);
@@ -121,6 +124,7 @@ TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunn
 
 void TScaleZoomDialog::OpenFor(int resolution) {
   eres->setText(QString::number(resolution));
+  OfferPageSize(resolution);
   show();
   raise();
   Recalculate();
@@ -144,7 +148,21 @@ std::optional<TScaleZoomRequest> TScaleZoomDialog::Request() {
   return TScaleZoomRequest{*res, *w, *h};
 }
 
+void TScaleZoomDialog::OfferPageSize(int resolution) {
+  const TScaleZoomRequest offer = ZoomRequestFor(state_.CurrentProject, resolution);
+  offeredWidth_ = QString::number(offer.PageWidth);
+  offeredHeight_ = QString::number(offer.PageHeight);
+  epgw->setText(offeredWidth_);
+  epgh->setText(offeredHeight_);
+  pageOffered_ = true;
+}
+
 std::optional<TScaleZoom> TScaleZoomDialog::Recalculate() {
+  if (pageOffered_ && epgw->text() == offeredWidth_ && epgh->text() == offeredHeight_) {
+    bool ok = false;
+    const int res = eres->text().trimmed().toInt(&ok);
+    if (ok) OfferPageSize(res);
+  }
   const std::optional<TScaleZoomRequest> request = Request();
   if (!request) return std::nullopt;
   const TtsProject07& p = state_.CurrentProject;
@@ -175,9 +193,17 @@ void TScaleZoomDialog::Apply() {
   try {
     const TScaleZoom zoom = ApplyScaleZoom(state_.CurrentProject, *request);
     dialogs_.Message(this, Q(ZoomAppliedText(zoom)), "Zoom");
+    const TtsProject07& p = state_.CurrentProject;
+    if (!p.Projectpath.empty()) {
+      const auto stale = PageFilesOutsideLayout(p.Projectpath, zoom.Pages);
+      if (!stale.empty() && dialogs_.AskYesNo(this, Q(StalePageFilesQuestion(stale)), "Confirm"))
+        RemovePageFiles(stale);
+    }
   } catch (const std::exception& e) {
     dialogs_.Message(this, Q(e.what()), "Caution");
   }
+  // The project now has the new size: "Original Project Size" and the sizes follow.
+  Recalculate();
 }
 
 void TScaleZoomDialog::RedrawAllPages() {

@@ -29,11 +29,15 @@ class TScaleZoomDialog final : public QDialog {
   TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
            QWidget* parent = nullptr);
 
-  // The Zoom command: eres := resolution, show, recalculate.
+  // The Zoom command: eres := resolution, the page boxes := the project's page size
+  // (ZoomRequestFor), show, recalculate.
   void OpenFor(int resolution);
-  // Shows the new size and page count; empty (after a message) when the edits cannot
-  // be used.
+  // Shows the project's size, the new size and page count; empty (after a message)
+  // when the edits cannot be used. Page boxes the user left as they were offered
+  // follow the resolution (a one-page mosaic stays one page).
   std::optional<TScaleZoom> Recalculate();
+  // Applies, then asks whether the page files the new layout has no page for are to
+  // go, and shows the project's new size.
   void Apply();
   void RedrawAllPages();
   void DrawSinglePage();
@@ -44,6 +48,8 @@ class TScaleZoomDialog final : public QDialog {
   std::optional<int> WholeNumber(const QLineEdit* edit);
   std::optional<TScaleZoomRequest> Request();
   bool RefuseDuringJob();
+  // Fills the page boxes with what ZoomRequestFor offers at resolution.
+  void OfferPageSize(int resolution);
 
   TAppState& state_;
   IDialogs& dialogs_;
@@ -61,6 +67,10 @@ class TScaleZoomDialog final : public QDialog {
   QPushButton* btapply;
   QPushButton* btredraw;
   QPushButton* btdrawpage;
+  // The page boxes still hold what was last offered, untouched by the user since:
+  // they then follow the resolution.
+  bool pageOffered_ = false;
+  QString offeredWidth_, offeredHeight_;
 };
 
 }  // namespace tessaro::ui
