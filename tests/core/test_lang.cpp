@@ -24,7 +24,7 @@ const Message kMessages[] = {
      "-= Beginner Mode =-\r\nVery easy to use, click a few buttons to get your photomosaic "
      "done.\r\nStandard Paper Size and Resolution for your choice\r\nWe already set render "
      "parameters to most popular values to get fair quality.\r\nHowever, many advanced "
-     "fuctions are disabled in this mode"},
+     "functions are disabled in this mode"},
     {100888,
      "-= Advance Mode =-\r\nMore user defined parameters, you may need more practice to get "
      "better output quality\r\nCustom Paper Size and Resolution allowed\r\nRender parameters "

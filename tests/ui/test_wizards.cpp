@@ -173,7 +173,7 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensItsPanel) {
       {"bttilemosaic",
        "-= Tile Mosaic Plan=-\nCreate mosaic from actual tiles, produce a mosaic image\nand "
        "output a construction plan for the \n \nIn this mode, Tessaro will not adjust colors of "
-       "tiles \nall tiles keep will their orginal colors\n======================\nFor more "
+       "tiles \nall tiles keep will their original colors\n======================\nFor more "
        "details, visit forum to see the real sample.",
        true},
   };

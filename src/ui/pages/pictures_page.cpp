@@ -23,6 +23,7 @@
 #include "ui/pages/picture_filter.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/user_settings.h"
 
 namespace tessaro::ui {
 
@@ -288,7 +289,9 @@ bool TPicturesPage::RefuseAtLimit() {
 
 void TPicturesPage::AddFiles() {
   if (RefuseAtLimit()) return;
-  const QStringList files = dialogs_.OpenFiles(this, "opdlgphotos", QString(), kPictureFilter);
+  const QStringList files = dialogs_.OpenFiles(
+      this, "opdlgphotos", LastFolder(TFolderKind::Pictures, QString()), kPictureFilter);
+  if (!files.isEmpty()) RememberFolder(TFolderKind::Pictures, files.front());
   std::vector<std::string> chosen;
   for (const QString& f : files) chosen.push_back(S(f));
   AddPictureFiles(ownPictures_, chosen);
@@ -297,8 +300,10 @@ void TPicturesPage::AddFiles() {
 
 void TPicturesPage::AddFolder() {
   if (RefuseAtLimit()) return;
-  const QString folder = dialogs_.Folder(this, "fldphotos", QString());
+  const QString folder =
+      dialogs_.Folder(this, "fldphotos", LastFolder(TFolderKind::Pictures, QString()));
   if (folder.isEmpty()) return;
+  RememberFolder(TFolderKind::Pictures, folder);
   const bool recurse = dialogs_.AskYesNo(this, Lang(50000), Lang(90000));
   AddPictureFolder(ownPictures_, S(folder), recurse);
   RefreshOwnList();
@@ -332,9 +337,11 @@ void TPicturesPage::ClearAll() {
 
 void TPicturesPage::SaveFileList() {
   // Without a project yet, the folder new projects are made in.
-  const QString file = SaveFileAs(dialogs_, this, "svfilelist", Q(GetProjectsRootDir()) + "/",
-                                  kFileListFilter);
+  const QString file =
+      SaveFileAs(dialogs_, this, "svfilelist",
+                 LastFolder(TFolderKind::PictureLists, Q(GetProjectsRootDir()) + "/"), kFileListFilter);
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::PictureLists, file);
   try {
     SavePictureList(ownPictures_, S(file));
   } catch (const std::exception& e) {
@@ -345,8 +352,10 @@ void TPicturesPage::SaveFileList() {
 
 void TPicturesPage::LoadFileList() {
   if (!myphotolist) return;
-  const QString file = dialogs_.OpenFile(this, "opfilelist", QString(), kFileListFilter);
+  const QString file = dialogs_.OpenFile(
+      this, "opfilelist", LastFolder(TFolderKind::PictureLists, QString()), kFileListFilter);
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::PictureLists, file);
   std::vector<std::string> lines;
   try {
     lines = LoadPictureList(S(file));

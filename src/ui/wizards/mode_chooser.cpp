@@ -116,7 +116,7 @@ QString TModeChooser::ModeDescription(TChooserMode mode) {
              "and output a construction plan for the \n"
              " \n"
              "In this mode, Tessaro will not adjust colors of tiles \n"
-             "all tiles keep will their orginal colors\n"
+             "all tiles keep will their original colors\n"
              "======================\n"
              "For more details, visit forum to see the real sample.";
   }
