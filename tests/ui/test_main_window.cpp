@@ -135,7 +135,7 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
   EXPECT_EQ(Act("acRedo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
   EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "&Tools");
   EXPECT_EQ(items("mnTools"),
-            QStringList({"&Overview", "Cell P&icker", "Change Cell - &Fast Mode",
+            QStringList({"&Overview", "&Cell Picker", "Change Cell - &Fast Mode",
                          "Change Cell - &Normal Mode", "&Image Preprocess Tools"}));
   EXPECT_EQ(items("mnHelpMenu"),
             QStringList({"Tessaro &Help", "Image Preprocess &Tools Help", "&About"}));

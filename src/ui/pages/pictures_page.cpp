@@ -60,6 +60,8 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
   sglibfiles->verticalHeader()->hide();
   sglibfiles->verticalHeader()->setDefaultSectionSize(20);
   sglibfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab go on to the next control; the arrow keys move between rows.
+  sglibfiles->setTabKeyNavigation(false);
   libColumn->addWidget(sglibfiles);
   lbhighlighted = NamedLabel(libs, "lbhighlighted");
   libColumn->addWidget(lbhighlighted);
@@ -255,19 +257,19 @@ void TPicturesPage::LibraryHighlighted(int row) {
 void TPicturesPage::RefreshOwnList() {
   if (myphotolist) {
     // One insertion for the whole list: a folder of thousands of pictures added item
-    // by item lays the list out thousands of times.
-    QStringList paths;
-    paths.reserve(qsizetype(ownPictures_.size()));
-    int widest = 0;
-    const QFontMetrics metrics(myphotolist->font());
+    // by item lays the list out thousands of times. The file name comes first, so rows
+    // of one folder differ where the list is cut; the whole path is the tool tip.
+    QStringList rows;
+    rows.reserve(qsizetype(ownPictures_.size()));
     for (const std::string& path : ownPictures_) {
-      paths << Q(path);
-      widest = std::max(widest, metrics.horizontalAdvance(paths.back()));
+      const fs::path file(path);
+      rows << Q(file.filename().string()) + "  \u2014  " + Q(file.parent_path().string());
     }
     myphotolist->clear();
-    myphotolist->addItems(paths);
+    myphotolist->addItems(rows);
+    for (int row = 0; row < myphotolist->count(); ++row)
+      myphotolist->item(row)->setToolTip(Q(ownPictures_[std::size_t(row)]));
     myphotolist->setMinimumWidth(0);
-    myphotolist->setProperty("scrollExtent", widest + 5);
   }
   ownUnreadable_ = CountUnreadablePictures(ownPictures_);
   if (lbmyphotocount)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QWidget>
 
 #include <vector>
@@ -43,9 +44,15 @@ class TWindowPlaceKeeper final : public QObject {
     return "windows/" + window_.objectName() + "/" + field;
   }
 
+  // The decorations' width and height; before a window of its own was ever framed, a
+  // border and a title bar as the style draws them stand in.
   TPoint Frame() const {
     const QSize frame = FrameSize(window_), client = window_.size();
-    return TPoint{frame.width() - client.width(), frame.height() - client.height()};
+    if (frame != client) return TPoint{frame.width() - client.width(), frame.height() - client.height()};
+    const QStyle* style = window_.style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window_);
+    const int title = style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window_);
+    return TPoint{2 * border, title + 2 * border};
   }
 
   bool FixedSize() const { return window_.minimumSize() == window_.maximumSize(); }
@@ -71,10 +78,14 @@ class TWindowPlaceKeeper final : public QObject {
 
   void FirstStart(const QScreen& screen) {
     const QRect available = screen.availableGeometry();
-    const TPoint size = FirstWindowSize(Rect(available), TPoint{window_.width(), window_.height()},
-                                        Frame(), grow_);
+    const TPoint frame = Frame();
+    const TPoint size =
+        FirstWindowSize(Rect(available), TPoint{window_.width(), window_.height()}, frame, grow_);
     if (!FixedSize()) window_.resize(size.X, size.Y);
-    if (grow_) window_.move(available.center() - window_.rect().center());
+    // move() places the frame: centred with the decorations around the window.
+    if (grow_)
+      window_.move(available.left() + (available.width() - window_.width() - frame.X) / 2,
+                   available.top() + (available.height() - window_.height() - frame.Y) / 2);
   }
 
   void Save() {

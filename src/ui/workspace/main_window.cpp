@@ -170,7 +170,7 @@ void TMainWindow::CreateActions() {
   mnExport = Action("mnExport", "&Export...", nullptr, 0);
   mnExit = Action("mnExit", "E&xit", nullptr, 0);
   mnOverview = Action("mnOverview", "&Overview", nullptr, 0);
-  mnCellPicker = Action("mnCellPicker", "Cell P&icker", nullptr, 0);
+  mnCellPicker = Action("mnCellPicker", "&Cell Picker", nullptr, 0);
   mnChangeFast = Action("mnChangeFast", "Change Cell - &Fast Mode", nullptr, 0);
   mnChangeNormal = Action("mnChangeNormal", "Change Cell - &Normal Mode", nullptr, 0);
   mnImageTools = Action("mnImageTools", "&Image Preprocess Tools", nullptr, 0);
@@ -259,6 +259,9 @@ QWidget* TMainWindow::CreateToolbar() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kToolbarHeight);
+  // The window may be narrower than the row of buttons (a small screen): the row is cut
+  // at the right rather than the window pushed off the screen.
+  Panel1->setMinimumWidth(kButtonSize);
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(4, 6, 4, 6);
   row->setSpacing(0);
