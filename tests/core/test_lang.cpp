@@ -37,7 +37,7 @@ const Message kMessages[] = {
     {7763437, "You have not load any images for cells"},
     {9864234, "Caution"},
     {73247234, "Cell Aspect Ratio"},
-    {87762231, "Photos in highlited library"},
+    {87762231, "Photos in highlighted library"},
     {93498432, " cell images will be used to create final mosaic."},
     {653456789, "Photo Count"},
     {766324005, "Selected Photo Count"},

@@ -238,7 +238,7 @@ TEST_F(WizardTest, PictureListsAndTotals) {
   ASSERT_EQ(libs->count(), 3);
   EXPECT_EQ(libs->item(0)->text(), "Alpha");
   libs->setCurrentRow(0);
-  EXPECT_EQ(Find<QLabel>(Panel(), "lbhighlighted")->text(), "Photos in highlited library = 2");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbhighlighted")->text(), "Photos in highlighted library = 2");
   auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
   ASSERT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(grid->item(1, 0)->text(), QString::fromStdString(fixture_.Pictures[1]));
