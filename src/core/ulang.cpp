@@ -25,7 +25,7 @@ constexpr TLangEntry kLangTable[] = {
      "Very easy to use, click a few buttons to get your photomosaic done.\r\n"
      "Standard Paper Size and Resolution for your choice\r\n"
      "We already set render parameters to most popular values to get fair quality.\r\n"
-     "However, many advanced fuctions are disabled in this mode"},
+     "However, many advanced functions are disabled in this mode"},
     {100888,
      "-= Advance Mode =-\r\n"
      "More user defined parameters, you may need more practice to get better output quality\r\n"
@@ -40,7 +40,7 @@ constexpr TLangEntry kLangTable[] = {
     {7763437, "You have not load any images for cells"},
     {9864234, "Caution"},
     {73247234, "Cell Aspect Ratio"},
-    {87762231, "Photos in highlited library"},
+    {87762231, "Photos in highlighted library"},
     {93498432, " cell images will be used to create final mosaic."},
     {653456789, "Photo Count"},
     {766324005, "Selected Photo Count"},

@@ -94,7 +94,7 @@ std::string FrameCountLabel(const std::string& seconds, const std::string& frame
   TMovieSettings s;
   if (std::string e = ParseWhole(seconds, s.Seconds); !e.empty()) return e;
   if (std::string e = ParseWhole(framesPerSecond, s.FramesPerSecond); !e.empty()) return e;
-  return "Total Fram Count : " + std::to_string(MovieFrameCount(s));
+  return "Total Frame Count : " + std::to_string(MovieFrameCount(s));
 }
 
 TMovieSourceInfo MovieSourceInfo(const TtsProject07& p) {

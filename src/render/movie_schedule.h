@@ -65,7 +65,7 @@ std::string CheckMovieSettings(const TMovieSettings& settings);
 // F = S x R; the movie has F + 1 frames (0..F). 64-bit so no product overflows.
 std::int64_t MovieFrameCount(const TMovieSettings& settings);
 
-// lbframect: "Total Fram Count : " F for the texts of ese and efps, or the conversion
+// lbframect: "Total Frame Count : " F for the texts of ese and efps, or the conversion
 // message while one of them is not a whole number.
 std::string FrameCountLabel(const std::string& seconds, const std::string& framesPerSecond);
 

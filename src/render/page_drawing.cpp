@@ -134,7 +134,7 @@ TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
   const TColor32 canvas = CanvasToColor32(p.CanvasColor);
 
   progress.Log("Draw Mosaics");
-  progress.Log("Clearning Main Mosaic Canvas");
+  progress.Log("Clearing Main Mosaic Canvas");
   state.OutputBitmap.Clear(canvas);
   progress.Log("drawing tiles");
   progress.Pause(100);
@@ -179,7 +179,7 @@ TCellPictureCheck DrawOnePage(TAppState& state, IJobProgress& progress, int col,
   const TColor32 border = CanvasToColor32(p.BorderColor);
 
   progress.Log("Draw Mosaics");
-  progress.Log("Clearning Main Mosaic Canvas");
+  progress.Log("Clearing Main Mosaic Canvas");
   state.OutputBitmap.Clear(border);
   progress.Log("drawing tiles");
   progress.Pause(100);

@@ -45,7 +45,7 @@ std::vector<std::string> ProjectSummaryLines(const TSummaryInput& in) {
       break;
   }
   lines.push_back(kRule);
-  lines.push_back(" If all infomation is correct, you can click <create photo mosaic> button now");
+  lines.push_back(" If all information is correct, you can click <create photo mosaic> button now");
   return lines;
 }
 

@@ -140,7 +140,7 @@ struct TTileControls {
   bool LimitRepeat = false;
   int MaxRepeatTimes = 20;
   int MinRepeatTimes = 1;  // hidden box
-  bool PureColourCanvas = true;  // "Pure Color Canva (use tile border color)", else main image
+  bool PureColourCanvas = true;  // "Pure Color Canvas (use tile border color)", else main image
   bool CoverEdges = true;        // "Cover the edges"
   bool AllowRotation = false;    // "Enable Cell Rotate"
   std::array<bool, kRotationBoxCount + 1> RotationBoxes = [] {

@@ -24,7 +24,7 @@ const Message kMessages[] = {
      "-= Beginner Mode =-\r\nVery easy to use, click a few buttons to get your photomosaic "
      "done.\r\nStandard Paper Size and Resolution for your choice\r\nWe already set render "
      "parameters to most popular values to get fair quality.\r\nHowever, many advanced "
-     "fuctions are disabled in this mode"},
+     "functions are disabled in this mode"},
     {100888,
      "-= Advance Mode =-\r\nMore user defined parameters, you may need more practice to get "
      "better output quality\r\nCustom Paper Size and Resolution allowed\r\nRender parameters "
@@ -37,7 +37,7 @@ const Message kMessages[] = {
     {7763437, "You have not load any images for cells"},
     {9864234, "Caution"},
     {73247234, "Cell Aspect Ratio"},
-    {87762231, "Photos in highlited library"},
+    {87762231, "Photos in highlighted library"},
     {93498432, " cell images will be used to create final mosaic."},
     {653456789, "Photo Count"},
     {766324005, "Selected Photo Count"},

@@ -224,7 +224,7 @@ TEST(MovieSettings, ConversionAndRefusals) {
   EXPECT_DOUBLE_EQ(s.StartZoom, 1.5);
   EXPECT_DOUBLE_EQ(s.LineZoom, 0.5);
 
-  EXPECT_EQ(FrameCountLabel("15", "10"), "Total Fram Count : 150");
+  EXPECT_EQ(FrameCountLabel("15", "10"), "Total Frame Count : 150");
   EXPECT_EQ(FrameCountLabel("15", "x"), "'x' is not a valid integer value");
   TMovieSettings jpeg;
   jpeg.JpegQuality = 9;

@@ -135,7 +135,7 @@ TEST(RenderJobNewProject, LogStepsAndMonitorRequestsComeInTheJobsOrder) {
                        "============rendering pattern ============",
                        "============Pattern Rendered============",
                        "============ Saving Rendered Pattern ============",
-                       "=========== Saved ============", "Draw Mosaics", "Clearning Main Mosaic Canvas",
+                       "=========== Saved ============", "Draw Mosaics", "Clearing Main Mosaic Canvas",
                        "drawing tiles", "Draw Mosaics.......................Done",
                        "PhotoMosaic Saved to " + lastPage, "Statistics",
                        "Final Step: Generate the Construction plan", "All Job Done"}));
@@ -783,7 +783,7 @@ TEST(DrawOnePage, WritesOnlyItsPageAndChangesNoStage) {
     EXPECT_EQ(ReadBytes(f.File("project.TS8")), settings);
     EXPECT_EQ(ReadBytes(f.File("project.LYS")), cells);
     EXPECT_EQ(state->CurrentProject.StageFlags, kStageDrawn);
-    EXPECT_EQ(rec.Logs, (Names{"Draw Mosaics", "Clearning Main Mosaic Canvas", "drawing tiles",
+    EXPECT_EQ(rec.Logs, (Names{"Draw Mosaics", "Clearing Main Mosaic Canvas", "drawing tiles",
                                "Draw Mosaics.......................Done",
                                "PhotoMosaic Saved to " + f.File(c.file).string()}));
     EXPECT_EQ(rec.Pauses, std::vector<int>{100});

@@ -342,7 +342,7 @@ TEST(TileSummary, AdvancedLinesThenTheTileModesOwn) {
       " This mode will generate a construction plan for your mosaic project",
       " And a mosaic image of your project will be outputed too",
       "================================",
-      " If all infomation is correct, you can click <create mosaic> button now",
+      " If all information is correct, you can click <create mosaic> button now",
   };
   EXPECT_EQ(TileSummaryLines(in), expected);
 }

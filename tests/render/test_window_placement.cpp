@@ -68,5 +68,76 @@ TEST(PlaceBeside, OnScreenAndClearOfTheAnchorWhereverItLies) {
     }
 }
 
+// A first start: the window's own size, grown on a large screen only when asked, and
+// never larger than the screen with the frame around it.
+TEST(FirstWindowSize, OwnSizeGrownOrCutToTheScreen) {
+  struct Case {
+    const char* name;
+    TRect screen;
+    TPoint wanted, frame;
+    bool grow;
+    TPoint expected;
+  };
+  const std::vector<Case> cases = {
+      {"tool window fits: its own size", MakeRect(0, 0, 1280, 1024), {560, 330}, {2, 24}, false,
+       {560, 330}},
+      {"main window on a large screen: three quarters of it", MakeRect(0, 0, 1920, 1080),
+       {886, 665}, {2, 24}, true, {1440, 810}},
+      {"main window on a small screen: cut, frame included", MakeRect(0, 0, 800, 600), {886, 665},
+       {2, 24}, true, {798, 576}},
+      {"tool window on a small screen: cut too", MakeRect(0, 30, 640, 480), {700, 500}, {0, 0},
+       false, {640, 450}},
+      {"own size larger than three quarters: kept", MakeRect(0, 0, 1024, 768), {886, 665}, {0, 0},
+       true, {886, 665}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TPoint size = FirstWindowSize(c.screen, c.wanted, c.frame, c.grow);
+    EXPECT_EQ(size.X, c.expected.X);
+    EXPECT_EQ(size.Y, c.expected.Y);
+  }
+}
+
+// A window comes back where it was left while a screen still shows its top; off every
+// screen it is centred on the primary one; larger than the screen it is cut.
+TEST(RestoredWindowRect, WhereLeftWhileOnAScreen) {
+  const std::vector<TRect> one = {MakeRect(0, 0, 1280, 1024)};
+  const std::vector<TRect> two = {MakeRect(0, 0, 1280, 1024), MakeRect(1280, 0, 2560, 1024)};
+  const TPoint frame{0, 20};
+  struct Case {
+    const char* name;
+    TRect saved;
+    std::vector<TRect> screens;
+    TRect expected;
+  };
+  const std::vector<Case> cases = {
+      {"on the screen: where left", MakeRect(100, 80, 500, 380), one, MakeRect(100, 80, 500, 380)},
+      {"on the second screen: where left", MakeRect(1500, 100, 1900, 400), two,
+       MakeRect(1500, 100, 1900, 400)},
+      {"second screen gone: centred on the primary", MakeRect(1500, 100, 1900, 400), one,
+       MakeRect(440, 372, 840, 672)},
+      {"partly off the right edge, title still grabbable: where left",
+       MakeRect(1200, 100, 1600, 400), one, MakeRect(1200, 100, 1600, 400)},
+      {"title strip too narrow to grab: centred", MakeRect(1250, 100, 1650, 400), one,
+       MakeRect(440, 372, 840, 672)},
+      {"title above the screen's top: centred", MakeRect(100, -300, 500, 0), one,
+       MakeRect(440, 372, 840, 672)},
+      {"left of every screen: centred", MakeRect(-900, 100, -500, 400), two,
+       MakeRect(440, 372, 840, 672)},
+      {"larger than the screen: cut to it", MakeRect(0, 20, 1500, 1200), one,
+       MakeRect(0, 20, 1280, 1024)},
+      {"no screen known: as saved", MakeRect(-900, 100, -500, 400), {},
+       MakeRect(-900, 100, -500, 400)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRect r = RestoredWindowRect(c.saved, c.screens, frame);
+    EXPECT_EQ(r.Left, c.expected.Left);
+    EXPECT_EQ(r.Top, c.expected.Top);
+    EXPECT_EQ(r.Right, c.expected.Right);
+    EXPECT_EQ(r.Bottom, c.expected.Bottom);
+  }
+}
+
 }  // namespace
 }  // namespace tessaro

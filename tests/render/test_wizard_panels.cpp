@@ -300,7 +300,7 @@ TEST(ProjectSummary, AdvancedLines) {
       " You are running Advanced Mode.",
       " Using custom options to render your mosaic.",
       "================================",
-      " If all infomation is correct, you can click <create photo mosaic> button now",
+      " If all information is correct, you can click <create photo mosaic> button now",
   };
   EXPECT_EQ(ProjectSummaryLines(SummaryOf(TWizardMode::Advanced)), expected);
 }

@@ -169,7 +169,7 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   Find<QToolButton>(Form(), "btcellpen")->click();
   auto& pen = desktop_->CellPen();
   ASSERT_TRUE(pen.isVisible());
-  EXPECT_EQ(pen.windowTitle(), "Tile Pen ");
+  EXPECT_EQ(pen.windowTitle(), "Tile Pen");
   const int penPicture = (Cell(5).PictureIndex + 1) % 5;
   Find<QListWidget>(pen, "RenderCellImgList")->setCurrentRow(penPicture);
   EXPECT_EQ(State().PenPictureIndex, penPicture);
@@ -178,7 +178,7 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   Drag(QPoint(2, 24), QPoint(62, 24));
   for (int i = 4; i < 8; ++i) EXPECT_EQ(Cell(i).PictureIndex, penPicture) << i;
   EXPECT_EQ(Form().UndoStack().count(), 1);
-  EXPECT_EQ(Act("acUndo")->text(), "Undo Pen Stroke");
+  EXPECT_EQ(Act("acUndo")->text(), "&Undo Pen Stroke");
   EXPECT_EQ(Panel(3), QString("file repeat: %1")
                           .arg(CountPictureUse(State().CurrentProject, penPicture)));
   const TRect cell5Inside = Inside(5);
@@ -200,14 +200,14 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   EXPECT_EQ(Cell(5).Selected, 1) << "the cell information runs after the change";
   EXPECT_EQ(Panel(4), "file name: " + QString::fromStdString(
                                           fixture_.Pictures[std::size_t(Cell(5).PictureIndex)]));
-  EXPECT_EQ(Act("acUndo")->text(), "Undo Fast Change");
+  EXPECT_EQ(Act("acUndo")->text(), "&Undo Fast Change");
 
   // The picker for cell 2: every candidate, four slots, and a pick of another picture.
   Find<QToolButton>(Form(), "btcgtile")->click();
   Click(QPoint(40, 3));
   auto& picker = desktop_->CellPicker();
   ASSERT_TRUE(picker.isVisible());
-  EXPECT_EQ(picker.windowTitle(), "Select one form these images.");
+  EXPECT_EQ(picker.windowTitle(), "Select one of these images.");
   EXPECT_EQ(Find<QLabel>(picker, "lbtotalcount")->text(), "Total Count =5");
   EXPECT_EQ(Find<QScrollBar>(picker, "ScrollBar1")->maximum(), 2);
   const TCandidateList& list = picker.Picker().CandidateList;
@@ -221,6 +221,7 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   int slot = 0;
   while (list.Slots[std::size_t(slot)].PictureIndex == Cell(2).PictureIndex) ++slot;
   const int chosen = list.Slots[std::size_t(slot)].PictureIndex;
+  const int pickedFrom = Cell(2).PictureIndex;
   const QString keptPanels[] = {Panel(0), Panel(1), Panel(3)};
   const QImage beforePick = ui_testing::GrabView(*desktop_);
   Find<QPushButton>(picker, QString("Image%1").arg(slot).toUtf8().constData())->click();
@@ -233,7 +234,16 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   const TRect cell2 = Inside(2);
   EXPECT_FALSE(SameArea(ui_testing::GrabView(*desktop_), beforePick, cell2));
   EXPECT_TRUE(ViewShowsPage(cell2));
-  EXPECT_EQ(Act("acUndo")->text(), "Undo Pick Cell");
+  EXPECT_EQ(Act("acUndo")->text(), "&Undo Pick Cell");
+
+  // Ctrl+Z and Ctrl+Shift+Z reach the edits while the picker, in front, has the keys.
+  picker.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  QTest::keyClick(&picker, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Cell(2).PictureIndex, pickedFrom);
+  EXPECT_EQ(Act("acUndo")->text(), "&Undo Fast Change");
+  QTest::keyClick(&picker, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Cell(2).PictureIndex, chosen);
 
   // Undo every step: the original page, byte for byte, and no unsaved change.
   const TBitmap32 edited = State().OutputBitmap;
@@ -242,7 +252,7 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   for (int i : {2, 4, 5, 6, 7})
     EXPECT_TRUE(SameArea(ui_testing::GrabView(*desktop_), originalView, Inside(i))) << i;
   EXPECT_FALSE(Form().isWindowModified());
-  EXPECT_EQ(Act("acUndo")->text(), "Undo");
+  EXPECT_EQ(Act("acUndo")->text(), "&Undo");
 
   // Ctrl+Shift+Z does them all again.
   while (Act("acRedo")->isEnabled())

@@ -126,18 +126,19 @@ TEST_F(DesktopTest, StartUpCreatesEveryWindowHiddenWithItsControls) {
       if (!a->isSeparator()) texts << a->text();
     return texts;
   };
-  EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "Mosaic Projects    ");
-  EXPECT_EQ(items("mnProjects"), QStringList({"New Project", "Open Project", "Save Project",
-                                               "Save Picture As", "Export...", "Exit"}));
-  EXPECT_EQ(items("mnEdit"), QStringList({"Undo", "Redo"}));
+  EXPECT_EQ(Find<QMenu>(Form(), "mnProjects")->title(), "&Mosaic Projects");
+  EXPECT_EQ(items("mnProjects"),
+            QStringList({"&New Project", "&Open Project", "&Recent Projects", "&Save Project",
+                         "Save &Picture As", "&Export...", "E&xit"}));
+  EXPECT_EQ(items("mnEdit"), QStringList({"&Undo", "&Redo"}));
   EXPECT_EQ(Act("acUndo")->shortcut(), QKeySequence(QKeySequence::Undo));
   EXPECT_EQ(Act("acRedo")->shortcut(), QKeySequence("Ctrl+Shift+Z"));
-  EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "Tools      ");
+  EXPECT_EQ(Find<QMenu>(Form(), "mnTools")->title(), "&Tools");
   EXPECT_EQ(items("mnTools"),
-            QStringList({"Overview", "Cell Picker", "Change Cell - Fast Mode",
-                         "Change Cell - Normal Mode", "Image Preprocess Tools"}));
+            QStringList({"&Overview", "&Cell Picker", "Change Cell - &Fast Mode",
+                         "Change Cell - &Normal Mode", "&Image Preprocess Tools"}));
   EXPECT_EQ(items("mnHelpMenu"),
-            QStringList({"Tessaro Help", "Image Preprocess Tools Help", "About"}));
+            QStringList({"Tessaro &Help", "Image Preprocess &Tools Help", "&About"}));
   EXPECT_EQ(Act("mnOpenProject")->shortcut(), QKeySequence(QKeySequence::Open));
   EXPECT_EQ(Act("mnExit")->shortcut(), QKeySequence("Ctrl+Q"));
 
@@ -330,8 +331,10 @@ TEST_F(DesktopTest, LoadChecksTheVersionOpenProjectDoesNot) {
   EXPECT_TRUE(dialogs_.Messages.isEmpty()) << dialogs_.Messages.join("\n").toStdString();
   EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume);
   EXPECT_EQ(State().CurrentProject.Projectpath, fixture_.Folder.string());
-  EXPECT_TRUE(dialogs_.DialogDirectories.value(1).startsWith(
-      "opdlg|" + QString::fromStdString((fixture_.AppDir / "projects").string()) + "|"));
+  // The folder the last project came from, not the install folder's "projects".
+  EXPECT_EQ(dialogs_.DialogDirectories.value(1),
+            "opdlg|" + QString::fromStdString(fixture_.Folder.parent_path().string()) +
+                "|Tessaro8 Project file (*.ts8 *.TS8)");
 }
 
 TEST_F(DesktopTest, LoadAndOpenProjectAcceptAProjectWithoutIni) {
@@ -426,9 +429,11 @@ TEST_F(DesktopTest, SaveCommandsAndBitmapResolution) {
     EXPECT_EQ(u32(38), std::uint32_t(ppm));
     EXPECT_EQ(u32(42), std::uint32_t(ppm));
   }
-  // The dialog starts in the project folder.
-  EXPECT_EQ(dialogs_.DialogDirectories.last(),
+  // The first dialog starts in the project folder, the next in the folder saved to.
+  EXPECT_EQ(dialogs_.DialogDirectories.filter("svbmp|").first(),
             QString::fromStdString("svbmp|" + fixture_.Folder.string() + "|Bitmaps (*.bmp *.BMP)"));
+  EXPECT_EQ(dialogs_.DialogDirectories.last(),
+            QString::fromStdString("svbmp|" + fixture_.Temp.Path().string() + "|Bitmaps (*.bmp *.BMP)"));
   // Cancel writes nothing.
   Act("mnSavePictureAs")->trigger();
   EXPECT_TRUE(dialogs_.Messages.isEmpty());
@@ -444,6 +449,10 @@ TEST_F(DesktopTest, SaveCommandsAndBitmapResolution) {
   State().CurrentProject.OutputDPI = 124;
   Act("mnSaveProject")->trigger();
   EXPECT_EQ(fixture_.Reopen()->CurrentProject.OutputDPI, 124);
+  // Saving says so where the eye is, without a box to dismiss.
+  EXPECT_EQ(Form().statusBar()->currentMessage(),
+            QString::fromStdString("Project saved: " + State().CurrentProject.Projectname + " in " +
+                                   fixture_.Folder.string()));
 
   Act("acShowFiles")->trigger();
   EXPECT_EQ(dialogs_.Opened, QStringList({QString::fromStdString(fixture_.Folder.string())}));

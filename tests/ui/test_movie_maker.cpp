@@ -112,9 +112,9 @@ TEST_F(MovieMakerTest, OpeningShowsTheSourceTheFrameCountAndTheFolder) {
   EXPECT_EQ(Find<QSpinBox>(*window_, "svideowidth")->value(), 1920);
   EXPECT_EQ(Find<QSpinBox>(*window_, "svideoheight")->value(), 1080);
   auto* count = Find<QLabel>(*window_, "lbframect");
-  EXPECT_EQ(count->text(), "Total Fram Count : 150");
+  EXPECT_EQ(count->text(), "Total Frame Count : 150");
   Edit("ese")->setText("4");
-  EXPECT_EQ(count->text(), "Total Fram Count : 40");
+  EXPECT_EQ(count->text(), "Total Frame Count : 40");
   Edit("efps")->setText("2x");
   EXPECT_EQ(count->text(), "'2x' is not a valid integer value");
 

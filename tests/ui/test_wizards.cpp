@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -175,7 +177,7 @@ TEST_F(WizardTest, ChooserShowsEachModesLinesAndOpensItsPanel) {
       {"bttilemosaic",
        "-= Tile Mosaic Plan=-\nCreate mosaic from actual tiles, produce a mosaic image\nand "
        "output a construction plan for the \n \nIn this mode, Tessaro will not adjust colors of "
-       "tiles \nall tiles keep will their orginal colors\n======================\nFor more "
+       "tiles \nall tiles keep will their original colors\n======================\nFor more "
        "details, visit forum to see the real sample.",
        true},
   };
@@ -238,7 +240,7 @@ TEST_F(WizardTest, PictureListsAndTotals) {
   ASSERT_EQ(libs->count(), 3);
   EXPECT_EQ(libs->item(0)->text(), "Alpha");
   libs->setCurrentRow(0);
-  EXPECT_EQ(Find<QLabel>(Panel(), "lbhighlighted")->text(), "Photos in highlited library = 2");
+  EXPECT_EQ(Find<QLabel>(Panel(), "lbhighlighted")->text(), "Photos in highlighted library = 2");
   auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
   ASSERT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(grid->item(1, 0)->text(), QString::fromStdString(fixture_.Pictures[1]));
@@ -259,7 +261,9 @@ TEST_F(WizardTest, PictureListsAndTotals) {
     QTest::mouseClick(Find<QPushButton>(Panel(), "btaddfolder"), Qt::LeftButton);
     auto* own = Find<QListWidget>(Panel(), "myphotolist");
     ASSERT_EQ(own->count(), recurse ? 2 : 1);
-    EXPECT_EQ(own->item(0)->text(), QString::fromStdString((folder / "a.jpg").string()));
+    EXPECT_EQ(own->item(0)->toolTip(), QString::fromStdString((folder / "a.jpg").string()));
+    // The file name first, where rows of one folder differ; then the folder.
+    EXPECT_EQ(own->item(0)->text(), QString::fromStdString("a.jpg  \u2014  " + folder.string()));
   }
   EXPECT_EQ(dialogs_.Questions.last(), "Confirm|" + question);
   EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 2");
@@ -271,7 +275,7 @@ TEST_F(WizardTest, PictureListsAndTotals) {
   own->item(0)->setSelected(true);
   QTest::mouseClick(Find<QPushButton>(Panel(), "btdeleteselected"), Qt::LeftButton);
   ASSERT_EQ(own->count(), 1);
-  EXPECT_EQ(own->item(0)->text(), QString::fromStdString((folder / "sub" / "b.JPG").string()));
+  EXPECT_EQ(own->item(0)->toolTip(), QString::fromStdString((folder / "sub" / "b.JPG").string()));
   QTest::mouseClick(Find<QPushButton>(Panel(), "btclearall"), Qt::LeftButton);
   EXPECT_EQ(own->count(), 0);
   EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 1");
@@ -298,7 +302,7 @@ TEST_F(WizardTest, OwnPictureListSavedAndLoaded) {
   QTest::mouseClick(Find<QPushButton>(Panel(), "btloadfilelist"), Qt::LeftButton);
   ASSERT_EQ(own->count(), 3);
   for (int i : {0, 1, 2})
-    EXPECT_EQ(own->item(i)->text(), QString::fromStdString(p[std::vector{4, 0, 3}[i]])) << i;
+    EXPECT_EQ(own->item(i)->toolTip(), QString::fromStdString(p[std::vector{4, 0, 3}[i]])) << i;
   EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 3");
   EXPECT_EQ(Find<QLabel>(Panel(), "lbselectedcount")->text(), "Selected Photo Count = 3");
   EXPECT_TRUE(dialogs_.Messages.isEmpty());
@@ -319,7 +323,7 @@ TEST_F(WizardTest, OwnPictureListSavedAndLoaded) {
   dialogs_.Files["opfilelist"] = {QString::fromStdString(bigList.string())};
   QTest::mouseClick(Find<QPushButton>(Panel(), "btloadfilelist"), Qt::LeftButton);
   ASSERT_EQ(own->count(), 5001);
-  EXPECT_EQ(own->item(5000)->text(), "/pictures/p5000.jpg");
+  EXPECT_EQ(own->item(5000)->toolTip(), "/pictures/p5000.jpg");
   EXPECT_EQ(dialogs_.Messages.last(), "Limit|You can load 5000 files into Tessaro");
   // None of them exists: listed, but none counts.
   EXPECT_EQ(Find<QLabel>(Panel(), "lbmyphotocount")->text(), "Photo Count = 5001 (5001 cannot be read)");
@@ -435,9 +439,9 @@ TEST_F(WizardTest, DroppedFilesTakeTheButtonsWay) {
   drop(own->viewport(), {QString::fromStdString(fixture_.Pictures[4]),
                          QString::fromStdString(folder.string())});
   ASSERT_EQ(own->count(), 3);
-  EXPECT_EQ(own->item(0)->text(), QString::fromStdString(fixture_.Pictures[4]));
-  EXPECT_EQ(own->item(1)->text(), QString::fromStdString((folder / "a.jpg").string()));
-  EXPECT_EQ(own->item(2)->text(), QString::fromStdString((folder / "sub" / "b.jpg").string()));
+  EXPECT_EQ(own->item(0)->toolTip(), QString::fromStdString(fixture_.Pictures[4]));
+  EXPECT_EQ(own->item(1)->toolTip(), QString::fromStdString((folder / "a.jpg").string()));
+  EXPECT_EQ(own->item(2)->toolTip(), QString::fromStdString((folder / "sub" / "b.jpg").string()));
   EXPECT_EQ(dialogs_.Questions.size(), 1);
 }
 
@@ -1012,6 +1016,97 @@ TEST_F(WizardTest, SizeBoxesRefuseLettersOnceAndCreateNothingFromThem) {
     }
     panel.close();
   }
+}
+
+// The keyboard alone: Return starts the mode chosen (Beginner at first, then the one
+// Tab reaches); nothing needs the mouse.
+TEST_F(WizardTest, ReturnStartsTheModeChosenInTheChooser) {
+  ui::TModeChooser& chooser = desktop_->ModeChooser();
+  auto openChooser = [&] {
+    desktop_->MainWindow().findChild<QAction*>("acNew")->trigger();
+    ASSERT_TRUE(chooser.isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+  };
+  openChooser();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(Panel().isVisible());
+  EXPECT_FALSE(chooser.isVisible());
+
+  openChooser();
+  Find<QToolButton>(chooser, "btbeginner")->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Find<QToolButton>(chooser, "btadvanced"));
+  EXPECT_EQ(Find<QPlainTextEdit>(chooser, "Memo1")->toPlainText(),
+            ui::TModeChooser::ModeDescription(ui::TChooserMode::Advanced));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_TRUE(desktop_->Advanced().isVisible());
+  EXPECT_FALSE(Panel().isVisible());
+  EXPECT_FALSE(chooser.isVisible());
+}
+
+// Tab and Shift+Tab leave the library table for the controls beside it; the arrow keys
+// still move between its rows.
+TEST_F(WizardTest, TabLeavesTheLibraryTable) {
+  OpenBeginner();
+  auto* grid = Find<QTableWidget>(Panel(), "sglibfiles");
+  Find<QListWidget>(Panel(), "cblibrary")->setCurrentRow(0);
+  ASSERT_EQ(grid->rowCount(), 2);
+  QWidget* page = grid;
+  while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
+    page = page->parentWidget();
+  auto* tabs = Panel().findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentWidget(page);
+  Panel().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Panel()));
+  for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    grid->setFocus(Qt::OtherFocusReason);
+    grid->setCurrentCell(0, 0);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentRow(), 1);
+    QTest::keyClick(grid, key);
+    EXPECT_NE(QApplication::focusWidget(), grid) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+    EXPECT_EQ(grid->currentRow(), 1);
+  }
+}
+
+// Each kind of file dialog starts in the folder its kind used last, in this run and the
+// next; another kind keeps its own; a folder since removed gives way to the default.
+TEST_F(WizardTest, FileDialogsStartWhereTheirKindWasLastUsed) {
+  const fs::path mainFolder = fixture_.Temp.path() / "main images";
+  const fs::path pictureFolder = fixture_.Temp.path() / "holiday";
+  fs::create_directories(mainFolder);
+  fs::create_directories(pictureFolder);
+  const fs::path mainFile = mainFolder / "sea.jpg";
+  const fs::path pictureFile = pictureFolder / "p.jpg";
+  WriteBytes(mainFile, ReadBytes(fixture_.MainImageFile));
+  WriteBytes(pictureFile, ReadBytes(fixture_.Pictures[0]));
+  auto start = [&](const char* button, const char* dialog) {
+    QTest::mouseClick(Find<QPushButton>(Panel(), button), Qt::LeftButton);
+    const QString asked = dialogs_.DialogDirectories.last();
+    EXPECT_TRUE(asked.startsWith(QString(dialog) + "|")) << asked.toStdString();
+    return asked.section('|', 1, 1);
+  };
+  OpenBeginner();
+  EXPECT_EQ(start("btloadmain", "opdlg"), "");
+  dialogs_.Files["opdlg"] = {QString::fromStdString(mainFile.string())};
+  start("btloadmain", "opdlg");
+  dialogs_.Files["opdlgphotos"] = {QString::fromStdString(pictureFile.string())};
+  EXPECT_EQ(start("btaddfiles", "opdlgphotos"), "");
+  const QString mains = QString::fromStdString(mainFolder.string());
+  const QString pictures = QString::fromStdString(pictureFolder.string());
+  EXPECT_EQ(start("btloadmain", "opdlg"), mains);
+  EXPECT_EQ(start("btaddfiles", "opdlgphotos"), pictures);
+  EXPECT_EQ(start("btaddfolder", "fldphotos"), pictures) << "folders of pictures are pictures";
+
+  // The next run of the program.
+  desktop_.reset();
+  desktop_ = std::make_unique<ui::TDesktop>(dialogs_, fixture_.AppDir, ui::TJobStart::AtOnce);
+  OpenBeginner();
+  EXPECT_EQ(start("btloadmain", "opdlg"), mains);
+  fs::remove_all(pictureFolder);
+  EXPECT_EQ(start("btaddfiles", "opdlgphotos"), "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -147,6 +148,9 @@ int main(int argc, char** argv) {
   const TPrivateRuntimeDir runtimeDir("tessaro-window-grabs");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tessaro");
+  // Window places and folders remembered go there too: the pictures show first starts.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString((scratch / "config").string()));
 
   fs::path appDir, output;
   for (int i = 1; i + 1 < argc; i += 2) {

@@ -16,6 +16,7 @@
 #include "ui/movie/movie_maker_window.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/tools/map_editor_window.h"
+#include "ui/widgets/window_memory.h"
 #include "ui/wizards/advanced_panel.h"
 #include "ui/wizards/beginner_panel.h"
 #include "ui/wizards/master_panel.h"
@@ -77,6 +78,14 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   movieMaker_ = new TMovieMakerWindow(*state_, dialogs, *jobs_, owner);
   export_ = new TExportDialog(*state_, dialogs, *jobs_, owner);
   mainWindow_->ConnectMovieAndExport([this] { movieMaker_->Open(); }, [this] { export_->Open(); });
+  // Every window comes back where it was left, but the picker: it opens beside the cell
+  // it changes.
+  RememberWindowPlace(*mainWindow_, true);
+  for (QWidget* window : std::initializer_list<QWidget*>{
+           monitor_, overview_, scaleZoom_, cellPen_, modeChooser_, beginner_, advanced_, master_,
+           curveEditor_, tilePanel_, divisionEditor_, priorityEditor_, tilePlan_, movieMaker_,
+           export_})
+    RememberWindowPlace(*window);
 }
 
 // The windows go first: a window still open must not outlive the runner it asks.

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "render/write_failure.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/user_settings.h"
 #include "ui/widgets/form_rows.h"
 #include "ui/widgets/job_runner.h"
 
@@ -145,11 +147,18 @@ void TExportDialog::FollowFileSuffix() {
 }
 
 void TExportDialog::Browse() {
-  const QString start = efile->text().isEmpty() ? Q(state_.CurrentProject.Projectpath) : efile->text();
+  // The name proposed, untouched, is offered in the folder exports went to last.
+  const QFileInfo proposed(efile->text());
+  const QString start =
+      efile->text().isEmpty() ? LastFolder(TFolderKind::Exports, Q(state_.CurrentProject.Projectpath))
+      : efile->text() == proposal_
+          ? LastFolder(TFolderKind::Exports, proposed.absolutePath()) + "/" + proposed.fileName()
+          : efile->text();
   const QString chosen = cbformat->currentIndex() == DeepZoom
                              ? dialogs_.Folder(this, "dirdlg", start)
                              : dialogs_.SaveFile(this, "svexport", start, kPictureFilter);
   if (chosen.isEmpty()) return;
+  RememberFolder(TFolderKind::Exports, chosen);
   efile->setText(chosen);
   FollowFileSuffix();
 }

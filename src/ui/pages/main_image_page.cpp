@@ -22,6 +22,7 @@
 #include "ui/pages/picture_filter.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/user_settings.h"
 
 namespace tessaro::ui {
 
@@ -34,7 +35,7 @@ TMainImagePage::TMainImagePage(IDialogs& dialogs, TBitmap32& mainImage, QWidget*
   setObjectName("tsmainimage");
   auto* grid = new QGridLayout(this);
   imgmain = PreviewLabel(this, "imgmain", kPreviewWidth, kPreviewHeight);
-  imgmain->setText("Doble Click to Load Main Image");
+  imgmain->setText("Double Click to Load Main Image");
   imgmain->installEventFilter(this);
   imgmain->setAcceptDrops(true);
   grid->addWidget(imgmain, 0, 0, Qt::AlignTop);
@@ -77,7 +78,10 @@ TMainImagePage::TMainImagePage(IDialogs& dialogs, TBitmap32& mainImage, QWidget*
 TMainImageValues TMainImagePage::Values() const { return {file_, cbmonomain->isChecked()}; }
 
 void TMainImagePage::LoadMainImage() {
-  LoadMainImageFile(dialogs_.OpenFile(this, "opdlg", QString(), kPictureFilter));
+  const QString file =
+      dialogs_.OpenFile(this, "opdlg", LastFolder(TFolderKind::MainImage, QString()), kPictureFilter);
+  RememberFolder(TFolderKind::MainImage, file);
+  LoadMainImageFile(file);
 }
 
 void TMainImagePage::LoadMainImageFile(const QString& file) {

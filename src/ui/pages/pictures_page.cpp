@@ -23,6 +23,7 @@
 #include "ui/pages/picture_filter.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/user_settings.h"
 
 namespace tessaro::ui {
 
@@ -59,6 +60,8 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
   sglibfiles->verticalHeader()->hide();
   sglibfiles->verticalHeader()->setDefaultSectionSize(20);
   sglibfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab go on to the next control; the arrow keys move between rows.
+  sglibfiles->setTabKeyNavigation(false);
   libColumn->addWidget(sglibfiles);
   lbhighlighted = NamedLabel(libs, "lbhighlighted");
   libColumn->addWidget(lbhighlighted);
@@ -254,19 +257,19 @@ void TPicturesPage::LibraryHighlighted(int row) {
 void TPicturesPage::RefreshOwnList() {
   if (myphotolist) {
     // One insertion for the whole list: a folder of thousands of pictures added item
-    // by item lays the list out thousands of times.
-    QStringList paths;
-    paths.reserve(qsizetype(ownPictures_.size()));
-    int widest = 0;
-    const QFontMetrics metrics(myphotolist->font());
+    // by item lays the list out thousands of times. The file name comes first, so rows
+    // of one folder differ where the list is cut; the whole path is the tool tip.
+    QStringList rows;
+    rows.reserve(qsizetype(ownPictures_.size()));
     for (const std::string& path : ownPictures_) {
-      paths << Q(path);
-      widest = std::max(widest, metrics.horizontalAdvance(paths.back()));
+      const fs::path file(path);
+      rows << Q(file.filename().string()) + "  \u2014  " + Q(file.parent_path().string());
     }
     myphotolist->clear();
-    myphotolist->addItems(paths);
+    myphotolist->addItems(rows);
+    for (int row = 0; row < myphotolist->count(); ++row)
+      myphotolist->item(row)->setToolTip(Q(ownPictures_[std::size_t(row)]));
     myphotolist->setMinimumWidth(0);
-    myphotolist->setProperty("scrollExtent", widest + 5);
   }
   ownUnreadable_ = CountUnreadablePictures(ownPictures_);
   if (lbmyphotocount)
@@ -288,7 +291,9 @@ bool TPicturesPage::RefuseAtLimit() {
 
 void TPicturesPage::AddFiles() {
   if (RefuseAtLimit()) return;
-  const QStringList files = dialogs_.OpenFiles(this, "opdlgphotos", QString(), kPictureFilter);
+  const QStringList files = dialogs_.OpenFiles(
+      this, "opdlgphotos", LastFolder(TFolderKind::Pictures, QString()), kPictureFilter);
+  if (!files.isEmpty()) RememberFolder(TFolderKind::Pictures, files.front());
   std::vector<std::string> chosen;
   for (const QString& f : files) chosen.push_back(S(f));
   AddPictureFiles(ownPictures_, chosen);
@@ -297,8 +302,10 @@ void TPicturesPage::AddFiles() {
 
 void TPicturesPage::AddFolder() {
   if (RefuseAtLimit()) return;
-  const QString folder = dialogs_.Folder(this, "fldphotos", QString());
+  const QString folder =
+      dialogs_.Folder(this, "fldphotos", LastFolder(TFolderKind::Pictures, QString()));
   if (folder.isEmpty()) return;
+  RememberFolder(TFolderKind::Pictures, folder);
   const bool recurse = dialogs_.AskYesNo(this, Lang(50000), Lang(90000));
   AddPictureFolder(ownPictures_, S(folder), recurse);
   RefreshOwnList();
@@ -332,9 +339,11 @@ void TPicturesPage::ClearAll() {
 
 void TPicturesPage::SaveFileList() {
   // Without a project yet, the folder new projects are made in.
-  const QString file = SaveFileAs(dialogs_, this, "svfilelist", Q(GetProjectsRootDir()) + "/",
-                                  kFileListFilter);
+  const QString file =
+      SaveFileAs(dialogs_, this, "svfilelist",
+                 LastFolder(TFolderKind::PictureLists, Q(GetProjectsRootDir()) + "/"), kFileListFilter);
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::PictureLists, file);
   try {
     SavePictureList(ownPictures_, S(file));
   } catch (const std::exception& e) {
@@ -345,8 +354,10 @@ void TPicturesPage::SaveFileList() {
 
 void TPicturesPage::LoadFileList() {
   if (!myphotolist) return;
-  const QString file = dialogs_.OpenFile(this, "opfilelist", QString(), kFileListFilter);
+  const QString file = dialogs_.OpenFile(
+      this, "opfilelist", LastFolder(TFolderKind::PictureLists, QString()), kFileListFilter);
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::PictureLists, file);
   std::vector<std::string> lines;
   try {
     lines = LoadPictureList(S(file));

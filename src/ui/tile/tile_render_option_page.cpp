@@ -43,10 +43,10 @@ TTileRenderOptionPage::TTileRenderOptionPage(QWidget* parent) : QWidget(parent) 
   ecellrepeattimeMin->hide();
   column->addWidget(repeat);
 
-  auto* canvas = new QGroupBox("Canva Background", this);
+  auto* canvas = new QGroupBox("Canvas Background", this);
   auto* cform = new QVBoxLayout(canvas);
-  rbpurecolor = Named(new QRadioButton("Pure Color Canva (use tile border color)", canvas),
-                      "rbpurecolor", "Pure Color Canva (use tile border color)");
+  rbpurecolor = Named(new QRadioButton("Pure Color Canvas (use tile border color)", canvas),
+                      "rbpurecolor", "Pure Color Canvas (use tile border color)");
   rbmainbg = Named(new QRadioButton("MainImage as BackGround", canvas), "rbmainbg",
                    "MainImage as BackGround");
   rbpurecolor->setChecked(start.PureColourCanvas);

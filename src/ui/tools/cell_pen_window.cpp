@@ -22,7 +22,7 @@ constexpr int kClientWidth = 369, kClientHeight = 303;
 TCellPenWindow::TCellPenWindow(TAppState& state, IViewToolHost& host, QWidget* parent)
     : QDialog(parent), state_(state), host_(host) {
   setObjectName("fpentile");
-  setWindowTitle("Tile Pen ");
+  setWindowTitle("Tile Pen");
   // Above the main window, its parent, and below the questions any window asks.
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
   setModal(false);

@@ -28,7 +28,7 @@ constexpr int kLabelHeight = 32;
 TCellPickerWindow::TCellPickerWindow(TAppState& state, IViewToolHost& host, QWidget* parent)
     : QDialog(parent), state_(state), host_(host) {
   setObjectName("ftileimgpicker");
-  setWindowTitle("Select one form these images.");
+  setWindowTitle("Select one of these images.");
   // Above the main window, its parent, and below the questions any window asks.
   setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
   setModal(false);

@@ -9,6 +9,7 @@
 
 #include "library/app_state.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/user_settings.h"
 #include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
@@ -122,9 +123,12 @@ void TCurvePointEditor::DefaultCommand() {
 }
 
 void TCurvePointEditor::SaveCommand() {
-  const QString file = SaveFileAs(dialogs_, this, "svdlg", Q(CurveFolder(state_.AppDir).string()),
-                                  CurveFilter(editor_.EditKind));
+  const QString file = SaveFileAs(
+      dialogs_, this, "svdlg",
+      LastFolder(TFolderKind::Curves, Q(CurveFolder(state_.AppDir).string())),
+      CurveFilter(editor_.EditKind));
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::Curves, file);
   try {
     WriteCurveFile(S(file), editor_.EditPoints);
   } catch (const std::exception& e) {
@@ -133,9 +137,11 @@ void TCurvePointEditor::SaveCommand() {
 }
 
 void TCurvePointEditor::LoadCommand() {
-  const QString file = dialogs_.OpenFile(this, "opdlg", Q(CurveFolder(state_.AppDir).string()),
-                                         CurveFilter(editor_.EditKind));
+  const QString file = dialogs_.OpenFile(
+      this, "opdlg", LastFolder(TFolderKind::Curves, Q(CurveFolder(state_.AppDir).string())),
+      CurveFilter(editor_.EditKind));
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::Curves, file);
   LoadCurveIntoEditor(editor_, S(file), Current());
   Redraw();
 }

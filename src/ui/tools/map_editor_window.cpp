@@ -21,6 +21,7 @@
 #include "library/app_state.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/user_settings.h"
 
 namespace tessaro::ui {
 
@@ -192,16 +193,20 @@ void TMapEditorWindow::ClearCommand() {
 }
 
 void TMapEditorWindow::SaveCommand() {
-  QString file = dialogs_.SaveFile(this, "svdlg", QString(), kMapDialogFilter);
+  QString file =
+      dialogs_.SaveFile(this, "svdlg", LastFolder(TFolderKind::Maps, QString()), kMapDialogFilter);
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::Maps, file);
   if (!file.endsWith(kMapFileExtension, Qt::CaseInsensitive)) file += kMapFileExtension;
   const std::string error = editor_.Save(std::filesystem::path(S(file)));
   if (!error.empty()) dialogs_.Message(this, Q(error), Q(LangText(766554)));
 }
 
 void TMapEditorWindow::LoadCommand() {
-  const QString file = dialogs_.OpenFile(this, "opdlg", QString(), kMapDialogFilter);
+  const QString file =
+      dialogs_.OpenFile(this, "opdlg", LastFolder(TFolderKind::Maps, QString()), kMapDialogFilter);
   if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::Maps, file);
   const std::string error = editor_.Load(S(file));
   if (!error.empty()) dialogs_.Message(this, Q(error), Q(LangText(766554)));
   ShowState();

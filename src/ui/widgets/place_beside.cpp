@@ -13,8 +13,8 @@ namespace {
 
 TRect Rect(const QRect& r) { return MakeRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1); }
 
-// The frame's size; before the window manager framed it, the size with the margins
-// the parent window's frame has.
+}  // namespace
+
 QSize FrameSize(const QWidget& window) {
   const QRect frame = window.frameGeometry(), client = window.geometry();
   if (frame != client || !window.parentWidget()) return frame.size();
@@ -22,8 +22,6 @@ QSize FrameSize(const QWidget& window) {
   const QRect outer = framed->frameGeometry(), inner = framed->geometry();
   return client.size() + QSize(outer.width() - inner.width(), outer.height() - inner.height());
 }
-
-}  // namespace
 
 void MoveBeside(QWidget& window, const QRect& anchor) {
   const QScreen* screen = QGuiApplication::screenAt(anchor.center());

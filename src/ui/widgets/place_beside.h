@@ -3,6 +3,7 @@
 #pragma once
 
 class QRect;
+class QSize;
 class QWidget;
 
 namespace tessaro::ui {
@@ -10,5 +11,9 @@ namespace tessaro::ui {
 // anchor in global (desktop) coordinates. A window not yet shown has no frame of its
 // own: its parent window's frame margins stand in for the decorations.
 void MoveBeside(QWidget& window, const QRect& anchor);
+
+// The window's frame size (decorations included); before the window manager framed it,
+// its size with the margins its parent window's frame has.
+QSize FrameSize(const QWidget& window);
 
 }  // namespace tessaro::ui

@@ -31,8 +31,8 @@ TAdvancedOptionsPage::TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent) :
   form->addRow("Border Size (Pixels) :", ebs);
   border_ = new TBorderColourButton(dialogs, cells);
   form->addRow("Cell Border Color", border_);
-  rbpurecolor = Named(new QRadioButton("Pure Color Canva (use cell corder color)", cells),
-                      "rbpurecolor", "Pure Color Canva (use cell corder color)");
+  rbpurecolor = Named(new QRadioButton("Pure Color Canvas (use cell border color)", cells),
+                      "rbpurecolor", "Pure Color Canvas (use cell border color)");
   rbmainbg = Named(new QRadioButton("MainImage as BackGround", cells), "rbmainbg",
                    "MainImage as BackGround");
   rbpurecolor->setChecked(true);

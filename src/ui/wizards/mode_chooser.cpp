@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,7 +79,8 @@ TModeChooser::TModeChooser(QWidget* parent) : QDialog(parent) {
 
   statusBar_ = new QStatusBar(this);
   statusBar_->setObjectName("StatusBar1");
-  statusBar_->showMessage("Move the mouse over a mode to read about it; click it to start.");
+  statusBar_->showMessage(
+      "Point at a mode or Tab to it to read about it; click it or press Return to start.");
   column->addWidget(statusBar_);
   resize(kClientWidth, kClientHeight);
 }
@@ -116,7 +118,7 @@ QString TModeChooser::ModeDescription(TChooserMode mode) {
              "and output a construction plan for the \n"
              " \n"
              "In this mode, Tessaro will not adjust colors of tiles \n"
-             "all tiles keep will their orginal colors\n"
+             "all tiles keep will their original colors\n"
              "======================\n"
              "For more details, visit forum to see the real sample.";
   }
@@ -124,11 +126,25 @@ QString TModeChooser::ModeDescription(TChooserMode mode) {
 }
 
 bool TModeChooser::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Enter) {
+  if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn) {
     for (int i = 0; i < 4; ++i)
-      if (watched == buttons_[i]) description_->setPlainText(ModeDescription(TChooserMode(i)));
+      if (watched == buttons_[i]) {
+        chosen_ = TChooserMode(i);
+        description_->setPlainText(ModeDescription(chosen_));
+      }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+// Return on "Help" presses Help (the button takes it); anywhere else it starts the mode
+// chosen.
+void TModeChooser::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    OpenModePanel(chosen_);
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace tessaro::ui

@@ -1,7 +1,8 @@
 // The mode chooser: one picture button per working mode, a description box that the
 // hovered mode's lines replace, and "Help". A click opens that mode's panel through
 // the opener the program registered for it; a mode without one (its panel not built
-// yet) keeps its button disabled.
+// yet) keeps its button disabled. From the keyboard: Tab or the mouse chooses a mode
+// (its description shows), Return starts it; Beginner is chosen at first.
 #pragma once
 
 #include <QDialog>
@@ -36,8 +37,11 @@ class TModeChooser final : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The mode a Return starts: the one last hovered or given the keyboard focus.
+  TChooserMode chosen_ = TChooserMode::Beginner;
   std::array<QToolButton*, 4> buttons_{};
   std::array<std::function<void()>, 4> openers_;
   QPlainTextEdit* description_;

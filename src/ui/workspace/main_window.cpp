@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -40,10 +41,12 @@
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/cell_picker_window.h"
 #include "ui/widgets/place_beside.h"
+#include "ui/widgets/user_settings.h"
 #include "ui/tools/fast_change_tool.h"
 #include "ui/workspace/cell_edit_command.h"
 #include "ui/workspace/mosaic_view.h"
 #include "ui/workspace/overview_window.h"
+#include "ui/workspace/recent_projects_menu.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/workspace/scale_zoom_dialog.h"
 
@@ -84,6 +87,7 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
   SetViewTool(kFastChange, fastChange_.get());
   connect(&jobs_, &TJobRunner::jobRunningChanged, this, [this](bool running) {
     if (running) ForgetCellToolsOfOtherProject();
+    if (running && jobs_.RenderJobRunning()) RememberCurrentProject();
     UpdateActions();
   });
   connect(&jobs_, &TJobRunner::jobFinished, this, [this] {
@@ -159,22 +163,22 @@ void TMainWindow::CreateActions() {
   acCellInfo->setChecked(true);
 
   // Menu items.
-  mnNewProject = Action("mnNewProject", "New Project", nullptr, 0);
-  mnOpenProject = Action("mnOpenProject", "Open Project", nullptr, 0);
-  mnSaveProject = Action("mnSaveProject", "Save Project", nullptr, 0);
-  mnSavePictureAs = Action("mnSavePictureAs", "Save Picture As", nullptr, 0);
-  mnExport = Action("mnExport", "Export...", nullptr, 0);
-  mnExit = Action("mnExit", "Exit", nullptr, 0);
-  mnOverview = Action("mnOverview", "Overview", nullptr, 0);
-  mnCellPicker = Action("mnCellPicker", "Cell Picker", nullptr, 0);
-  mnChangeFast = Action("mnChangeFast", "Change Cell - Fast Mode", nullptr, 0);
-  mnChangeNormal = Action("mnChangeNormal", "Change Cell - Normal Mode", nullptr, 0);
-  mnImageTools = Action("mnImageTools", "Image Preprocess Tools", nullptr, 0);
-  mnHelp = Action("mnHelp", "Tessaro Help", nullptr, 0);
-  mnToolHelp = Action("mnToolHelp", "Image Preprocess Tools Help", nullptr, 0);
-  mnAbout = Action("mnAbout", "About", nullptr, 0);
-  acUndo = Action("acUndo", "Undo", "edit-undo", QStyle::SP_ArrowBack);
-  acRedo = Action("acRedo", "Redo", "edit-redo", QStyle::SP_ArrowForward);
+  mnNewProject = Action("mnNewProject", "&New Project", nullptr, 0);
+  mnOpenProject = Action("mnOpenProject", "&Open Project", nullptr, 0);
+  mnSaveProject = Action("mnSaveProject", "&Save Project", nullptr, 0);
+  mnSavePictureAs = Action("mnSavePictureAs", "Save &Picture As", nullptr, 0);
+  mnExport = Action("mnExport", "&Export...", nullptr, 0);
+  mnExit = Action("mnExit", "E&xit", nullptr, 0);
+  mnOverview = Action("mnOverview", "&Overview", nullptr, 0);
+  mnCellPicker = Action("mnCellPicker", "&Cell Picker", nullptr, 0);
+  mnChangeFast = Action("mnChangeFast", "Change Cell - &Fast Mode", nullptr, 0);
+  mnChangeNormal = Action("mnChangeNormal", "Change Cell - &Normal Mode", nullptr, 0);
+  mnImageTools = Action("mnImageTools", "&Image Preprocess Tools", nullptr, 0);
+  mnHelp = Action("mnHelp", "Tessaro &Help", nullptr, 0);
+  mnToolHelp = Action("mnToolHelp", "Image Preprocess &Tools Help", nullptr, 0);
+  mnAbout = Action("mnAbout", "&About", nullptr, 0);
+  acUndo = Action("acUndo", "&Undo", "edit-undo", QStyle::SP_ArrowBack);
+  acRedo = Action("acRedo", "&Redo", "edit-redo", QStyle::SP_ArrowForward);
   acUndo->setShortcut(QKeySequence::Undo);
   acRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                         QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -225,26 +229,39 @@ void TMainWindow::CreateActions() {
 }
 
 void TMainWindow::CreateMenus() {
-  QMenu* projects = menuBar()->addMenu("Mosaic Projects    ");
+  QMenu* projects = menuBar()->addMenu("&Mosaic Projects");
   projects->setObjectName("mnProjects");
-  projects->addActions({mnNewProject, mnOpenProject, mnSaveProject, mnSavePictureAs, mnExport});
+  projects->addActions({mnNewProject, mnOpenProject});
+  auto* recent = new TRecentProjectsMenu(dialogs_, this);
+  connect(recent, &TRecentProjectsMenu::projectChosen, this, &TMainWindow::OpenRecentProject);
+  projects->addMenu(recent);
+  projects->addActions({mnSaveProject, mnSavePictureAs, mnExport});
   projects->addSeparator();
   projects->addAction(mnExit);
-  QMenu* edit = menuBar()->addMenu("Edit");
+  QMenu* edit = menuBar()->addMenu("&Edit");
   edit->setObjectName("mnEdit");
   edit->addActions({acUndo, acRedo});
-  QMenu* tools = menuBar()->addMenu("Tools      ");
+  QMenu* tools = menuBar()->addMenu("&Tools");
   tools->setObjectName("mnTools");
   tools->addActions({mnOverview, mnCellPicker, mnChangeFast, mnChangeNormal, mnImageTools});
-  QMenu* help = menuBar()->addMenu("Help");
+  QMenu* help = menuBar()->addMenu("&Help");
   help->setObjectName("mnHelpMenu");
   help->addActions({mnHelp, mnToolHelp, mnAbout});
+  // F10 opens the first menu, as in the desktops' own programs.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  menuKey->setObjectName("scMenuBar");
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    menuBar()->setActiveAction(menuBar()->actions().value(0));
+  });
 }
 
 QWidget* TMainWindow::CreateToolbar() {
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kToolbarHeight);
+  // The window may be narrower than the row of buttons (a small screen): the row is cut
+  // at the right rather than the window pushed off the screen.
+  Panel1->setMinimumWidth(kButtonSize);
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(4, 6, 4, 6);
   row->setSpacing(0);
@@ -369,6 +386,9 @@ void TMainWindow::ConnectCellTools(TCellPickerWindow* picker, TCellPenWindow* pe
   pen_ = pen;
   SetViewTool(kPickCell, picker_);
   SetViewTool(kCellPen, pen_);
+  // Undo and redo reach the windows' edits from the tools' windows too.
+  for (QWidget* tool : {static_cast<QWidget*>(picker_), static_cast<QWidget*>(pen_)})
+    if (tool) tool->addActions({acUndo, acRedo});
   UpdateActions();
 }
 
@@ -395,8 +415,8 @@ void TMainWindow::UpdateActions() {
   acCellPen->setEnabled(idle && pen_);
   acUndo->setEnabled(idle && undoStack_->canUndo());
   acRedo->setEnabled(idle && undoStack_->canRedo());
-  acUndo->setText(undoStack_->canUndo() ? "Undo " + undoStack_->undoText() : "Undo");
-  acRedo->setText(undoStack_->canRedo() ? "Redo " + undoStack_->redoText() : "Redo");
+  acUndo->setText(undoStack_->canUndo() ? "&Undo " + undoStack_->undoText() : "&Undo");
+  acRedo->setText(undoStack_->canRedo() ? "&Redo " + undoStack_->redoText() : "&Redo");
   acLoad->setEnabled(idle);
   acNew->setEnabled(idle && chooser_);
   mnNewProject->setEnabled(idle && chooser_);
@@ -537,8 +557,7 @@ void TMainWindow::ShowModeChooser() {
 
 void TMainWindow::LoadProjectCommand() {
   if (RefuseDuringJob() || !MaybeSaveCellChanges()) return;
-  const QString file =
-      dialogs_.OpenFile(this, "opdlg", Q(GetProjectsRootDir()) + "/", kProjectFilter);
+  const QString file = OpenProjectDialog();
   if (!file.isEmpty()) {
     if (!IsAcceptedProjectVersion(ReadProjectVersion(S(file)))) {
       dialogs_.Message(this, Lang(8827), Lang(766554));
@@ -557,10 +576,30 @@ void TMainWindow::LoadProjectCommand() {
 
 void TMainWindow::OpenProjectCommand() {
   if (RefuseDuringJob() || !MaybeSaveCellChanges()) return;
-  const QString file = dialogs_.OpenFile(this, "opdlg", Q((state_.AppDir / "projects").string()),
-                                         kProjectFilter);
+  const QString file = OpenProjectDialog();
   if (!file.isEmpty()) OpenProjectFromArgument(file);
   RefreshView();
+}
+
+QString TMainWindow::OpenProjectDialog() {
+  const QString file = dialogs_.OpenFile(
+      this, "opdlg", LastFolder(TFolderKind::Projects, Q(GetProjectsRootDir()) + "/"), kProjectFilter);
+  // A project is a folder: the next dialog starts where that folder was chosen.
+  if (!file.isEmpty()) RememberFolder(TFolderKind::Projects, QDir::cleanPath(QFileInfo(file).absolutePath() + "/.."));
+  return file;
+}
+
+void TMainWindow::OpenRecentProject(const QString& file) {
+  if (RefuseDuringJob() || !MaybeSaveCellChanges()) return;
+  OpenProjectFromArgument(file);
+  RefreshView();
+}
+
+void TMainWindow::RememberCurrentProject() {
+  const fs::path file = fs::path(state_.CurrentProject.Projectpath) / kProjectSettingsFileName;
+  std::error_code ec;
+  if (!state_.CurrentProject.Projectpath.empty() && fs::is_regular_file(file, ec))
+    RememberRecentProject(QFileInfo(Q(file.string())).absoluteFilePath());
 }
 
 void TMainWindow::OpenProjectFromArgument(const QString& file) {
@@ -595,19 +634,26 @@ bool TMainWindow::SaveProjectCommand() {
     return false;
   }
   undoStack_->setClean();
+  RememberCurrentProject();
+  statusBar()->showMessage("Project saved: " + Q(state_.CurrentProject.Projectname) + " in " +
+                               Q(state_.CurrentProject.Projectpath),
+                           8000);
   RefreshView();
   return true;
 }
 
 void TMainWindow::SaveBitmapCommand() {
-  const std::string& folder = state_.CurrentProject.Projectpath;
-  const QString file = SaveFileAs(dialogs_, this, "svbmp", IsDirectory(folder) ? Q(folder) : QString(),
-                                  kBitmapFilter);
-  if (file.isEmpty()) return;
   if (state_.OutputBitmap.Empty()) {
     dialogs_.Message(this, "There is no picture to save yet.", "Caution");
     return;
   }
+  const std::string& folder = state_.CurrentProject.Projectpath;
+  const QString file = SaveFileAs(
+      dialogs_, this, "svbmp",
+      LastFolder(TFolderKind::SavedPictures, IsDirectory(folder) ? Q(folder) : QString()),
+      kBitmapFilter);
+  if (file.isEmpty()) return;
+  RememberFolder(TFolderKind::SavedPictures, file);
   try {
     state_.OutputBitmap.SaveToFileWithDPI(S(file), state_.CurrentProject.OutputDPI);
   } catch (const std::exception& e) {

@@ -95,6 +95,8 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
 
   // Opens a project file given on the command line, as "Open Project" does.
   void OpenProjectFromArgument(const QString& file);
+  // A project chosen in "Recent Projects".
+  void OpenRecentProject(const QString& file);
 
   // The view's mouse handling (positions in view pixels).
   void ViewMouseDown(QPoint position, Qt::MouseButton button);
@@ -147,6 +149,10 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void ScrollTo(int x, int y);
   void ShowPageCaption();
   void RequestResume();
+  // The open dialog of "Load" and "Open Project", in the folder projects came from last.
+  QString OpenProjectDialog();
+  // The current project goes to the top of "Recent Projects".
+  void RememberCurrentProject();
 
   TAppState& state_;
   IDialogs& dialogs_;

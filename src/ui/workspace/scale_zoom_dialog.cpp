@@ -71,7 +71,7 @@ TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunn
   column->addWidget(resolution);
 
   auto* pages = new QGroupBox(
-      "Set a page size smaller than mosaic size would split the mosaic into multipy parts.", this);
+      "Set a page size smaller than mosaic size would split the mosaic into multiple parts.", this);
   auto* pageForm = new QFormLayout(pages);
   epgw = Edit(pages, "epgw", "1024", "Width in pixels");
   epgh = Edit(pages, "epgh", "1024", "Height in pixels");
@@ -88,7 +88,7 @@ TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunn
 
   auto* operation = new QGroupBox("Operation", this);
   auto* opColumn = new QVBoxLayout(operation);
-  btapply = Button(operation, "btapply", "Apply New mosaic size and && New page size");
+  btapply = Button(operation, "btapply", "Apply New Mosaic Size and New Page Size");
   btredraw = Button(operation, "btredraw", "ReDraw All Pages");
   btdrawpage = Button(operation, "btdrawpage", "draw a single page from all pages");
   opColumn->addWidget(btapply);
