@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <utility>
 
 #include "library/app_state.h"
 #include "core/job_progress.h"
@@ -202,10 +203,17 @@ void TMainWindow::CreateActions() {
   connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
   connect(acTilePlan, &QAction::triggered, this, &TMainWindow::TilePlanCommand);
   connect(acMovie, &QAction::triggered, this, &TMainWindow::MovieCommand);
-  connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
-  connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
-  connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
-  connect(acCellPen, &QAction::triggered, this, [this] { SelectTool(kCellPen); });
+  // The tool follows the checked state, whoever checked it: a click, a menu item, a
+  // screen reader's "Toggle" or the keyboard.
+  for (const auto& [action, mode] : {std::pair{acCellInfo, kCellInfo}, std::pair{acChange, kFastChange},
+                                     std::pair{acPickCell, kPickCell}, std::pair{acCellPen, kCellPen}})
+    connect(action, &QAction::toggled, this, [this, mode](bool checked) {
+      if (checked) SelectTool(mode);
+    });
+  // Pressed again, "Cell pen" brings back its window if it was closed.
+  connect(acCellPen, &QAction::triggered, this, [this] {
+    if (state_.ToolMode == kCellPen && pen_ && !pen_->isVisible()) pen_->OpenPen();
+  });
 
   // The menu's twins of toolbar commands act through the toolbar's action.
   connect(mnNewProject, &QAction::triggered, acNew, &QAction::trigger);
@@ -675,13 +683,10 @@ void TMainWindow::ExportCommand() {
   openExport_();
 }
 
+// Runs when a tool's action becomes checked; the exclusive group unchecks the others.
 void TMainWindow::SelectTool(int toolMode) {
   if (pen_) pen_->hide();
   state_.ToolMode = toolMode;
-  acCellInfo->setChecked(toolMode == kCellInfo);
-  acChange->setChecked(toolMode == kFastChange);
-  acPickCell->setChecked(toolMode == kPickCell);
-  acCellPen->setChecked(toolMode == kCellPen);
   if (toolMode == kCellPen && pen_) pen_->OpenPen();
 }
 
