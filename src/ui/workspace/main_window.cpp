@@ -482,6 +482,12 @@ QRect TMainWindow::ViewRectOnScreen(const TRect& viewPixels) const {
 }
 
 void TMainWindow::RefreshView() {
+  // The job's worker draws into OutputBitmap: the view keeps what it shows until the
+  // job asks for a refresh, or ends.
+  if (StateHeldByJob()) {
+    view_->update();
+    return;
+  }
   const QSize view = ViewPixels();
   if (!UpdateViewCache(state_, view.width(), view.height())) return;
   view_->update();
@@ -501,6 +507,7 @@ void TMainWindow::SetScrollRanges(int width, int height) {
 }
 
 void TMainWindow::ScrollTo(int x, int y) {
+  if (StateHeldByJob()) return;
   const QSize view = ViewPixels();
   state_.ViewOriginX = ClampViewOrigin(x, view.width(), state_.OutputBitmap.Width());
   state_.ViewOriginY = ClampViewOrigin(y, view.height(), state_.OutputBitmap.Height());
