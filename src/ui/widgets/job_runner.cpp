@@ -72,6 +72,7 @@ bool TJobRunner::RunWindowJob(const std::string& what, std::atomic<bool>& stop,
   if (RefuseWhileRunning(dialogs, parent)) return false;
   runningWhat_ = what;
   windowJobStop_ = &stop;
+  endedQuietly_ = false;
   SetRunning(true);
   auto end = [this] {
     windowJobStop_ = nullptr;
@@ -126,6 +127,8 @@ void TJobRunner::RunJob(TJobKind kind) {
   starting_ = false;
   SetRunning(true);
   lastResult_ = TRenderJobResult();
+  questionsAsked_ = 0;
+  endedQuietly_ = false;
   worker_ = std::thread([this, kind] { WorkJob(kind); });
 }
 
@@ -147,6 +150,7 @@ void TJobRunner::WorkJob(TJobKind kind) {
 void TJobRunner::FinishJob(const TRenderJobResult& result) {
   worker_.join();
   lastResult_ = result;
+  endedQuietly_ = JobEndsQuietly(result, questionsAsked_);
   SetRunning(false);
   emit jobFinished();
 }
@@ -180,6 +184,7 @@ void TJobRunner::OnWindows(std::function<void()> call, TWait wait) {
 }
 
 bool TJobRunner::DrawSinglePage(int col, int row) {
+  endedQuietly_ = false;
   BeginJob();
   SetRunning(true);
   bool drawn = false;
@@ -229,6 +234,7 @@ bool TJobRunner::Ask(const std::string& text, const std::string& caption) {
   auto yes = std::make_shared<bool>(false);
   OnWindows(
       [this, text, caption, yes] {
+        ++questionsAsked_;
         *yes = !abandoning_ && progress_ && progress_->Ask(text, caption);
       },
       TWait::Yes);
@@ -237,7 +243,12 @@ bool TJobRunner::Ask(const std::string& text, const std::string& caption) {
   return *yes;
 }
 void TJobRunner::Message(const std::string& text, const std::string& caption) {
-  OnWindows([this, text, caption] { if (progress_) progress_->Message(text, caption); }, TWait::Yes);
+  OnWindows(
+      [this, text, caption] {
+        ++questionsAsked_;
+        if (progress_) progress_->Message(text, caption);
+      },
+      TWait::Yes);
 }
 void TJobRunner::RefreshView() {
   OnWindows([this] { if (progress_) progress_->RefreshView(); }, TWait::Yes);

@@ -69,6 +69,9 @@ class TJobRunner final : public QObject, private IJobProgress {
   bool RefuseWhileRunning(IDialogs& dialogs, QWidget* parent) const;
   // How the last job ended (a refusal before the start has FailedStep "Start").
   const TRenderJobResult& LastResult() const { return lastResult_; }
+  // The last job, a render job, only loaded a drawn project and had nothing to say
+  // (JobEndsQuietly): its monitor may close by itself.
+  bool LastJobEndedQuietly() const { return endedQuietly_; }
   // The worker is at work on the program state: the windows must not read
   // OutputBitmap or the cells now. False while it waits for a window.
   bool WorkerHoldsState() const { return worker_.joinable() && !inWindowCall_; }
@@ -140,7 +143,9 @@ class TJobRunner final : public QObject, private IJobProgress {
   std::atomic<bool>* windowJobStop_ = nullptr;  // the running window job's stop
   TRenderJobResult lastResult_;
   std::thread worker_;
-  bool inWindowCall_ = false;  // a waiting worker's call runs on the window thread
+  bool inWindowCall_ = false;
+  int questionsAsked_ = 0;  // questions and messages of the running render job
+  bool endedQuietly_ = false;  // a waiting worker's call runs on the window thread
   QTimer* Timer1;
 };
 

@@ -92,6 +92,8 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
     // A job that drew the pages from the cells has saved the edits with them.
     if (!state_.UnsavedCellChanges) undoStack_->setClean();
     ShowPageCaption();
+    // A finished project opened again without a word to say: the page is what counts.
+    if (monitor_ && jobs_.LastJobEndedQuietly()) monitor_->hide();
   });
 
   CreateActions();
