@@ -36,6 +36,11 @@ void TMainWindow::CreateZoomControls() {
   connect(acZoomOut, &QAction::triggered, this, &TMainWindow::ZoomOut);
   connect(acZoomFit, &QAction::triggered, this, &TMainWindow::ZoomToFit);
   connect(acZoomActual, &QAction::triggered, this, &TMainWindow::ZoomActualSize);
+  // What the status bar's buttons read: the theme's zoom icons are not everywhere.
+  acZoomIn->setIconText(QStringLiteral("+"));
+  acZoomOut->setIconText(QStringLiteral("\u2212"));
+  acZoomFit->setIconText(QStringLiteral("Fit"));
+  acZoomActual->setIconText(QStringLiteral("1:1"));
   const QList<QAction*> zoom{acZoomIn, acZoomOut, acZoomFit, acZoomActual};
   // The shortcuts work wherever the focus is in the main window.
   addActions(zoom);
@@ -56,7 +61,7 @@ void TMainWindow::CreateZoomControls() {
     b->setObjectName(name);
     b->setDefaultAction(action);
     b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAccessibleName(action->text().remove('&'));
     b->setToolTip(action->text().remove('&') + " (" +
                   action->shortcut().toString(QKeySequence::NativeText) + ")");
