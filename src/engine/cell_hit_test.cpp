@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/ootsfunction2007.h"
+#include "engine/view_transform.h"
 #include "image/ooimgfunction2007.h"
 #include "library/app_state.h"
 
@@ -36,8 +37,17 @@ TPoint ShownPageOrigin(const TAppState& state) {
 
 TPoint MosaicPointOfView(const TAppState& state, TPoint viewPos) {
   const TPoint page = ShownPageOrigin(state);
-  return TPoint{ClampToInt(std::int64_t(page.X) + state.ViewOriginX + viewPos.X),
-                ClampToInt(std::int64_t(page.Y) + state.ViewOriginY + viewPos.Y)};
+  const TPoint onPage = BitmapPointOfView(viewPos, TPoint{state.ViewOriginX, state.ViewOriginY},
+                                          state.ViewScale);
+  return TPoint{ClampToInt(std::int64_t(page.X) + onPage.X),
+                ClampToInt(std::int64_t(page.Y) + onPage.Y)};
+}
+
+TRect ViewRectOfMosaicRect(const TAppState& state, const TRect& r) {
+  const TPoint page = ShownPageOrigin(state);
+  const TPoint origin{ClampToInt(std::int64_t(page.X) + state.ViewOriginX),
+                      ClampToInt(std::int64_t(page.Y) + state.ViewOriginY)};
+  return ViewRectOfBitmapRect(r, origin, state.ViewScale);
 }
 
 TCellLocation HitTestCell(const TtsProject07& project, TPoint mosaicPoint) {

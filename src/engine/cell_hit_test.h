@@ -20,9 +20,13 @@ class TtsProject07;
 // OutputPageRow) of the project's page grid. (0, 0) for a one-page mosaic.
 TPoint ShownPageOrigin(const TAppState& state);
 
-// The mosaic point under view position viewPos: ShownPageOrigin + (ViewOriginX,
-// ViewOriginY) + viewPos. Sums beyond 32 bits are clamped, so they hit no cell.
+// The mosaic point under view position viewPos: ShownPageOrigin + the OutputBitmap
+// pixel under it at the view's origin and scale (BitmapPointOfView). Sums beyond 32
+// bits are clamped, so they hit no cell.
 TPoint MosaicPointOfView(const TAppState& state, TPoint viewPos);
+// Where the mosaic rectangle r lies on the view (view pixels), the inverse of
+// MosaicPointOfView.
+TRect ViewRectOfMosaicRect(const TAppState& state, const TRect& r);
 
 // The cell hit at mosaicPoint: layers 1..7 in order (active ones only), cells in index
 // order, assigned cells only, Left <= X <= Right and Top <= Y <= Bottom; the last hit

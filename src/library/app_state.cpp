@@ -15,6 +15,7 @@ void InitializeAppState(TAppState& state, const std::filesystem::path& appDir) {
 
   state.ViewOriginX = 0;
   state.ViewOriginY = 0;
+  state.ViewScale = 1;
   state.ToolMode = kToolModeCellInfo;
   state.PenPictureIndex = 0;
 

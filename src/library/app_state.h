@@ -50,6 +50,8 @@ struct TAppState {
   // View state of the main window.
   int ViewOriginX = 0;
   int ViewOriginY = 0;
+  // View pixels per OutputBitmap pixel: 1 shows the page 1:1.
+  double ViewScale = 1;
   int ToolMode = kToolModeCellInfo;
   int PenPictureIndex = 0;
 

@@ -97,7 +97,14 @@ struct TRenderJobResult {
   // the assignment), and what the check before drawing found.
   std::int32_t UndecodablePictures = 0;
   TCellPictureCheck PictureCheck;
+  // The job only loaded a drawn project's page: it made nothing.
+  bool OnlyLoaded = false;
 };
+
+// A job that only loaded a drawn project, found nothing wrong and put no question or
+// message to the person (questionsAsked) has nothing left to say: a progress display
+// may close by itself when it ends.
+bool JobEndsQuietly(const TRenderJobResult& result, int questionsAsked);
 
 // A failed step is logged as "Step failed: <step>: <error>" and reported through
 // IJobProgress::ShowFailure (the monitor shows the failure and "Done"), and the job

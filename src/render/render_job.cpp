@@ -328,7 +328,14 @@ TRenderJobResult render_detail::RunRenderJobHeld(TAppState& state, IJobProgress&
   if (made && progress.Ask(JobEndQuestion(result), "Done")) progress.OpenFolder(p.Projectpath);
   progress.ShowOverview();
   result.Finished = true;
+  result.OnlyLoaded = !made;
   return result;
+}
+
+bool JobEndsQuietly(const TRenderJobResult& result, int questionsAsked) {
+  return result.Finished && result.OnlyLoaded && result.FailedStep.empty() &&
+         questionsAsked == 0 && result.CellsWithoutPicture == 0 &&
+         result.UndecodablePictures == 0;
 }
 
 }  // namespace tessaro

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/app_state.h"
+#include "engine/view_transform.h"
 #include "image/halftone.h"
+#include "library/app_state.h"
 
 namespace tessaro {
 
@@ -25,18 +26,37 @@ TPoint DragScrollOrigin(TPoint dragStart, TPoint startOrigin, TPoint release, in
                 axis(dragStart.Y, startOrigin.Y, release.Y, viewHeight, bitmapHeight)};
 }
 
+TPoint ViewCacheSize(const TRect& visible, double scale) {
+  if (visible.Width() <= 0 || visible.Height() <= 0) return TPoint{0, 0};
+  const double s = ClampViewScale(scale);
+  return TPoint{std::max(int(std::ceil(visible.Width() * s)), 1),
+                std::max(int(std::ceil(visible.Height() * s)), 1)};
+}
+
 bool UpdateViewCache(TAppState& state, int viewWidth, int viewHeight) {
   const TBitmap32& out = state.OutputBitmap;
   if (out.Empty()) return false;
+  const double scale = ClampViewScale(state.ViewScale);
+  // The bitmap pixels the view reaches, the last one perhaps only in part.
+  auto reach = [scale](int extent) {
+    return std::int64_t(std::ceil(std::max(extent, 0) / scale));
+  };
   const int left = std::clamp(state.ViewOriginX, 0, out.Width());
   const int top = std::clamp(state.ViewOriginY, 0, out.Height());
-  const TRect visible{left, top, int(std::min<std::int64_t>(std::int64_t(left) + std::max(viewWidth, 0), out.Width())),
-                      int(std::min<std::int64_t>(std::int64_t(top) + std::max(viewHeight, 0), out.Height()))};
+  const TRect visible{left, top, int(std::min<std::int64_t>(left + reach(viewWidth), out.Width())),
+                      int(std::min<std::int64_t>(top + reach(viewHeight), out.Height()))};
   state.VisibleRect = visible;
-  state.ViewCache.SetSize(visible.Width(), visible.Height());
+  TBitmap32 part;
+  TBitmap32& copy = scale < 1 ? part : state.ViewCache;
+  copy.SetSize(visible.Width(), visible.Height());
   for (int y = 0; y < visible.Height(); ++y) {
     const TColor32* src = out.ScanLine(visible.Top + y) + visible.Left;
-    std::copy(src, src + visible.Width(), state.ViewCache.ScanLine(y));
+    std::copy(src, src + visible.Width(), copy.ScanLine(y));
+  }
+  if (scale < 1) {
+    // Reduced by area averaging, as the overview is: no pixel of the mosaic is dropped.
+    const TPoint size = ViewCacheSize(visible, scale);
+    HalftoneResize(part, state.ViewCache, size.X, size.Y);
   }
   return true;
 }
@@ -48,10 +68,10 @@ bool BlinkFrameSolid(std::int64_t milliseconds) {
 }
 
 std::vector<TCellFrame> CellFrames(const TtsProject07& project, int originX, int originY,
-                                   bool mainWindowActive) {
+                                   bool mainWindowActive, double scale) {
   std::vector<TCellFrame> frames;
   auto moved = [&](const TRect& r) {
-    return TRect{r.Left - originX, r.Top - originY, r.Right - originX, r.Bottom - originY};
+    return ViewRectOfBitmapRect(r, TPoint{originX, originY}, scale);
   };
   for (int l = 1; l <= kLayerCount; ++l) {
     const TTSLayer& layer = project.Layers[std::size_t(l)];
@@ -78,6 +98,15 @@ TOverviewLayout OverviewLayoutOf(int clientWidth, int clientHeight, int bitmapWi
   layout.Indicator = TRect{int(visible.Left * s), int(visible.Top * s), int(visible.Right * s),
                            int(visible.Bottom * s)};
   return layout;
+}
+
+TPoint BitmapPointOfOverview(const TOverviewLayout& layout, TPoint p, int bitmapWidth,
+                             int bitmapHeight) {
+  if (layout.Scale <= 0 || bitmapWidth <= 0 || bitmapHeight <= 0) return TPoint{0, 0};
+  auto axis = [&](int v, int extent) {
+    return int(std::clamp(std::max(v, 0) / layout.Scale, 0.0, double(extent - 1)));
+  };
+  return TPoint{axis(p.X, bitmapWidth), axis(p.Y, bitmapHeight)};
 }
 
 void DrawOverviewPicture(const TBitmap32& bitmap, const TOverviewLayout& layout, bool indicator,

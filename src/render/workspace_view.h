@@ -1,11 +1,12 @@
 // The arithmetic behind the main window's view and the overview, over plain values and
 // the program state, so the windows only show what these compute.
 //
-// Coordinates: the view shows OutputBitmap 1:1 from its origin (ViewOriginX,
-// ViewOriginY); positions on the view are view pixels, a mosaic point is origin +
-// position. Clamping follows one rule everywhere: the right (bottom) edge first, so the
-// view never shows more than the bitmap's far edge, then 0, so the origin is never
-// negative. A bitmap narrower than the view therefore always has origin 0.
+// Coordinates: the view shows OutputBitmap from its origin (ViewOriginX, ViewOriginY)
+// at ViewScale view pixels per bitmap pixel (engine/view_transform.h); at scale 1 a
+// mosaic point is origin + position. Clamping follows one rule everywhere: the right
+// (bottom) edge first, so the view never shows more than the bitmap's far edge, then
+// 0, so the origin is never negative. A bitmap narrower than the view therefore always
+// has origin 0.
 //
 // Errors. Nothing here throws: positions are clamped by the rule above, and an empty
 // OutputBitmap answers false with nothing changed.
@@ -30,9 +31,15 @@ TPoint DragScrollOrigin(TPoint dragStart, TPoint startOrigin, TPoint release, in
                         int viewHeight, int bitmapWidth, int bitmapHeight);
 
 // The view's refresh: VisibleRect := the part of OutputBitmap from the view origin that
-// a view of viewWidth x viewHeight shows (clipped to the bitmap), ViewCache := those
-// pixels 1:1. Returns false and changes nothing for an empty OutputBitmap.
+// a view of viewWidth x viewHeight shows at ViewScale (clipped to the bitmap, a pixel
+// partly in view included). ViewCache := those pixels 1:1 at a scale of 1 or more (the
+// view enlarges them as it draws), or reduced by the halftone resampler to their size
+// on the view (ViewCacheSize) below 1. Returns false and changes nothing for an empty
+// OutputBitmap.
 bool UpdateViewCache(TAppState& state, int viewWidth, int viewHeight);
+// The size VisibleRect takes on the view at scale (rounded up; at least 1 x 1 for a
+// rectangle that is not empty).
+TPoint ViewCacheSize(const TRect& visible, double scale);
 
 // The blinking frames of the view's cells: solid during the first half of every
 // second of the millisecond clock, dotted during the second.
@@ -46,8 +53,9 @@ struct TCellFrame {
 // The frames to draw over the view, in drawing order: for every assigned cell of the
 // active layers 1..7, yellow when it is hovered and the main window is active, then
 // lime when it is selected (so lime lies over yellow).
+// At a scale other than 1 the bounds are taken to the view by ViewRectOfBitmapRect.
 std::vector<TCellFrame> CellFrames(const TtsProject07& project, int originX, int originY,
-                                   bool mainWindowActive);
+                                   bool mainWindowActive, double scale = 1);
 
 // The overview of bitmap in a client area: the scale s = min(client width / bitmap
 // width, client height / bitmap height), the picture's size trunc(W s) x trunc(H s)
@@ -60,6 +68,10 @@ struct TOverviewLayout {
 // An empty bitmap or client area gives a zero layout.
 TOverviewLayout OverviewLayoutOf(int clientWidth, int clientHeight, int bitmapWidth,
                                  int bitmapHeight, const TRect& visible);
+// The bitmap pixel under point p of the overview picture (p / scale, truncated, kept
+// inside the bitmap); (0, 0) for a zero layout.
+TPoint BitmapPointOfOverview(const TOverviewLayout& layout, TPoint p, int bitmapWidth,
+                             int bitmapHeight);
 
 // The overview picture: bitmap reduced by the halftone resampler to the layout's size,
 // and, when indicator is set, the layout's indicator outlined (1 pixel) in colour.

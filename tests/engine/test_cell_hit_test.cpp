@@ -84,13 +84,19 @@ TEST(CellHitTest, HoverAndSelectionFlagsFollowTheHitCell) {
 TEST(CellHitTest, MosaicPointAddsTheShownPageAndTheViewOrigin) {
   struct Case {
     int pageCol, pageRow, originX, originY;
+    double scale;
     TPoint view, expected;
   };
   const std::vector<Case> cases = {
-      {0, 0, 0, 0, {5, 6}, {5, 6}},
-      {0, 0, 3, 4, {5, 6}, {8, 10}},
-      {1, 1, 3, 4, {5, 6}, {40 + 8, 30 + 10}},
-      {2, 0, 0, 0, {0, 0}, {80, 0}},
+      {0, 0, 0, 0, 1, {5, 6}, {5, 6}},
+      {0, 0, 3, 4, 1, {5, 6}, {8, 10}},
+      {1, 1, 3, 4, 1, {5, 6}, {40 + 8, 30 + 10}},
+      {2, 0, 0, 0, 1, {0, 0}, {80, 0}},
+      // Zoomed: the view position is divided by the scale before the origin is added.
+      {0, 0, 3, 4, 2, {5, 6}, {3 + 2, 4 + 3}},
+      {1, 1, 3, 4, 2, {5, 6}, {40 + 5, 30 + 7}},
+      {0, 0, 3, 4, 0.5, {5, 6}, {3 + 10, 4 + 12}},
+      {1, 0, 0, 0, 0.25, {3, 1}, {40 + 12, 4}},
   };
   for (const Case& c : cases) {
     TAppState state;
@@ -100,7 +106,34 @@ TEST(CellHitTest, MosaicPointAddsTheShownPageAndTheViewOrigin) {
     state.OutputPageRow = c.pageRow;
     state.ViewOriginX = c.originX;
     state.ViewOriginY = c.originY;
-    EXPECT_EQ(MosaicPointOfView(state, c.view), c.expected);
+    state.ViewScale = c.scale;
+    EXPECT_EQ(MosaicPointOfView(state, c.view), c.expected) << c.scale;
+    // The view rectangle of the mosaic pixel found holds the view position.
+    const TPoint m = c.expected;
+    const TRect r = ViewRectOfMosaicRect(state, TRect{m.X, m.Y, m.X + 1, m.Y + 1});
+    EXPECT_TRUE(r.Left <= c.view.X && c.view.X < r.Right) << c.scale;
+  }
+}
+
+// A cell is hit at every zoom where its frame is drawn: the view pixels inside its view
+// rectangle hit it, the ones just outside do not.
+TEST(CellHitTest, ZoomedViewHitsTheCellUnderItsFrame) {
+  TAppState state;
+  TtsProject07& p = state.CurrentProject;
+  p.PageWidth = 64;
+  p.PageHeight = 48;
+  p.Layers[1].Active = 1;
+  p.Layers[1].Cells = {Cell({16, 16, 31, 31}, 0)};  // bounds include Right and Bottom
+  for (double scale : {0.5, 1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(scale);
+    state.ViewScale = scale;
+    state.ViewOriginX = 4;
+    state.ViewOriginY = 2;
+    const TRect frame = ViewRectOfMosaicRect(state, TRect{16, 16, 32, 32});
+    EXPECT_TRUE(HitTestCell(p, MosaicPointOfView(state, {frame.Left, frame.Top})).Valid());
+    EXPECT_TRUE(HitTestCell(p, MosaicPointOfView(state, {frame.Right - 1, frame.Bottom - 1})).Valid());
+    EXPECT_FALSE(HitTestCell(p, MosaicPointOfView(state, {frame.Left - 1, frame.Top})).Valid());
+    EXPECT_FALSE(HitTestCell(p, MosaicPointOfView(state, {frame.Right, frame.Top})).Valid());
   }
 }
 

@@ -333,9 +333,45 @@ TEST(RenderJobResume, DrawnProjectWithItsReportsWritesNone) {
 
   auto state = f.Reopen();
   TJobRecorder rec;
-  ASSERT_TRUE(RunRenderJob(*state, rec).Finished);
+  const TRenderJobResult result = RunRenderJob(*state, rec);
+  ASSERT_TRUE(result.Finished);
+  EXPECT_TRUE(result.OnlyLoaded);
   EXPECT_FALSE(rec.Logged("Statistics"));
   EXPECT_EQ(ReadBytes(f.File("FinalDiff.txt")), "kept\r\n");
+}
+
+// Only a load that found everything in order and asked nothing ends quietly.
+TEST(RenderJobResume, OnlyAQuietLoadEndsQuietly) {
+  TRenderJobResult loaded;
+  loaded.Finished = true;
+  loaded.OnlyLoaded = true;
+  struct Case {
+    const char* name;
+    std::function<void(TRenderJobResult&)> change;
+    int questions;
+    bool quiet;
+  };
+  const Case cases[] = {
+      {"loaded", [](TRenderJobResult&) {}, 0, true},
+      {"a question was asked", [](TRenderJobResult&) {}, 1, false},
+      {"pages were drawn", [](TRenderJobResult& r) { r.OnlyLoaded = false; }, 0, false},
+      {"not finished", [](TRenderJobResult& r) { r.Finished = false; }, 0, false},
+      {"failed", [](TRenderJobResult& r) { r.FailedStep = "Load output"; }, 0, false},
+      {"empty cells", [](TRenderJobResult& r) { r.CellsWithoutPicture = 2; }, 0, false},
+      {"undecodable pictures", [](TRenderJobResult& r) { r.UndecodablePictures = 1; }, 0, false},
+  };
+  for (const Case& c : cases) {
+    TRenderJobResult r = loaded;
+    c.change(r);
+    EXPECT_EQ(JobEndsQuietly(r, c.questions), c.quiet) << c.name;
+  }
+  // A new project is made, not loaded.
+  TJobFixture f;
+  auto state = f.NewProjectState();
+  TJobRecorder rec;
+  const TRenderJobResult made = RunRenderJob(*state, rec);
+  ASSERT_TRUE(made.Finished);
+  EXPECT_FALSE(made.OnlyLoaded);
 }
 
 TEST(RenderJobResume, MissingOrBrokenOutputPageAsksAndRedrawsOnYes) {

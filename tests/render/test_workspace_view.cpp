@@ -61,6 +61,61 @@ TEST(ViewCache, CopiesTheVisiblePartOneToOne) {
   EXPECT_EQ(empty.VisibleRect, (TRect{1, 2, 3, 4}));
 }
 
+// Zoomed in, the cache holds the bitmap pixels the view reaches (one partly) 1:1; zoomed
+// out, those pixels reduced by area averaging to their size on the view.
+TEST(ViewCache, ZoomedTheCacheHoldsWhatTheViewReaches) {
+  TAppState state;
+  state.OutputBitmap.SetSize(100, 80);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x)
+      state.OutputBitmap.SetPixel(x, y, x < 50 ? Color32(200, 0, 0) : Color32(0, 0, 200));
+  struct Case {
+    double scale;
+    int originX, viewWidth, viewHeight;
+    TRect visible;
+    int cacheWidth, cacheHeight;
+  } cases[] = {
+      {2, 10, 31, 20, {10, 0, 26, 10}, 16, 10},    // 15.5 pixels across: 16, the last in part
+      {3, 90, 60, 60, {90, 0, 100, 20}, 10, 20},   // clipped at the right edge
+      {0.5, 0, 30, 30, {0, 0, 60, 60}, 30, 30},
+      {0.25, 20, 400, 400, {20, 0, 100, 80}, 20, 20},
+      {1.0 / 3, 0, 10, 10, {0, 0, 30, 30}, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    state.ViewScale = c.scale;
+    state.ViewOriginX = c.originX;
+    state.ViewOriginY = 0;
+    ASSERT_TRUE(UpdateViewCache(state, c.viewWidth, c.viewHeight));
+    EXPECT_EQ(state.VisibleRect, c.visible);
+    EXPECT_EQ(state.ViewCache.Width(), c.cacheWidth);
+    EXPECT_EQ(state.ViewCache.Height(), c.cacheHeight);
+  }
+  // At 0.5 the halves keep their colours; the column over the edge mixes them.
+  state.ViewScale = 0.5;
+  state.ViewOriginX = 0;
+  ASSERT_TRUE(UpdateViewCache(state, 50, 40));
+  EXPECT_EQ(state.ViewCache.Pixel(0, 0), Color32(200, 0, 0));
+  EXPECT_EQ(state.ViewCache.Pixel(49, 39), Color32(0, 0, 200));
+  EXPECT_EQ(state.ViewCache.Pixel(24, 10), Color32(200, 0, 0));
+  EXPECT_EQ(state.ViewCache.Pixel(25, 10), Color32(0, 0, 200));
+}
+
+TEST(Overview, AClickOnThePictureNamesTheBitmapPixelUnderIt) {
+  const TOverviewLayout layout = OverviewLayoutOf(300, 300, 1200, 600, TRect{0, 0, 10, 10});
+  ASSERT_DOUBLE_EQ(layout.Scale, 0.25);
+  struct Case {
+    TPoint click, expected;
+  } cases[] = {
+      {{0, 0}, {0, 0}},        {{10, 20}, {40, 80}},     {{299, 149}, {1196, 596}},
+      {{299, 299}, {1196, 599}},  // below the picture: its last row
+      {{-5, 500}, {0, 599}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BitmapPointOfOverview(layout, c.click, 1200, 600), c.expected) << c.click.X << "," << c.click.Y;
+  EXPECT_EQ(BitmapPointOfOverview(TOverviewLayout{}, {10, 10}, 1200, 600), (TPoint{0, 0}));
+}
+
 TEST(Blink, SolidInTheFirstHalfOfEverySecond) {
   EXPECT_TRUE(BlinkFrameSolid(0));
   EXPECT_TRUE(BlinkFrameSolid(499));
@@ -97,6 +152,18 @@ TEST_F(CellFramesTest, LimeOverYellowAndTranslatedByTheOrigin) {
   EXPECT_EQ(frames[0].Bounds, (TRect{-5, -2, 5, 8}));
   EXPECT_EQ(frames[1].Bounds, frames[0].Bounds);
   EXPECT_EQ(frames[2].Bounds, (TRect{5, -2, 15, 8}));
+}
+
+TEST_F(CellFramesTest, ZoomedFramesAreScaledAboutTheOrigin) {
+  const auto frames = CellFrames(project_, 5, 2, true, 2);
+  ASSERT_FALSE(frames.empty());
+  const auto oneToOne = CellFrames(project_, 5, 2, true);
+  ASSERT_EQ(frames.size(), oneToOne.size());
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const TRect& r = oneToOne[i].Bounds;
+    EXPECT_EQ(frames[i].Bounds, (TRect{2 * r.Left, 2 * r.Top, 2 * r.Right, 2 * r.Bottom}));
+    EXPECT_EQ(frames[i].Kind, oneToOne[i].Kind);
+  }
 }
 
 TEST_F(CellFramesTest, NoHoverFrameWhenAnotherWindowIsActive) {

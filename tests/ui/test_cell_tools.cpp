@@ -4,6 +4,8 @@
 // several pages.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -455,6 +457,37 @@ TEST_F(CellToolsTest, MenuItemsSelectTheToolsAsTheButtonsDo) {
     EXPECT_EQ(slot->icon().pixmap(128, 128).toImage().pixel(64, 64), qRgb(128, 128, 128));
     EXPECT_TRUE(Find<QLabel>(picker, QString("Label%1").arg(i + 3).toUtf8().constData())->text().isEmpty());
   }
+}
+
+// What a screen reader or a test robot presses: the buttons' accessible "Toggle"
+// action selects the tool as a click does, and opens its window.
+TEST_F(CellToolsTest, TheAccessibleToggleActionSelectsTheTool) {
+  struct Case {
+    const char* button;
+    int mode;
+  };
+  auto toggle = [](QToolButton* button) {
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(access, nullptr);
+    QAccessibleActionInterface* actions = access->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        << actions->actionNames().join(",").toStdString();
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  for (const Case& c : {Case{"btcgtile", ui::kPickCell}, Case{"btcellpen", ui::kCellPen},
+                        Case{"btfastcg", ui::kFastChange}, Case{"btseltile", ui::kCellInfo}}) {
+    SCOPED_TRACE(c.button);
+    auto* button = Find<QToolButton>(Form(), c.button);
+    toggle(button);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(State().ToolMode, c.mode);
+    EXPECT_EQ(desktop_->CellPen().isVisible(), c.mode == ui::kCellPen);
+  }
+  // The picker opens from the tool the toggle selected.
+  toggle(Find<QToolButton>(Form(), "btcgtile"));
+  Click(QPoint(20, 20));
+  EXPECT_TRUE(desktop_->CellPicker().isVisible());
 }
 
 // While a job runs the cells are the job's: no tool, no undo, no edit by the view.

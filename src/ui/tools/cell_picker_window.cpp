@@ -76,9 +76,7 @@ bool TCellPickerWindow::OpenAt(TPoint mosaicPoint) {
   // Beside the cell, which stays in sight while its candidates are compared with it.
   const TRect bounds =
       state_.CurrentProject.Layers[std::size_t(cell.Layer)].Cells[std::size_t(cell.Index)].Bounds;
-  const TPoint view = MosaicPointOfView(state_, TPoint{0, 0});
-  MoveBeside(*this, host_.ViewRectOnScreen(MakeRect(bounds.Left - view.X, bounds.Top - view.Y,
-                                                    bounds.Right - view.X, bounds.Bottom - view.Y)));
+  MoveBeside(*this, host_.ViewRectOnScreen(ViewRectOfMosaicRect(state_, bounds)));
   {
     const QSignalBlocker quiet(ScrollBar1);
     ScrollBar1->setRange(0, PickerScrollMaximum(picker_.CandidateList.Count));

@@ -5,7 +5,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "library/app_state.h"
@@ -23,6 +27,13 @@ class TJobAbandoned : public std::runtime_error {
   TJobAbandoned() : std::runtime_error("the program was closed during the job") {}
 };
 
+// A call the worker waits for: done once the window thread has run it.
+struct TWindowCall {
+  std::mutex Lock;
+  std::condition_variable Done;
+  bool Finished = false;
+};
+
 }  // namespace
 
 TJobRunner::TJobRunner(TAppState& state, TJobStart start, QObject* parent)
@@ -33,6 +44,12 @@ TJobRunner::TJobRunner(TAppState& state, TJobStart start, QObject* parent)
   Timer1->setInterval(start == TJobStart::AtOnce ? 0 : kTickMs);
   connect(Timer1, &QTimer::timeout, this, &TJobRunner::Tick);
   Timer1->start();
+}
+
+TJobRunner::~TJobRunner() {
+  if (!worker_.joinable()) return;
+  abandoning_ = true;
+  worker_.join();
 }
 
 void TJobRunner::RequestJob(TJobKind kind) {
@@ -55,6 +72,7 @@ bool TJobRunner::RunWindowJob(const std::string& what, std::atomic<bool>& stop,
   if (RefuseWhileRunning(dialogs, parent)) return false;
   runningWhat_ = what;
   windowJobStop_ = &stop;
+  endedQuietly_ = false;
   SetRunning(true);
   auto end = [this] {
     windowJobStop_ = nullptr;
@@ -109,20 +127,64 @@ void TJobRunner::RunJob(TJobKind kind) {
   starting_ = false;
   SetRunning(true);
   lastResult_ = TRenderJobResult();
+  questionsAsked_ = 0;
+  endedQuietly_ = false;
+  worker_ = std::thread([this, kind] { WorkJob(kind); });
+}
+
+void TJobRunner::WorkJob(TJobKind kind) {
+  TRenderJobResult result;
   try {
-    lastResult_ = kind == TJobKind::RedrawAll ? RedrawAllPages(state_, *this)
-                                              : ResumeProject(state_, *this);
+    result = kind == TJobKind::RedrawAll ? RedrawAllPages(state_, *this)
+                                         : ResumeProject(state_, *this);
   } catch (const std::exception& e) {
     // Refused before the job started: nothing was written.
-    lastResult_.FailedStep = "Start";
-    lastResult_.Error = e.what();
+    result.FailedStep = "Start";
+    result.Error = e.what();
     if (!abandoning_) ShowRefusal(e.what());
   }
+  QMetaObject::invokeMethod(this, [this, result] { FinishJob(result); }, Qt::QueuedConnection);
+}
+
+// Queued after everything the job said, so the windows have heard all of it.
+void TJobRunner::FinishJob(const TRenderJobResult& result) {
+  worker_.join();
+  lastResult_ = result;
+  endedQuietly_ = JobEndsQuietly(result, questionsAsked_);
   SetRunning(false);
   emit jobFinished();
 }
 
+bool TJobRunner::OnWorker() const { return QThread::currentThread() != thread(); }
+
+void TJobRunner::OnWindows(std::function<void()> call, TWait wait) {
+  if (!OnWorker()) {
+    call();
+    return;
+  }
+  if (abandoning_) return;  // nobody is left to hear it
+  auto pending = std::make_shared<TWindowCall>();
+  QMetaObject::invokeMethod(
+      this,
+      [this, call = std::move(call), pending, wait] {
+        inWindowCall_ = wait == TWait::Yes;
+        call();
+        inWindowCall_ = false;
+        const std::lock_guard<std::mutex> lock(pending->Lock);
+        pending->Finished = true;
+        pending->Done.notify_all();
+      },
+      Qt::QueuedConnection);
+  if (wait == TWait::No) return;
+  std::unique_lock<std::mutex> lock(pending->Lock);
+  // A closing program runs no more window calls: the worker stops waiting then.
+  while (!pending->Done.wait_for(lock, std::chrono::milliseconds(20),
+                                 [&] { return pending->Finished || abandoning_; })) {
+  }
+}
+
 bool TJobRunner::DrawSinglePage(int col, int row) {
+  endedQuietly_ = false;
   BeginJob();
   SetRunning(true);
   bool drawn = false;
@@ -140,66 +202,96 @@ bool TJobRunner::DrawSinglePage(int col, int row) {
   return drawn;
 }
 
+// The step name is waited for: whoever watches the steps sees the job stand at the
+// step it names.
 void TJobRunner::SetStep(const std::string& text) {
-  if (progress_) progress_->SetStep(text);
+  OnWindows([this, text] { if (progress_) progress_->SetStep(text); }, TWait::Yes);
 }
 void TJobRunner::SetDetail(const std::string& text) {
-  if (progress_) progress_->SetDetail(text);
+  OnWindows([this, text] { if (progress_) progress_->SetDetail(text); }, TWait::No);
 }
 void TJobRunner::SetPercent(int percent) {
-  if (progress_) progress_->SetPercent(percent);
+  OnWindows([this, percent] { if (progress_) progress_->SetPercent(percent); }, TWait::No);
 }
 void TJobRunner::Log(const std::string& line) {
-  if (progress_) progress_->Log(line);
+  OnWindows([this, line] { if (progress_) progress_->Log(line); }, TWait::No);
 }
 
+// On the worker the windows run by themselves: only a closing program is looked for.
 void TJobRunner::ProcessMessages() {
-  if (progress_)
-    progress_->ProcessMessages();
-  else
-    QCoreApplication::processEvents();
+  if (!OnWorker()) {
+    if (progress_)
+      progress_->ProcessMessages();
+    else
+      QCoreApplication::processEvents();
+  }
   if (abandoning_) throw TJobAbandoned();
 }
 
-// Unanswered without a display: a question is No, as when nobody is there to say Yes.
+// Unanswered without a display, or once the program closes: a question is No, as
+// when nobody is there to say Yes.
 bool TJobRunner::Ask(const std::string& text, const std::string& caption) {
-  return progress_ && progress_->Ask(text, caption);
+  auto yes = std::make_shared<bool>(false);
+  OnWindows(
+      [this, text, caption, yes] {
+        ++questionsAsked_;
+        *yes = !abandoning_ && progress_ && progress_->Ask(text, caption);
+      },
+      TWait::Yes);
+  // Once the program closes the call may never have run.
+  if (abandoning_) return false;
+  return *yes;
 }
 void TJobRunner::Message(const std::string& text, const std::string& caption) {
-  if (progress_) progress_->Message(text, caption);
+  OnWindows(
+      [this, text, caption] {
+        ++questionsAsked_;
+        if (progress_) progress_->Message(text, caption);
+      },
+      TWait::Yes);
 }
 void TJobRunner::RefreshView() {
-  if (progress_) progress_->RefreshView();
+  OnWindows([this] { if (progress_) progress_->RefreshView(); }, TWait::Yes);
 }
 void TJobRunner::SetScrollRanges(int width, int height) {
-  if (progress_) progress_->SetScrollRanges(width, height);
+  OnWindows([this, width, height] { if (progress_) progress_->SetScrollRanges(width, height); },
+            TWait::Yes);
 }
 void TJobRunner::RefillCellPenList() {
-  emit cellPenListRefill();
-  if (progress_) progress_->RefillCellPenList();
+  OnWindows(
+      [this] {
+        emit cellPenListRefill();
+        if (progress_) progress_->RefillCellPenList();
+      },
+      TWait::Yes);
 }
 void TJobRunner::ShowOverview() {
-  if (progress_) progress_->ShowOverview();
+  OnWindows([this] { if (progress_) progress_->ShowOverview(); }, TWait::Yes);
 }
 void TJobRunner::OpenFolder(const std::string& folder) {
-  if (progress_) progress_->OpenFolder(folder);
+  OnWindows([this, folder] { if (progress_) progress_->OpenFolder(folder); }, TWait::Yes);
 }
 void TJobRunner::BeginJob() {
-  if (progress_) progress_->BeginJob();
+  OnWindows([this] { if (progress_) progress_->BeginJob(); }, TWait::Yes);
 }
 void TJobRunner::ShowDone() {
-  if (progress_) progress_->ShowDone();
+  OnWindows([this] { if (progress_) progress_->ShowDone(); }, TWait::Yes);
 }
 // A job ended by closing the program failed on purpose: nobody is left to tell.
 void TJobRunner::ShowFailure(const std::string& step, const std::string& error) {
-  if (!progress_) return;
-  if (abandoning_)
-    progress_->ShowDone();
-  else
-    progress_->ShowFailure(step, error);
+  OnWindows(
+      [this, step, error] {
+        if (!progress_) return;
+        if (abandoning_)
+          progress_->ShowDone();
+        else
+          progress_->ShowFailure(step, error);
+      },
+      TWait::Yes);
 }
 
-// The wait pumps messages through this runner, so an abandoned job ends in it too.
+// The pause lets a person read the monitor; runs nobody watches skip it. It ends early
+// when the program closes.
 void TJobRunner::Pause(int milliseconds) {
   if (start_ == TJobStart::AtOnce) {
     ProcessMessages();

@@ -2,11 +2,15 @@
 // and the one answer to "is a job running?" that every window asks before it changes
 // the project, its cells or OutputBitmap.
 //
-// A request (RequestJob) starts on the next tick of Timer1; the tick hands the job to
-// the user-interface thread as one queued call, which runs the whole job there. The
-// job keeps the windows alive through ProcessMessages. What a job reports goes to the
-// progress display given (the render monitor), through the runner, which ends a job
-// the program abandons at its next message pump.
+// A request (RequestJob) starts on the next tick of Timer1. The job runs on a worker
+// thread of the runner, so the windows stay responsive and readable by a screen reader
+// while it works. Everything the job reports or asks of the windows reaches the
+// progress display given (the render monitor) on the window thread, in the order it
+// was said: step, detail, percent and log lines without waiting; the step name, the
+// view refresh and every other request to the windows, and the questions, while the
+// worker waits for them. So the windows read OutputBitmap and the cells only while the
+// worker stands still (WorkerHoldsState says when they must not). A program that
+// closes during a job ends it at its next report.
 #pragma once
 
 #include <QObject>
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "core/job_progress.h"
 #include "render/ootsrender.h"
@@ -46,6 +51,8 @@ class TJobRunner final : public QObject, private IJobProgress {
 
   explicit TJobRunner(TAppState& state, TJobStart start = TJobStart::NextTick,
                       QObject* parent = nullptr);
+  // A job still running is abandoned and waited for.
+  ~TJobRunner() override;
 
   // Where the jobs report; until set, a job reports nowhere.
   void SetProgress(IJobProgress* progress) { progress_ = progress; }
@@ -62,6 +69,12 @@ class TJobRunner final : public QObject, private IJobProgress {
   bool RefuseWhileRunning(IDialogs& dialogs, QWidget* parent) const;
   // How the last job ended (a refusal before the start has FailedStep "Start").
   const TRenderJobResult& LastResult() const { return lastResult_; }
+  // The last job, a render job, only loaded a drawn project and had nothing to say
+  // (JobEndsQuietly): its monitor may close by itself.
+  bool LastJobEndedQuietly() const { return endedQuietly_; }
+  // The worker is at work on the program state: the windows must not read
+  // OutputBitmap or the cells now. False while it waits for a window.
+  bool WorkerHoldsState() const { return worker_.joinable() && !inWindowCall_; }
 
   // A job that reports to a window of its own (the movie, an export), run now as the
   // running job: refused with the message over parent while another runs (false).
@@ -90,8 +103,16 @@ class TJobRunner final : public QObject, private IJobProgress {
  private:
   void Tick();
   void RunJob(TJobKind kind);
+  // On the worker: the job, then its end handed to the window thread.
+  void WorkJob(TJobKind kind);
+  void FinishJob(const TRenderJobResult& result);
   void SetRunning(bool running);
   void ShowRefusal(const std::string& error);
+  bool OnWorker() const;
+  // Runs call on the window thread: at once there, queued from the worker, which then
+  // waits for it unless told not to (or until the program closes).
+  enum class TWait { No, Yes };
+  void OnWindows(std::function<void()> call, TWait wait);
 
   // IJobProgress: forwarded to the progress display.
   void SetStep(const std::string& text) override;
@@ -117,10 +138,14 @@ class TJobRunner final : public QObject, private IJobProgress {
   TJobKind requested_ = TJobKind::None;
   bool running_ = false;
   bool starting_ = false;  // taken from the queue, its queued start not yet run
-  bool abandoning_ = false;
+  std::atomic<bool> abandoning_{false};
   std::string runningWhat_;                   // empty: a render job
   std::atomic<bool>* windowJobStop_ = nullptr;  // the running window job's stop
   TRenderJobResult lastResult_;
+  std::thread worker_;
+  bool inWindowCall_ = false;
+  int questionsAsked_ = 0;  // questions and messages of the running render job
+  bool endedQuietly_ = false;  // a waiting worker's call runs on the window thread
   QTimer* Timer1;
 };
 

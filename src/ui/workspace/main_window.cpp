@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <exception>
+#include <utility>
 
 #include "library/app_state.h"
 #include "core/job_progress.h"
@@ -32,6 +33,7 @@
 #include "core/ulang.h"
 #include "engine/cell_hit_test.h"
 #include "engine/cell_info.h"
+#include "engine/view_transform.h"
 #include "render/project_api.h"
 #include "render/workspace_view.h"
 #include "ui/widgets/about.h"
@@ -94,6 +96,8 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
     // A job that drew the pages from the cells has saved the edits with them.
     if (!state_.UnsavedCellChanges) undoStack_->setClean();
     ShowPageCaption();
+    // A finished project opened again without a word to say: the page is what counts.
+    if (monitor_ && jobs_.LastJobEndedQuietly()) monitor_->hide();
   });
 
   CreateActions();
@@ -107,6 +111,7 @@ TMainWindow::TMainWindow(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
   column->addWidget(panelback, 1);
   setCentralWidget(client);
   CreateStatusBar();
+  CreateZoomControls();
 
   interfacetimer = new QTimer(this);
   interfacetimer->setObjectName("interfacetimer");
@@ -206,10 +211,17 @@ void TMainWindow::CreateActions() {
   connect(acZoom, &QAction::triggered, this, &TMainWindow::ZoomCommand);
   connect(acTilePlan, &QAction::triggered, this, &TMainWindow::TilePlanCommand);
   connect(acMovie, &QAction::triggered, this, &TMainWindow::MovieCommand);
-  connect(acCellInfo, &QAction::triggered, this, [this] { SelectTool(kCellInfo); });
-  connect(acChange, &QAction::triggered, this, [this] { SelectTool(kFastChange); });
-  connect(acPickCell, &QAction::triggered, this, [this] { SelectTool(kPickCell); });
-  connect(acCellPen, &QAction::triggered, this, [this] { SelectTool(kCellPen); });
+  // The tool follows the checked state, whoever checked it: a click, a menu item, a
+  // screen reader's "Toggle" or the keyboard.
+  for (const auto& [action, mode] : {std::pair{acCellInfo, kCellInfo}, std::pair{acChange, kFastChange},
+                                     std::pair{acPickCell, kPickCell}, std::pair{acCellPen, kCellPen}})
+    connect(action, &QAction::toggled, this, [this, mode](bool checked) {
+      if (checked) SelectTool(mode);
+    });
+  // Pressed again, "Cell pen" brings back its window if it was closed.
+  connect(acCellPen, &QAction::triggered, this, [this] {
+    if (state_.ToolMode == kCellPen && pen_ && !pen_->isVisible()) pen_->OpenPen();
+  });
 
   // The menu's twins of toolbar commands act through the toolbar's action.
   connect(mnNewProject, &QAction::triggered, acNew, &QAction::trigger);
@@ -333,15 +345,10 @@ void TMainWindow::CreateView() {
   grid->addWidget(MMVScroll, 0, 1);
   grid->addWidget(MMHScroll, 1, 0);
 
-  connect(MMHScroll, &QScrollBar::valueChanged, this, [this](int value) {
-    state_.ViewOriginX = ClampViewOrigin(value, ViewPixels().width(), state_.OutputBitmap.Width());
-    RefreshView();
-  });
-  connect(MMVScroll, &QScrollBar::valueChanged, this, [this](int value) {
-    state_.ViewOriginY =
-        ClampViewOrigin(value, ViewPixels().height(), state_.OutputBitmap.Height());
-    RefreshView();
-  });
+  connect(MMHScroll, &QScrollBar::valueChanged, this,
+          [this](int value) { ScrollTo(value, state_.ViewOriginY); });
+  connect(MMVScroll, &QScrollBar::valueChanged, this,
+          [this](int value) { ScrollTo(state_.ViewOriginX, value); });
 }
 
 void TMainWindow::CreateStatusBar() {
@@ -373,6 +380,9 @@ void TMainWindow::ConnectWindows(TRenderMonitor* monitor, TOverviewWindow* overv
   connect(monitor_, &TRenderMonitor::refreshViewRequested, this, &TMainWindow::RefreshView);
   connect(monitor_, &TRenderMonitor::scrollRangesRequested, this, &TMainWindow::SetScrollRanges);
   connect(monitor_, &TRenderMonitor::overviewRequested, this, &TMainWindow::OverviewCommand);
+  overview_->SetPageReadable([this] { return !StateHeldByJob(); });
+  connect(overview_, &TOverviewWindow::viewCentreRequested, this,
+          [this](int x, int y) { CentreViewOn(TPoint{x, y}); });
   UpdateActions();
 }
 
@@ -424,6 +434,9 @@ void TMainWindow::UpdateActions() {
   // The movie and the exports are jobs of their own: one at a time, never during a render.
   acMovie->setEnabled(idle && openMovie_);
   mnExport->setEnabled(idle && openExport_);
+  // The page is the job's while it draws.
+  for (QAction* a : {acSaveBmp, mnSavePictureAs, acZoomIn, acZoomOut, acZoomFit, acZoomActual})
+    a->setEnabled(idle);
   if (resize_) resize_->UpdateActions(idle);
 }
 
@@ -494,6 +507,12 @@ QRect TMainWindow::ViewRectOnScreen(const TRect& viewPixels) const {
 }
 
 void TMainWindow::RefreshView() {
+  // The job's worker draws into OutputBitmap: the view keeps what it shows until the
+  // job asks for a refresh, or ends.
+  if (StateHeldByJob()) {
+    view_->update();
+    return;
+  }
   const QSize view = ViewPixels();
   if (!UpdateViewCache(state_, view.width(), view.height())) return;
   view_->update();
@@ -508,17 +527,27 @@ void TMainWindow::SetScrollRanges(int width, int height) {
   MMVScroll->setRange(0, height);
   MMHScroll->setValue(0);
   MMVScroll->setValue(0);
-  MMHScroll->setPageStep(std::max(1, ViewPixels().width()));
-  MMVScroll->setPageStep(std::max(1, ViewPixels().height()));
+  UpdateScrollBars();
+}
+
+// Scroll bars and origins count page pixels; a page step is what the view holds.
+void TMainWindow::UpdateScrollBars() {
+  const QSize view = ViewPixels();
+  const QSignalBlocker h(MMHScroll), v(MMVScroll);
+  MMHScroll->setPageStep(BitmapExtentOfView(view.width(), state_.ViewScale));
+  MMVScroll->setPageStep(BitmapExtentOfView(view.height(), state_.ViewScale));
+  MMHScroll->setValue(state_.ViewOriginX);
+  MMVScroll->setValue(state_.ViewOriginY);
 }
 
 void TMainWindow::ScrollTo(int x, int y) {
+  if (StateHeldByJob()) return;
   const QSize view = ViewPixels();
-  state_.ViewOriginX = ClampViewOrigin(x, view.width(), state_.OutputBitmap.Width());
-  state_.ViewOriginY = ClampViewOrigin(y, view.height(), state_.OutputBitmap.Height());
-  const QSignalBlocker h(MMHScroll), v(MMVScroll);
-  MMHScroll->setValue(state_.ViewOriginX);
-  MMVScroll->setValue(state_.ViewOriginY);
+  state_.ViewOriginX = ClampViewOrigin(x, BitmapExtentOfView(view.width(), state_.ViewScale),
+                                       state_.OutputBitmap.Width());
+  state_.ViewOriginY = ClampViewOrigin(y, BitmapExtentOfView(view.height(), state_.ViewScale),
+                                       state_.OutputBitmap.Height());
+  UpdateScrollBars();
   RefreshView();
 }
 
@@ -723,13 +752,10 @@ void TMainWindow::ExportCommand() {
   openExport_();
 }
 
+// Runs when a tool's action becomes checked; the exclusive group unchecks the others.
 void TMainWindow::SelectTool(int toolMode) {
   if (pen_) pen_->hide();
   state_.ToolMode = toolMode;
-  acCellInfo->setChecked(toolMode == kCellInfo);
-  acChange->setChecked(toolMode == kFastChange);
-  acPickCell->setChecked(toolMode == kPickCell);
-  acCellPen->setChecked(toolMode == kCellPen);
   if (toolMode == kCellPen && pen_) pen_->OpenPen();
 }
 
@@ -739,6 +765,7 @@ IViewTool* TMainWindow::CurrentTool() const {
 }
 
 void TMainWindow::ViewMouseDown(QPoint position, Qt::MouseButton button) {
+  if (StateHeldByJob()) return;
   dragStart_ = TPoint{position.x(), position.y()};
   dragStartOrigin_ = TPoint{state_.ViewOriginX, state_.ViewOriginY};
   if (button == Qt::RightButton) {
@@ -759,11 +786,15 @@ void TMainWindow::ViewMouseUp(QPoint position, Qt::MouseButton button) {
   if (button == Qt::RightButton) {
     // The view does not follow the held button; it jumps at release.
     rightDragActive_ = false;
+    if (StateHeldByJob()) return;
+    // The drag in page pixels: the page follows the mouse at every zoom.
+    const double scale = state_.ViewScale;
     const QSize view = ViewPixels();
-    const TPoint origin = DragScrollOrigin(dragStart_, dragStartOrigin_,
-                                           TPoint{position.x(), position.y()}, view.width(),
-                                           view.height(), state_.OutputBitmap.Width(),
-                                           state_.OutputBitmap.Height());
+    const TPoint origin = DragScrollOrigin(
+        BitmapPointOfView(dragStart_, TPoint{0, 0}, scale), dragStartOrigin_,
+        BitmapPointOfView(TPoint{position.x(), position.y()}, TPoint{0, 0}, scale),
+        BitmapExtentOfView(view.width(), scale), BitmapExtentOfView(view.height(), scale),
+        state_.OutputBitmap.Width(), state_.OutputBitmap.Height());
     ScrollTo(origin.X, origin.Y);
     return;
   }
@@ -775,7 +806,10 @@ void TMainWindow::ViewMouseUp(QPoint position, Qt::MouseButton button) {
 }
 
 void TMainWindow::ViewWheel(int steps, bool horizontal) {
-  const int distance = steps * MMVScroll->singleStep() * QApplication::wheelScrollLines();
+  // A notch moves the view by the same distance on the screen at every zoom.
+  const int distance = std::max(
+      1, int(std::abs(steps) * MMVScroll->singleStep() * QApplication::wheelScrollLines() /
+             state_.ViewScale)) * (steps < 0 ? -1 : 1);
   if (horizontal)
     ScrollTo(state_.ViewOriginX - distance, state_.ViewOriginY);
   else

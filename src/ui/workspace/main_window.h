@@ -103,6 +103,22 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   void ViewMouseMove(QPoint position, Qt::MouseButtons buttons);
   void ViewMouseUp(QPoint position, Qt::MouseButton button);
   void ViewWheel(int steps, bool horizontal);
+  // Ctrl+wheel: one zoom step in or out about the view position (device pixels).
+  void ViewZoomWheel(QPoint position, bool in);
+
+  // The view's zoom: a step in or out about the view's centre, the whole page in the
+  // view, one page pixel per device pixel. Each keeps the view inside the page.
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomToFit();
+  void ZoomActualSize();
+  // The view at scale, the page point under anchor (view device pixels) kept in place.
+  void SetViewScale(double scale, QPoint anchor);
+  // The view moved so that page point centre is in its middle (the overview's clicks).
+  void CentreViewOn(TPoint centre);
+  // The running job's worker is at work on the page and the cells: the view shows
+  // what it had and draws no frames.
+  bool StateHeldByJob() const;
 
   // IViewToolHost
   TStatusPanels& StatusPanels() override { return panels_; }
@@ -134,6 +150,11 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   QWidget* CreateToolbar();
   void CreateView();
   void CreateStatusBar();
+  // The View menu and the zoom buttons of the status bar.
+  void CreateZoomControls();
+  void ShowZoom();
+  // The scroll bars' steps and positions for the view's scale and origin.
+  void UpdateScrollBars();
   QAction* Action(const char* name, const QString& text, const char* themeIcon,
                   int fallbackIcon);
   void SelectTool(int toolMode);
@@ -183,6 +204,8 @@ class TMainWindow final : public QMainWindow, public IViewToolHost {
   QAction *mnOverview, *mnCellPicker, *mnChangeFast, *mnChangeNormal, *mnImageTools;
   QAction *mnHelp, *mnToolHelp, *mnAbout;
   QAction *acUndo, *acRedo;
+  QAction *acZoomIn, *acZoomOut, *acZoomFit, *acZoomActual;
+  QLabel* lbzoom;
   QActionGroup* toolGroup_;
 
   QWidget* Panel1;

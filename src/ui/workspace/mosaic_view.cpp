@@ -33,20 +33,33 @@ void TMosaicView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   const TBitmap32& cache = state_.ViewCache;
+  const qreal dpr = devicePixelRatioF();
   if (!cache.Empty()) {
-    // One bitmap pixel per device pixel; the alpha byte is not a transparency here.
+    // The alpha byte is not a transparency here.
     QImage image = BitmapView(cache);
-    image.setDevicePixelRatio(devicePixelRatioF());
-    painter.drawImage(QPointF(0, 0), image);
+    const double scale = state_.ViewScale;
+    if (scale <= 1) {
+      // One cache pixel per device pixel: 1:1, or reduced already by area averaging.
+      image.setDevicePixelRatio(dpr);
+      painter.drawImage(QPointF(0, 0), image);
+    } else {
+      const TRect& visible = state_.VisibleRect;
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QRectF(0, 0, visible.Width() * scale / dpr, visible.Height() * scale / dpr),
+                        image);
+    }
   }
+  // The cells are the running job's: no frames until it ends.
+  if (form_.StateHeldByJob()) return;
   // Frames are in mosaic pixels; the view shows a page of it from the view origin on.
   const TPoint origin = MosaicPointOfView(state_, TPoint{0, 0});
-  const std::vector<TCellFrame> frames = CellFrames(
-      state_.CurrentProject, origin.X, origin.Y, QApplication::activeWindow() == &form_);
+  const std::vector<TCellFrame> frames =
+      CellFrames(state_.CurrentProject, origin.X, origin.Y,
+                 QApplication::activeWindow() == &form_, state_.ViewScale);
   if (frames.empty()) return;
   const bool solid = BlinkFrameSolid(QDateTime::currentMSecsSinceEpoch());
-  const qreal scale = 1.0 / devicePixelRatioF();
-  painter.scale(scale, scale);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.scale(1.0 / dpr, 1.0 / dpr);
   painter.setBrush(Qt::NoBrush);
   for (const TCellFrame& f : frames) {
     QPen pen(f.Kind == TCellFrameKind::Selected ? QColor(0, 255, 0) : QColor(255, 255, 0));
@@ -72,6 +85,12 @@ void TMosaicView::mouseReleaseEvent(QMouseEvent* event) {
 
 void TMosaicView::wheelEvent(QWheelEvent* event) {
   const QPoint delta = event->angleDelta();
+  // Ctrl+wheel zooms about the point under the mouse, as image viewers do.
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (delta.y() != 0) form_.ViewZoomWheel(DevicePosition(event->position()), delta.y() > 0);
+    event->accept();
+    return;
+  }
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   // Shift turns the vertical wheel horizontal; a horizontal wheel scrolls across.
   const int vertical = delta.y() / 120, horizontal = delta.x() / 120;

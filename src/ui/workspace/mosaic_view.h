@@ -1,6 +1,6 @@
-// The mosaic view of the main window: white, the view cache at (0, 0), the cell
-// frames over it; the mouse and wheel go to the main window, which scrolls or hands
-// them to the selected tool.
+// The mosaic view of the main window: white, the view cache at (0, 0) at the view's
+// scale, the cell frames over it; the mouse and wheel go to the main window, which
+// scrolls, zooms (Ctrl+wheel) or hands them to the selected tool.
 #pragma once
 
 #include <QWidget>

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,10 +14,14 @@
 
 namespace tessaro::ui {
 
-// Shows the overview picture at its top-left corner, one picture pixel per device pixel.
+// Shows the overview picture at its top-left corner, one picture pixel per device pixel;
+// the left button, pressed or dragged, moves the main view there.
 class TOverviewImage final : public QWidget {
  public:
-  TOverviewImage(const TBitmap32& picture, QWidget* parent) : QWidget(parent), picture_(picture) {}
+  TOverviewImage(const TBitmap32& picture, TOverviewWindow& window)
+      : QWidget(&window), picture_(picture), window_(window) {
+    setCursor(Qt::PointingHandCursor);
+  }
 
   QSize DevicePixels() const {
     const qreal dpr = devicePixelRatioF();
@@ -32,9 +37,20 @@ class TOverviewImage final : public QWidget {
     image.setDevicePixelRatio(devicePixelRatioF());
     painter.drawImage(QPointF(0, 0), image);
   }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) window_.PictureClicked(DevicePosition(event));
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (event->buttons() & Qt::LeftButton) window_.PictureClicked(DevicePosition(event));
+  }
 
  private:
+  QPoint DevicePosition(const QMouseEvent* event) const {
+    const qreal dpr = devicePixelRatioF();
+    return QPoint(int(event->position().x() * dpr), int(event->position().y() * dpr));
+  }
   const TBitmap32& picture_;
+  TOverviewWindow& window_;
 };
 
 TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent)
@@ -59,7 +75,7 @@ TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* p
   row->addStretch(1);
   row->addWidget(btcolor);
   column->addWidget(top);
-  image_ = new TOverviewImage(picture_, this);
+  image_ = new TOverviewImage(picture_, *this);
   image_->setObjectName("Image1");
   image_->setAccessibleName("Overview");
   column->addWidget(image_, 1);
@@ -69,6 +85,7 @@ TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* p
 }
 
 void TOverviewWindow::DrawOverview() {
+  if (pageReadable_ && !pageReadable_()) return;
   const QSize client = image_->DevicePixels();
   const TBitmap32& page = state_.OutputBitmap;
   const TOverviewLayout layout =
@@ -79,6 +96,18 @@ void TOverviewWindow::DrawOverview() {
                       Color32(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())),
                       picture_);
   image_->update();
+}
+
+void TOverviewWindow::PictureClicked(QPoint devicePosition) {
+  if (pageReadable_ && !pageReadable_()) return;
+  const QSize client = image_->DevicePixels();
+  const TBitmap32& page = state_.OutputBitmap;
+  const TOverviewLayout layout = OverviewLayoutOf(client.width(), client.height(), page.Width(),
+                                                  page.Height(), state_.VisibleRect);
+  if (layout.Scale <= 0) return;
+  const TPoint at = BitmapPointOfOverview(layout, TPoint{devicePosition.x(), devicePosition.y()},
+                                          page.Width(), page.Height());
+  emit viewCentreRequested(at.X, at.Y);
 }
 
 void TOverviewWindow::ChangeIndicatorColour() {
