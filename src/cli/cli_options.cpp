@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "       tessaro-cli tileplan FILE.TS8 [--folder DIR] [--names 0|1|2]\n"
     "       tessaro-cli demo [--out-dir DIR] [--seed N] [--yes]\n"
     "       tessaro-cli movie FILE.TS8 [--seconds S] [--fps R] [--cell-frames L] [--zoom Z]\n"
-    "                       [--line-zoom K] [--bmp | --quality Q] [--folder DIR]\n"
+    "                       [--line-zoom K] [--hold S] [--bmp | --quality Q] [--folder DIR]\n"
     "                       [--video FILE [--video-size WxH]] [--yes]\n"
     "       tessaro-cli export FILE.TS8 --to FILE [--quality Q]\n"
     "       tessaro-cli export FILE.TS8 --deepzoom DIR [--quality Q] [--png-tiles] [--tile-size N]\n"
@@ -56,7 +56,8 @@ constexpr const char* kUsage =
     "  demo       render the shipped demo picture from the sample library into a new\n"
     "             folder in DIR (default ./tessaro-demo; --out is the same option).\n"
     "  movie      write the build-up movie of a rendered project: frames 0..S*R in which\n"
-    "             the cells fly to their places, as numbered JPEG files (--quality, default\n"
+    "             the cells fly to their places, then the finished mosaic held for --hold\n"
+    "             seconds (default 2; 0 for none), as numbered JPEG files (--quality, default\n"
     "             85) or BMP files (--bmp) in DIR (default: the project's mosaicani folder),\n"
     "             or with --video one FILE.mp4 (H.264) through ffmpeg, scaled to fit WxH\n"
     "             (default 1920x1080). Defaults: 15 s, 10 fps, 10 frames per cell, start\n"
@@ -346,6 +347,7 @@ TParseResult ParseMovie(const std::vector<std::string>& args) {
       {"--cell-frames", true, keep(text.CellFrames)},
       {"--zoom", true, keep(text.StartZoom)},
       {"--line-zoom", true, keep(text.LineZoom)},
+      {"--hold", true, keep(text.HoldSeconds)},
       {"--bmp", false, [&](std::string_view) { bmp = true; return std::string(); }},
       {"--quality", true,
        [&](std::string_view v) {

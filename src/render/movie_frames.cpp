@@ -86,8 +86,8 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
   TMovieLoopResult result;
   TMovieProgress at;
   at.CellCount = ScheduleMovie(layers, settings, canvas);
-  const int lastFrame = int(MovieFrameCount(settings));
-  at.FrameCount = lastFrame + 1;
+  const int lastFrame = int(MovieLastBuildFrame(settings));
+  at.FrameCount = int(MovieFrameCount(settings));
 
   TBitmap32 stage(canvas.Width(), canvas.Height());
   stage.Clear(clWhite32);
@@ -138,6 +138,20 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     progress.SetPercent(int(std::int64_t(f + 1) * 100 / at.FrameCount));
     // The frame has been through every cell: the waiting ones need no drawing.
     at.CellsDone = at.CellCount;
+    if (onProgress) onProgress(at);
+    progress.ProcessMessages();
+  }
+  // The finished mosaic stays on screen a while rather than flashing by in one frame.
+  for (int f = lastFrame + 1; !result.Stopped && f < at.FrameCount; ++f) {
+    if (stopped()) {
+      result.Stopped = true;
+      break;
+    }
+    at.Frame = f;
+    progress.SetDetail("Current Frame: " + std::to_string(f));
+    writer.Write(frame, f);
+    ++result.FramesWritten;
+    progress.SetPercent(int(std::int64_t(f + 1) * 100 / at.FrameCount));
     if (onProgress) onProgress(at);
     progress.ProcessMessages();
   }

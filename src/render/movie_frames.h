@@ -57,7 +57,7 @@ std::string EarlierFramesText(const std::vector<std::filesystem::path>& frames);
 // How far the loop has come, for the window's two bars and label.
 struct TMovieProgress {
   int Frame = 0;                   // lcurrentframe
-  int FrameCount = 0;              // F + 1
+  int FrameCount = 0;              // F + 1 + the held frames
   std::int64_t CellsDone = 0;      // pbar2: cells of this frame worked through, all at its end
   std::int64_t CellCount = 0;
 };
@@ -69,7 +69,7 @@ struct TMovieLoopResult {
 };
 
 // Schedules the cells of state's project and writes frames 0..F of the canvas (mosaic
-// pixels; the frame is canvas-sized). Reports "Current Frame: " f as the detail and
+// pixels; the frame is canvas-sized), then the held copies of the last one. Reports "Current Frame: " f as the detail and
 // the frame percentage through progress, the finer state through onProgress (may be
 // empty), and lets messages run after every flying cell. A set stop flag ends the
 // loop before the next frame is composed.

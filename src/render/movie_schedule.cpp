@@ -57,6 +57,7 @@ std::string MovieSettingsFromText(const TMovieSettingsText& text, TMovieSettings
   for (std::string e : {ParseWhole(text.Seconds, s.Seconds),
                         ParseWhole(text.FramesPerSecond, s.FramesPerSecond),
                         ParseWhole(text.CellFrames, s.CellFrames),
+                        ParseWhole(text.HoldSeconds, s.HoldSeconds),
                         ParseReal(text.StartZoom, s.StartZoom),
                         ParseReal(text.LineZoom, s.LineZoom)})
     if (!e.empty()) return e;
@@ -68,8 +69,11 @@ std::string CheckMovieSettings(const TMovieSettings& s) {
   if (s.Seconds < 1) return "The movie length must be at least 1 second";
   if (s.FramesPerSecond < 1) return "The frame rate must be at least 1 frame per second";
   if (s.CellFrames < 1) return "A cell needs at least 1 frame to complete";
-  const std::int64_t f = MovieFrameCount(s);
-  if (f > 1000000) return "The movie would have " + std::to_string(f) + " frames; at most 1000000 are made";
+  if (s.HoldSeconds < 0) return "The finished mosaic cannot be held for less than 0 seconds";
+  const std::int64_t count = MovieFrameCount(s);
+  if (count > 1000000)
+    return "The movie would have " + std::to_string(count) + " frames; at most 1000000 are made";
+  const std::int64_t f = MovieLastBuildFrame(s);
   if (s.CellFrames > f)
     return "A cell cannot take " + std::to_string(s.CellFrames) +
            " frames to complete in a movie of " + std::to_string(f) +
@@ -86,22 +90,36 @@ std::string CheckMovieSettings(const TMovieSettings& s) {
   return {};
 }
 
-std::int64_t MovieFrameCount(const TMovieSettings& s) {
+std::int64_t MovieLastBuildFrame(const TMovieSettings& s) {
   return std::int64_t(s.Seconds) * s.FramesPerSecond;
 }
 
-std::string FrameCountLabel(const std::string& seconds, const std::string& framesPerSecond) {
+std::int64_t MovieHoldFrames(const TMovieSettings& s) {
+  return std::int64_t(s.HoldSeconds) * s.FramesPerSecond;
+}
+
+std::int64_t MovieFrameCount(const TMovieSettings& s) {
+  return MovieLastBuildFrame(s) + 1 + MovieHoldFrames(s);
+}
+
+std::string FrameCountLabel(const std::string& seconds, const std::string& framesPerSecond,
+                            const std::string& holdSeconds) {
   TMovieSettings s;
   if (std::string e = ParseWhole(seconds, s.Seconds); !e.empty()) return e;
   if (std::string e = ParseWhole(framesPerSecond, s.FramesPerSecond); !e.empty()) return e;
+  if (std::string e = ParseWhole(holdSeconds, s.HoldSeconds); !e.empty()) return e;
   return "Total Frame Count : " + std::to_string(MovieFrameCount(s));
 }
 
 TMovieSourceInfo MovieSourceInfo(const TtsProject07& p) {
   TMovieSourceInfo info;
+  if (p.Projectpath.empty()) {
+    info.MosaicSize = kNoProjectText;
+    return info;
+  }
   info.MosaicSize = std::to_string(p.MosaicWidth) + "x" + std::to_string(p.MosaicHeight);
   info.CellSize = std::to_string(p.CellWidth) + "x" + std::to_string(p.CellHeight);
-  info.CellCount = TotalCellCount(p);
+  info.CellCount = std::to_string(TotalCellCount(p));
   return info;
 }
 
@@ -124,7 +142,7 @@ std::int64_t ScheduleMovie(TProjectLayers& layers, const TMovieSettings& s, cons
   std::int64_t n = 0;
   for (int l = 1; l <= kLayerCount; ++l) n += std::int64_t(layers[l].Cells.size());
   const int cx = Mid(canvas.Left, canvas.Right), cy = Mid(canvas.Top, canvas.Bottom);
-  const double spread = double(MovieFrameCount(s) - s.CellFrames);
+  const double spread = double(MovieLastBuildFrame(s) - s.CellFrames);
   const int lifeFrames = s.CellFrames;
   std::int64_t k = 0;
   for (int l = 1; l <= kLayerCount; ++l) {

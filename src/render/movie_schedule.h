@@ -33,6 +33,7 @@ struct TMovieSettings {
   int Seconds = 15;          // ese: length S
   int FramesPerSecond = 10;  // efps: rate R
   int CellFrames = 10;       // etilelife: flight length L
+  int HoldSeconds = 2;       // shold: the finished mosaic stays this long at the end
   double StartZoom = 2;      // ezoom1: start scale Z
   double LineZoom = 3;       // elinezoom1: horizontal spread K
   TMovieOutput Output = TMovieOutput::JpegSequence;  // rbbmp / rbjpg / the video option
@@ -49,6 +50,7 @@ struct TMovieSettings {
 struct TMovieSettingsText {
   std::string Seconds = "15", FramesPerSecond = "10", CellFrames = "10";
   std::string StartZoom = "2", LineZoom = "3";
+  std::string HoldSeconds = "2";
 };
 
 // The number fields of text into settings. Returns the conversion message for the
@@ -58,22 +60,34 @@ struct TMovieSettingsText {
 std::string MovieSettingsFromText(const TMovieSettingsText& text, TMovieSettings& settings);
 
 // Settings no movie can be made from, with the message that refuses them: S, R or L
-// below 1, L above F (most cells would never start), Z or K not positive, a JPEG
-// quality outside 10..100, a video box below 2 x 2 pixels. Empty when good.
+// below 1, L above F (most cells would never start), a negative hold, Z or K not
+// positive, a JPEG quality outside 10..100, a video box below 2 x 2 pixels. Empty when
+// good.
 std::string CheckMovieSettings(const TMovieSettings& settings);
 
-// F = S x R; the movie has F + 1 frames (0..F). 64-bit so no product overflows.
+// F = S x R: the frame in which the last cell lands. The build-up is frames 0..F.
+// 64-bit so no product overflows.
+std::int64_t MovieLastBuildFrame(const TMovieSettings& settings);
+
+// Frames F + 1 .. F + H repeat the finished mosaic, H = hold seconds x R.
+std::int64_t MovieHoldFrames(const TMovieSettings& settings);
+
+// Every frame written: F + 1 + H (numbered 0..F + H).
 std::int64_t MovieFrameCount(const TMovieSettings& settings);
 
-// lbframect: "Total Frame Count : " F for the texts of ese and efps, or the conversion
-// message while one of them is not a whole number.
-std::string FrameCountLabel(const std::string& seconds, const std::string& framesPerSecond);
+// lbframect: "Total Frame Count : " and the frames written for the texts of ese, efps
+// and the hold, or the conversion message while one of them is not a whole number.
+std::string FrameCountLabel(const std::string& seconds, const std::string& framesPerSecond,
+                            const std::string& holdSeconds);
 
-// "Source Info": lmsize, ltsize and ltcount.
+// "Source Info": lmsize, ltsize and ltcount. With no project open (no project folder)
+// the sizes of an empty project would be invented: MosaicSize says kNoProjectText and
+// the other two stay empty.
+inline constexpr const char* kNoProjectText = "No project open";
 struct TMovieSourceInfo {
   std::string MosaicSize;  // "1600x1200"
   std::string CellSize;    // "40x40"
-  std::int64_t CellCount = 0;  // cells of layers 1..7
+  std::string CellCount;   // cells of layers 1..7, "12"
 };
 TMovieSourceInfo MovieSourceInfo(const TtsProject07& project);
 

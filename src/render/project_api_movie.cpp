@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/job_progress.h"
+#include "engine/layers.h"
 #include "library/app_state.h"
 #include "render/movie_frames.h"
 #include "render/picture_check.h"
@@ -32,7 +33,7 @@ class TVideoFrameWriter final : public TMovieFrameWriter {
 void RemoveEarlierFrames(const TMovieSettings& settings, IJobProgress& progress,
                          TMovieResult& result) {
   const std::vector<std::filesystem::path> earlier =
-      EarlierMovieFrames(settings.Folder, settings.Output, MovieFrameCount(settings));
+      EarlierMovieFrames(settings.Folder, settings.Output, MovieFrameCount(settings) - 1);
   if (earlier.empty()) return;
   const std::string what = EarlierFramesText(earlier);
   const std::string folder = settings.Folder.string();
@@ -99,7 +100,7 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
     render_detail::LoadLibraryAndCells(state);
   }
   const TRect canvas{0, 0, p.MosaicWidth, p.MosaicHeight};
-  if (canvas.IsEmpty() || MovieSourceInfo(p).CellCount == 0)
+  if (canvas.IsEmpty() || TotalCellCount(p) == 0)
     throw TRenderError("The mosaic has no cells to make a movie of");
   CheckCellPicturesBeforeDrawing(state, progress);
 

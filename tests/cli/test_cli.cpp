@@ -560,6 +560,10 @@ TEST_F(CliTest, BadCommandLinesAndUnusableInputAreRefused) {
        "A cell cannot take 5 frames to complete in a movie of 4 frames"},
       {"movie length not a number", {"movie", "@/fake.TS8", "--seconds", "abc"}, 2,
        "'abc' is not a valid integer value"},
+      {"movie hold below 0", {"movie", "@/fake.TS8", "--hold", "-1"}, 2,
+       "The finished mosaic cannot be held for less than 0 seconds"},
+      {"movie hold not whole", {"movie", "@/fake.TS8", "--hold", "1.5"}, 2,
+       "'1.5' is not a valid integer value"},
       {"movie zoom not a number", {"movie", "@/fake.TS8", "--zoom", "2x"}, 2,
        "'2x' is not a valid floating point value"},
       {"movie quality of BMP frames", {"movie", "@/fake.TS8", "--bmp", "--quality", "50"}, 2,
@@ -737,18 +741,22 @@ TEST_F(CliTest, MovieAndExportsOfARenderedProject) {
     return n;
   };
 
-  // 1 s at 4 fps, 2 frames a cell: frames 0..4 in the project's mosaicani folder.
+  // 1 s at 4 fps, 2 frames a cell: frames 0..4 in the project's mosaicani folder, then
+  // the finished mosaic held 2 s by default: frames 5..12.
   const TRun jpeg = Run({"movie", project.string(), "--seconds", "1", "--fps", "4", "--cell-frames", "2"});
   ASSERT_EQ(jpeg.Status, 0) << jpeg.Err;
   EXPECT_EQ(fs::path(jpeg.LastLine()), folder / "mosaicani");
-  EXPECT_EQ(names(folder / "mosaicani"),
-            (std::vector<std::string>{"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}));
-  EXPECT_NE(jpeg.Err.find("5 frames"), std::string::npos) << jpeg.Err;
+  std::vector<std::string> thirteen;
+  for (int i = 0; i <= 12; ++i) thirteen.push_back(std::to_string(i) + ".jpg");
+  std::sort(thirteen.begin(), thirteen.end());
+  EXPECT_EQ(names(folder / "mosaicani"), thirteen);
+  EXPECT_NE(jpeg.Err.find("13 frames"), std::string::npos) << jpeg.Err;
   EXPECT_EQ(PictureWidth(folder / "mosaicani" / "4.jpg"), 96);
+  EXPECT_EQ(ReadAll(folder / "mosaicani" / "12.jpg"), ReadAll(folder / "mosaicani" / "4.jpg"));
 
   fs::create_directories(dir_ / "bmp");
   const TRun bmp = Run({"movie", project.string(), "--seconds", "1", "--fps", "2", "--cell-frames",
-                        "1", "--bmp", "--folder", (dir_ / "bmp").string()});
+                        "1", "--hold", "0", "--bmp", "--folder", (dir_ / "bmp").string()});
   ASSERT_EQ(bmp.Status, 0) << bmp.Err;
   EXPECT_EQ(names(dir_ / "bmp"), (std::vector<std::string>{"0.bmp", "1.bmp", "2.bmp"}));
 
@@ -803,10 +811,12 @@ TEST_F(CliTest, FullDiskWhileDrawingSaysWhyNamingThePage) {
 TEST_F(CliTest, ShorterMovieRemovesTheEarlierMoviesLaterFrames) {
   const fs::path folder = NewProject("out");
   const fs::path project = folder / kProjectSettingsFileName;
-  const TRun longer = Run({"movie", project.string(), "--seconds", "3", "--fps", "4", "--cell-frames", "2"});
+  const TRun longer = Run({"movie", project.string(), "--seconds", "3", "--fps", "4", "--cell-frames", "2",
+                            "--hold", "0"});
   ASSERT_EQ(longer.Status, 0) << longer.Err;
   EXPECT_TRUE(fs::exists(folder / "mosaicani" / "12.jpg"));
-  const TRun shorter = Run({"movie", project.string(), "--seconds", "1", "--fps", "4", "--cell-frames", "2"});
+  const TRun shorter = Run({"movie", project.string(), "--seconds", "1", "--fps", "4", "--cell-frames", "2",
+                            "--hold", "0"});
   ASSERT_EQ(shorter.Status, 0) << shorter.Err;
   EXPECT_NE(shorter.Err.find("Removed 8 frames of an earlier movie (5.jpg to 12.jpg) from " +
                              (folder / "mosaicani").string()),

@@ -75,7 +75,7 @@ std::vector<TFlight> Fly(TProjectLayers& layers, const TMovieSettings& s) {
   std::vector<TFlight> flights(layers[1].Cells.size());
   std::int64_t counter = 0;
   std::vector<TCellRef> landed, flying;
-  for (int f = 0; f <= MovieFrameCount(s); ++f) {
+  for (int f = 0; f <= MovieLastBuildFrame(s); ++f) {
     StepMovieFrame(layers, f, counter, landed, flying);
     for (const TCellRef& c : landed) flights[std::size_t(c.Index)].Landed = f;
     for (const TCellRef& c : flying) {
@@ -224,8 +224,36 @@ TEST(MovieSettings, ConversionAndRefusals) {
   EXPECT_DOUBLE_EQ(s.StartZoom, 1.5);
   EXPECT_DOUBLE_EQ(s.LineZoom, 0.5);
 
-  EXPECT_EQ(FrameCountLabel("15", "10"), "Total Frame Count : 150");
-  EXPECT_EQ(FrameCountLabel("15", "x"), "'x' is not a valid integer value");
+  // The count shown is the count of frames written: 0..S*R and the held ones.
+  const struct {
+    const char *seconds, *fps, *hold, *label;
+  } labels[] = {
+      {"15", "10", "0", "Total Frame Count : 151"},
+      {"15", "10", "2", "Total Frame Count : 171"},
+      {"1", "1", "0", "Total Frame Count : 2"},
+      {"2", "5", "3", "Total Frame Count : 26"},
+      {"15", "x", "2", "'x' is not a valid integer value"},
+      {"15", "10", "1.5", "'1.5' is not a valid integer value"},
+  };
+  for (const auto& c : labels) {
+    EXPECT_EQ(FrameCountLabel(c.seconds, c.fps, c.hold), c.label)
+        << c.seconds << " " << c.fps << " " << c.hold;
+  }
+  TMovieSettings held = Settings(15, 10, 10);
+  held.HoldSeconds = 2;
+  EXPECT_EQ(MovieLastBuildFrame(held), 150);
+  EXPECT_EQ(MovieHoldFrames(held), 20);
+  EXPECT_EQ(MovieFrameCount(held), 171);
+  EXPECT_EQ(TMovieSettings().HoldSeconds, 2);
+  TMovieSettingsText holdText;
+  holdText.HoldSeconds = "-1";
+  EXPECT_EQ(MovieSettingsFromText(holdText, held),
+            "The finished mosaic cannot be held for less than 0 seconds");
+  holdText.HoldSeconds = "1000";
+  holdText.Seconds = "1000";
+  holdText.FramesPerSecond = "500";
+  EXPECT_EQ(MovieSettingsFromText(holdText, held),
+            "The movie would have 1000001 frames; at most 1000000 are made");
   TMovieSettings jpeg;
   jpeg.JpegQuality = 9;
   EXPECT_EQ(CheckMovieSettings(jpeg), "The compress rate must be in 10..100");
@@ -243,12 +271,18 @@ TEST(MovieSettings, SourceInfoAndFolder) {
   const TMovieSourceInfo info = MovieSourceInfo(state->CurrentProject);
   EXPECT_EQ(info.MosaicSize, "64x48");
   EXPECT_EQ(info.CellSize, "16x16");
-  EXPECT_EQ(info.CellCount, 12);
+  EXPECT_EQ(info.CellCount, "12");
   EXPECT_EQ(PrepareMovieFolder(state->CurrentProject), f.Folder / "mosaicani");
   EXPECT_TRUE(fs::is_directory(f.Folder / "mosaicani"));
   state->CurrentProject.Projectpath = (f.Temp / "gone").string();
   EXPECT_EQ(PrepareMovieFolder(state->CurrentProject), fs::path());
   EXPECT_FALSE(fs::exists(f.Temp / "gone"));
+
+  // No project open: no sizes of an empty project pretending to be the mosaic's.
+  const TMovieSourceInfo none = MovieSourceInfo(TtsProject07());
+  EXPECT_EQ(none.MosaicSize, "No project open");
+  EXPECT_EQ(none.CellSize, "");
+  EXPECT_EQ(none.CellCount, "");
 }
 
 TEST(MovieSettings, VideoFileIsNamedForTheProjectFolder) {
@@ -330,6 +364,7 @@ TEST(VideoTool, AbsentGivesTheInstallHint) {
 struct TMovieFixture {
   TMovieFixture() : state(f.RenderAndOpen()) {
     settings = Settings(2, 5, 3);  // F = 10
+    settings.HoldSeconds = 0;      // frames 0..10 only; the hold has its own test
     settings.Folder = f.Folder / "mosaicani";
     fs::create_directories(settings.Folder);
   }
@@ -410,6 +445,34 @@ TEST(MakeMovie, BmpFramesFromWhiteToTheMosaic) {
   EXPECT_TRUE(SameRgb(m.state->OutputBitmap, mosaic));
   EXPECT_EQ(progress.Details.back(), "Current Frame: 10");
   EXPECT_EQ(progress.Percents.back(), 100);
+}
+
+TEST(MakeMovie, TheFinishedMosaicIsHeldAndCounted) {
+  TMovieFixture m;
+  m.settings.Output = TMovieOutput::BmpSequence;
+  m.settings.HoldSeconds = 2;  // 10 frames at 5 fps after frame 10
+  TJobRecorder progress;
+  std::vector<TMovieProgress> reports;
+  const TMovieResult r = MakeMovie(*m.state, m.settings, progress, nullptr,
+                                   [&](const TMovieProgress& p) { reports.push_back(p); });
+  EXPECT_EQ(r.FramesWritten, 21);
+  EXPECT_EQ(r.FramesWritten, MovieFrameCount(m.settings));
+  EXPECT_EQ(m.Frames(), Numbered(21, ".bmp"));
+  const TBitmap32 mosaic = ReadPicture(m.f.File("output.bmp"));
+  for (int f = 10; f <= 20; ++f)
+    EXPECT_TRUE(SameRgb(ReadPicture(m.settings.Folder / (std::to_string(f) + ".bmp")), mosaic)) << f;
+  EXPECT_FALSE(SameRgb(ReadPicture(m.settings.Folder / "9.bmp"), mosaic));
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().FrameCount, 21);
+  EXPECT_EQ(reports.back().Frame, 20);
+  EXPECT_EQ(progress.Details.back(), "Current Frame: 20");
+  EXPECT_EQ(progress.Percents.back(), 100);
+
+  // A shorter hold next time: the frames of the longer one are not left behind.
+  m.settings.HoldSeconds = 1;
+  m.settings.RemoveEarlierFrames = true;
+  EXPECT_EQ(MakeMovie(*m.state, m.settings, progress).FramesWritten, 16);
+  EXPECT_EQ(m.Frames(), Numbered(16, ".bmp"));
 }
 
 TEST(MakeMovie, JpegFramesAtTheChosenQuality) {

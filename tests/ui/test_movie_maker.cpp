@@ -76,11 +76,12 @@ class MovieMakerTest : public ::testing::Test {
     window_->Open();
   }
   QLineEdit* Edit(const char* name) { return Find<QLineEdit>(*window_, name); }
-  // A short movie: 2 s at 5 fps, 3 frames a cell: frames 0..10.
+  // A short movie: 2 s at 5 fps, 3 frames a cell, no hold: frames 0..10.
   void ShortMovie() {
     Edit("ese")->setText("2");
     Edit("efps")->setText("5");
     Edit("etilelife")->setText("3");
+    Find<QSpinBox>(*window_, "shold")->setValue(0);
   }
   void Start() { Find<QPushButton>(*window_, "btstart")->click(); }
   fs::path Frames() const { return fixture_.Folder / "mosaicani"; }
@@ -111,10 +112,16 @@ TEST_F(MovieMakerTest, OpeningShowsTheSourceTheFrameCountAndTheFolder) {
   EXPECT_EQ(Find<QSpinBox>(*window_, "scomp")->value(), 85);
   EXPECT_EQ(Find<QSpinBox>(*window_, "svideowidth")->value(), 1920);
   EXPECT_EQ(Find<QSpinBox>(*window_, "svideoheight")->value(), 1080);
+  auto* hold = Find<QSpinBox>(*window_, "shold");
+  EXPECT_EQ(hold->value(), 2);
+  EXPECT_EQ(hold->accessibleName(), "Hold the finished mosaic (Seconds)");
+  // The count is the frames written: 0..150 and 2 s of the finished mosaic.
   auto* count = Find<QLabel>(*window_, "lbframect");
-  EXPECT_EQ(count->text(), "Total Frame Count : 150");
+  EXPECT_EQ(count->text(), "Total Frame Count : 171");
   Edit("ese")->setText("4");
-  EXPECT_EQ(count->text(), "Total Frame Count : 40");
+  EXPECT_EQ(count->text(), "Total Frame Count : 61");
+  hold->setValue(0);
+  EXPECT_EQ(count->text(), "Total Frame Count : 41");
   Edit("efps")->setText("2x");
   EXPECT_EQ(count->text(), "'2x' is not a valid integer value");
 
@@ -207,6 +214,26 @@ TEST_F(MovieMakerTest, StartWritesEveryFrameAndSaysDone) {
   for (int y = 0; y < page.Height(); ++y)
     for (int x = 0; x < page.Width(); ++x)
       ASSERT_EQ(last.Pixel(x, y) & 0xFFFFFFu, page.Pixel(x, y) & 0xFFFFFFu) << x << "," << y;
+}
+
+// The finished mosaic stays for the hold's seconds: copies of the last frame, counted.
+TEST_F(MovieMakerTest, TheFinishedMosaicIsHeldForTheChosenSeconds) {
+  ShortMovie();
+  Find<QRadioButton>(*window_, "rbbmp")->setChecked(true);
+  Find<QSpinBox>(*window_, "shold")->setValue(1);
+  EXPECT_EQ(Find<QLabel>(*window_, "lbframect")->text(), "Total Frame Count : 16");
+  Start();
+  EXPECT_EQ(dialogs_.Messages, QStringList({"OK|Done"}));
+  EXPECT_EQ(FilesIn(Frames()), Numbered(16, ".bmp"));
+  EXPECT_EQ(Find<QLabel>(*window_, "lcurrentframe")->text(), "Current Frame: 15");
+  const TBitmap32 page = render_testing::ReadPicture(fixture_.File("output.bmp"));
+  for (const char* name : {"10.bmp", "15.bmp"}) {
+    const TBitmap32 frame = render_testing::ReadPicture(Frames() / name);
+    ASSERT_EQ(frame.Width(), page.Width()) << name;
+    for (int y = 0; y < page.Height(); ++y)
+      for (int x = 0; x < page.Width(); ++x)
+        ASSERT_EQ(frame.Pixel(x, y) & 0xFFFFFFu, page.Pixel(x, y) & 0xFFFFFFu) << name;
+  }
 }
 
 // While the movie runs it is the running job: settings locked, Stop ready, every
@@ -322,6 +349,12 @@ TEST_F(MovieDesktopTest, MovieAndExportOpenTheirWindowsForTheProject) {
   EXPECT_FALSE(desktop_->MovieMaker().isVisible());
   EXPECT_FALSE(Export().isVisible());
   EXPECT_EQ(Export().objectName(), "fexport");
+  // No project yet: no sizes of an empty project posing as the mosaic's.
+  desktop_->MovieMaker().Open();
+  EXPECT_EQ(Find<QLabel>(desktop_->MovieMaker(), "lmsize")->text(), "No project open");
+  EXPECT_EQ(Find<QLabel>(desktop_->MovieMaker(), "ltsize")->text(), "");
+  EXPECT_EQ(Find<QLabel>(desktop_->MovieMaker(), "ltcount")->text(), "");
+  desktop_->MovieMaker().hide();
   LoadAndRender();
   ASSERT_TRUE(Act("acMovie")->isEnabled());
   Act("acMovie")->trigger();

@@ -74,6 +74,9 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
                      NumberEdit(timing, "etilelife", Q(texts.CellFrames)));
   ezoom1 = AddRow(form, "Start Cell Zooming ", NumberEdit(timing, "ezoom1", Q(texts.StartZoom)));
   elinezoom1 = AddRow(form, "Line Zooming", NumberEdit(timing, "elinezoom1", Q(texts.LineZoom)));
+  shold = AddRow(form, "Hold the finished mosaic (Seconds)",
+                 Spin(timing, "shold", "Hold the finished mosaic (Seconds)", 0, 600,
+                      defaults.HoldSeconds));
   settingsColumn->addWidget(timing);
 
   auto* output = new QGroupBox("Output", settings_);
@@ -140,6 +143,7 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
 
   connect(ese, &QLineEdit::textChanged, this, &TMovieMakerWindow::ShowFrameCount);
   connect(efps, &QLineEdit::textChanged, this, &TMovieMakerWindow::ShowFrameCount);
+  connect(shold, &QSpinBox::valueChanged, this, &TMovieMakerWindow::ShowFrameCount);
   connect(outputGroup_, &QButtonGroup::buttonToggled, this, &TMovieMakerWindow::ShowOutputChoice);
   connect(lsavepath, &QPushButton::clicked, this, &TMovieMakerWindow::ChooseFolder);
   connect(btstart, &QPushButton::clicked, this, &TMovieMakerWindow::Start);
@@ -156,7 +160,7 @@ void TMovieMakerWindow::Open() {
   const TMovieSourceInfo info = MovieSourceInfo(state_.CurrentProject);
   lmsize->setText(Q(info.MosaicSize));
   ltsize->setText(Q(info.CellSize));
-  ltcount->setText(QString::number(info.CellCount));
+  ltcount->setText(Q(info.CellCount));
   PrepareFolder();
   ShowVideoTool();
   show();
@@ -182,7 +186,8 @@ void TMovieMakerWindow::ShowVideoTool() {
 }
 
 void TMovieMakerWindow::ShowFrameCount() {
-  lbframect->setText(Q(FrameCountLabel(S(ese->text()), S(efps->text()))));
+  lbframect->setText(Q(FrameCountLabel(S(ese->text()), S(efps->text()),
+                                       std::to_string(shold->value()))));
 }
 
 void TMovieMakerWindow::ShowOutputChoice() {
@@ -221,6 +226,7 @@ void TMovieMakerWindow::Start() {
   text.CellFrames = S(etilelife->text());
   text.StartZoom = S(ezoom1->text());
   text.LineZoom = S(elinezoom1->text());
+  text.HoldSeconds = std::to_string(shold->value());
   if (const std::string refused = MovieSettingsFromText(text, settings); !refused.empty()) {
     dialogs_.Message(this, Q(refused), "Error");
     return;

@@ -78,6 +78,7 @@ class TMovieMakerWindow final : public QDialog, private IJobProgress {
   QString folderDialogStart_;
 
   QLineEdit *ese, *efps, *etilelife, *ezoom1, *elinezoom1;
+  QSpinBox* shold;
   QLabel* lbframect;
   QRadioButton *rbbmp, *rbjpg, *rbvideo;
   QButtonGroup* outputGroup_;
