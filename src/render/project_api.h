@@ -172,7 +172,8 @@ struct TMovieResult {
 
 // The build-up movie of the project's assigned cells (loaded from "project.LYS" when
 // the state does not hold them): frames 0..F of the whole mosaic and the held copies
-// of the finished one (MovieFrameCount in all), as numbered BMP or JPEG files in settings.Folder, or one video in settings.VideoFile through ffmpeg.
+// of the finished one (MovieFrameCount in all), as numbered BMP or JPEG files in
+// settings.Folder, or one video in settings.VideoFile through ffmpeg.
 // Refused before anything is written: settings CheckMovieSettings refuses (its
 // message), a frame folder that does not exist (kMovieFolderMissingText), a video
 // file not named .mp4, a video without ffmpeg (kVideoToolHint), a project whose cells are not assigned, a mosaic
