@@ -213,11 +213,13 @@ void TMainWindow::CreateActions() {
   connect(acMovie, &QAction::triggered, this, &TMainWindow::MovieCommand);
   // The tool follows the checked state, whoever checked it: a click, a menu item, a
   // screen reader's "Toggle" or the keyboard.
-  for (const auto& [action, mode] : {std::pair{acCellInfo, kCellInfo}, std::pair{acChange, kFastChange},
-                                     std::pair{acPickCell, kPickCell}, std::pair{acCellPen, kCellPen}})
-    connect(action, &QAction::toggled, this, [this, mode](bool checked) {
+  for (const auto& tool : {std::pair{acCellInfo, kCellInfo}, std::pair{acChange, kFastChange},
+                           std::pair{acPickCell, kPickCell}, std::pair{acCellPen, kCellPen}}) {
+    const int mode = tool.second;  // clang 14 cannot capture a structured binding
+    connect(tool.first, &QAction::toggled, this, [this, mode](bool checked) {
       if (checked) SelectTool(mode);
     });
+  }
   // Pressed again, "Cell pen" brings back its window if it was closed.
   connect(acCellPen, &QAction::triggered, this, [this] {
     if (state_.ToolMode == kCellPen && pen_ && !pen_->isVisible()) pen_->OpenPen();
