@@ -361,18 +361,29 @@ int JpegScaleDenominator(int width, int height, TPictureNeed need) {
   return 1;
 }
 
+namespace {
+
+// The error manager, the file and the read buffer of a decoder; false when the file
+// cannot be opened.
+bool OpenForDecoding(Decoder& d, const std::filesystem::path& fileName) {
+  InstallErrorManager(d.err);
+  d.cinfo.err = &d.err.pub;
+  std::error_code ec;
+  if (std::filesystem::is_directory(fileName, ec) ||
+      !d.file.open(fileName, std::ios::in | std::ios::binary))
+    return false;
+  d.buffer.resize(kIoBufferSize);
+  return true;
+}
+
+}  // namespace
+
 TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
                        TPictureNeed need, TDecodedScale* scale) {
   try {
     Decoder d;
     d.need = need;
-    InstallErrorManager(d.err);
-    d.cinfo.err = &d.err.pub;
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec) ||
-        !d.file.open(fileName, std::ios::in | std::ios::binary))
-      return {TDecodeStatus::CannotOpen, 0};
-    d.buffer.resize(kIoBufferSize);
+    if (!OpenForDecoding(d, fileName)) return {TDecodeStatus::CannotOpen, 0};
     TakeSpareBitmap(d.picture);
     const bool ok = RunDecode(d);
     if (ok) target.SwapPixels(d.picture);
@@ -390,13 +401,7 @@ TDecodeResult LoadJpeg(TBitmap32& target, const std::filesystem::path& fileName,
 TDecodeResult ReadJpegHeader(const std::filesystem::path& fileName) {
   try {
     Decoder d;
-    InstallErrorManager(d.err);
-    d.cinfo.err = &d.err.pub;
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec) ||
-        !d.file.open(fileName, std::ios::in | std::ios::binary))
-      return {TDecodeStatus::CannotOpen, 0};
-    d.buffer.resize(kIoBufferSize);
+    if (!OpenForDecoding(d, fileName)) return {TDecodeStatus::CannotOpen, 0};
     if (RunHeader(d)) return {TDecodeStatus::Ok, 0};
     if (d.err.pub.msg_code == JERR_IMAGE_TOO_BIG) return {TDecodeStatus::TooLarge, JERR_IMAGE_TOO_BIG};
     return {TDecodeStatus::Invalid, d.src.hitEnd ? int(JWRN_JPEG_EOF) : d.err.pub.msg_code};

@@ -12,6 +12,7 @@
 #include "library/app_state.h"
 #include "render/support_job_fixture.h"
 #include "support/run_program.h"
+#include "ui/xvfb_script_output.h"
 #include "support/temp_dir.h"
 
 namespace tessaro {
@@ -96,14 +97,7 @@ echo "back=$(xdotool getwindowgeometry "$main" | tr -d '\n' | sed 's/.*Position:
 finish 0
 )sh";
 
-std::string Value(const std::string& out, const std::string& name) {
-  const std::string key = "\n" + name + "=";
-  const std::string text = "\n" + out;
-  const std::size_t at = text.find(key);
-  if (at == std::string::npos) return std::string();
-  const std::size_t start = at + key.size();
-  return text.substr(start, text.find('\n', start) - start);
-}
+using ui_testing::ScriptValue;
 
 TEST(XvfbRemembered, UndoFromThePickerAndTheMainWindowWhereLeft) {
   for (const char* tool : {"xvfb-run", "openbox", "xdotool", "xprop"})
@@ -133,13 +127,13 @@ TEST(XvfbRemembered, UndoFromThePickerAndTheMainWindowWhereLeft) {
       home.Path(), true);
   ASSERT_TRUE(run.started);
   SCOPED_TRACE(run.out + run.err);
-  ASSERT_FALSE(Value(run.out, "picked").empty());
-  EXPECT_NE(Value(run.out, "picked").find('*'), std::string::npos) << "a cell was changed";
+  ASSERT_FALSE(ScriptValue(run.out, "picked").empty());
+  EXPECT_NE(ScriptValue(run.out, "picked").find('*'), std::string::npos) << "a cell was changed";
   // Else Ctrl+Q asks whether to save the change, and the script stops there.
-  EXPECT_EQ(Value(run.out, "undone").find('*'), std::string::npos) << "Ctrl+Z in the picker undid it";
+  EXPECT_EQ(ScriptValue(run.out, "undone").find('*'), std::string::npos) << "Ctrl+Z in the picker undid it";
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_FALSE(Value(run.out, "left").empty());
-  EXPECT_EQ(Value(run.out, "back"), Value(run.out, "left"));
+  EXPECT_FALSE(ScriptValue(run.out, "left").empty());
+  EXPECT_EQ(ScriptValue(run.out, "back"), ScriptValue(run.out, "left"));
   EXPECT_TRUE(fs::is_regular_file(home.Path() / ".config" / "Tessaro" / "Tessaro.conf"));
 }
 

@@ -15,6 +15,7 @@
 #include "library/app_state.h"
 #include "render/support_job_fixture.h"
 #include "support/run_program.h"
+#include "ui/xvfb_script_output.h"
 #include "support/temp_dir.h"
 
 namespace tessaro {
@@ -87,14 +88,7 @@ done
 echo "error=still running after Yes"; finish 93
 )sh";
 
-std::string Value(const std::string& out, const std::string& name) {
-  const std::string key = "\n" + name + "=";
-  const std::string text = "\n" + out;
-  const std::size_t at = text.find(key);
-  if (at == std::string::npos) return std::string();
-  const std::size_t start = at + key.size();
-  return text.substr(start, text.find('\n', start) - start);
-}
+using ui_testing::ScriptValue;
 
 TEST(XvfbWindowOrder, TheCloseQuestionOfARenderIsInFrontOfTheMonitor) {
   for (const char* tool : {"xvfb-run", "openbox", "xdotool", "xprop"})
@@ -125,13 +119,13 @@ TEST(XvfbWindowOrder, TheCloseQuestionOfARenderIsInFrontOfTheMonitor) {
   ASSERT_TRUE(run.started);
   SCOPED_TRACE(run.out + run.err);
   ASSERT_EQ(run.exitCode, 0);
-  const std::string question = Value(run.out, "question");
+  const std::string question = ScriptValue(run.out, "question");
   ASSERT_FALSE(question.empty());
-  EXPECT_EQ(Value(run.out, "question_text"), "Tessaro");
-  EXPECT_EQ(Value(run.out, "active"), question);
-  EXPECT_EQ(Value(run.out, "top"), question);
-  EXPECT_EQ(Value(run.out, "kept_above"), "0");
-  EXPECT_EQ(Value(run.out, "exit"), "0");
+  EXPECT_EQ(ScriptValue(run.out, "question_text"), "Tessaro");
+  EXPECT_EQ(ScriptValue(run.out, "active"), question);
+  EXPECT_EQ(ScriptValue(run.out, "top"), question);
+  EXPECT_EQ(ScriptValue(run.out, "kept_above"), "0");
+  EXPECT_EQ(ScriptValue(run.out, "exit"), "0");
   // Stopped, not finished: the project resumes from its last finished step.
   EXPECT_FALSE(fs::exists(fixture.Folder / "output.bmp"));
   EXPECT_TRUE(fs::is_regular_file(projectFile));
