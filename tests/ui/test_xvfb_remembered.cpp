@@ -66,10 +66,16 @@ monitor=$(xdotool search --onlyvisible --name '^Render Progress Monitor$' | head
 [ -n "$monitor" ] && { activate "$monitor"; xdotool key Return; }
 activate "$main"
 # Tools > Change Cell - Normal Mode, then a click on the first cell below the tool bar.
-xdotool key alt+t; sleep 0.3; xdotool key n; sleep 0.3
+# On a busy machine a key can reach the menu before it opens: try again a few times.
 view_top=110
-xdotool mousemove --window "$main" 8 "$view_top" click 1
-picker=$(timeout 10 xdotool search --sync --onlyvisible --name '^Select one of these images.$' | head -n 1)
+picker=""
+for attempt in 1 2 3; do
+  xdotool key alt+t; sleep 0.5; xdotool key n; sleep 0.5
+  xdotool mousemove --window "$main" 8 "$view_top" click 1
+  picker=$(timeout 8 xdotool search --sync --onlyvisible --name '^Select one of these images.$' | head -n 1)
+  [ -n "$picker" ] && break
+  xdotool key Escape Escape; sleep 0.5
+done
 [ -n "$picker" ] || { echo "error=no picker"; finish 91; }
 # The second candidate.
 xdotool mousemove --window "$picker" 200 80 click 1
