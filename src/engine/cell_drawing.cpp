@@ -303,11 +303,15 @@ void PrepareCellPicture(const TAppState& state, const TTSLayer& layer, const TMo
   if (!HasShape(layer)) return;
   // The shape and its border are cut at the size the cell is drawn at: cut at the
   // picture's size, a border of a few pixels shrank with the picture into a pale seam.
-  if (!ShapeSizeFits(place.Width(), place.Height())) {
-    ApplyCellMask(picture, picture, layer.MaskBitmap, p.BorderColor, p.BorderSize);
+  const TRect drawn = ScaleRect(place, steps.Scale);
+  // A border of a few pixels stays in proportion to the cell in a smaller frame.
+  const int border = steps.Scale == 1 ? p.BorderSize
+                                      : int(std::lround(double(p.BorderSize) * steps.Scale));
+  if (!ShapeSizeFits(drawn.Width(), drawn.Height())) {
+    ApplyCellMask(picture, picture, layer.MaskBitmap, p.BorderColor, border);
     return;
   }
-  const int w = place.Width(), h = place.Height();
+  const int w = drawn.Width(), h = drawn.Height();
   if (picture.Width() != w || picture.Height() != h) {
     TBitmap32 sized;
     StretchResample(picture, picture.BoundsRect(), w, h, TRect{0, 0, w, h}, picture.StretchFilter,
@@ -319,10 +323,10 @@ void PrepareCellPicture(const TAppState& state, const TTSLayer& layer, const TMo
     sized.StretchFilter = picture.StretchFilter;
     picture = std::move(sized);
   }
-  if (shape && shape->Width() == w && shape->Height() == h)
+  if (shape && shape->Width() == w && shape->Height() == h && border == p.BorderSize)
     shape->Apply(picture);
   else
-    TCellShape(layer.MaskBitmap, w, h, p.BorderColor, p.BorderSize).Apply(picture);
+    TCellShape(layer.MaskBitmap, w, h, p.BorderColor, border).Apply(picture);
 }
 
 bool ShapeSizeFits(int width, int height) {
@@ -400,8 +404,12 @@ void DrawTilePreview(TAppState& state, const TTSLayer& layer, const TMosaicCell&
 
 }  // namespace
 
-void DrawCell(TAppState& state, int layerNo, int index, TBitmap32& target,
-              const TBitmap32* preloaded, bool usePreloaded, const TRect& origin) {
+namespace {
+
+// DrawCell's work, at scale with no origin or at 1 with one.
+void DrawCellScaledFrom(TAppState& state, int layerNo, int index, TBitmap32& target,
+                        const TBitmap32* preloaded, bool usePreloaded, const TRect& origin,
+                        double scale) {
   TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return;
   TMosaicCell& cell = layer->Cells[std::size_t(index)];
@@ -425,17 +433,39 @@ void DrawCell(TAppState& state, int layerNo, int index, TBitmap32& target,
     picture = std::move(loaded);
   }
   TCellMeasures measures;
-  PrepareCellPicture(state, *layer, cell, cell.Bounds, TCellSteps{}, picture, measures);
+  PrepareCellPicture(state, *layer, cell, cell.Bounds, TCellSteps{.Scale = scale}, picture,
+                     measures);
   StoreMeasures(measures, cell);
   TRect dest;
-  if (MoveRect(cell.Bounds, origin, dest)) picture.DrawTo(target, dest);
+  if (MoveRect(ScaleRect(cell.Bounds, scale), origin, dest)) picture.DrawTo(target, dest);
+}
+
+}  // namespace
+
+void DrawCell(TAppState& state, int layerNo, int index, TBitmap32& target,
+              const TBitmap32* preloaded, bool usePreloaded, const TRect& origin) {
+  DrawCellScaledFrom(state, layerNo, index, target, preloaded, usePreloaded, origin, 1);
+}
+
+void DrawCellScaled(TAppState& state, int layerNo, int index, TBitmap32& target,
+                    const TBitmap32* preloaded, double scale) {
+  DrawCellScaledFrom(state, layerNo, index, target, preloaded, preloaded != nullptr, TRect{},
+                     scale);
+}
+
+TRect ScaleRect(const TRect& r, double scale) {
+  if (scale == 1) return r;
+  // Each edge alone, rounded down: cells that share an edge in the mosaic share it in
+  // the frame, with no gap or overlap between them.
+  auto edge = [scale](int v) { return int(std::floor(double(v) * scale)); };
+  return TRect{edge(r.Left), edge(r.Top), edge(r.Right), edge(r.Bottom)};
 }
 
 // Unlike DrawCell's contract this checks that the file exists: a picture removed from
 // the library since the mosaic was made draws nothing instead of the last picture
 // decoded, and its cell keeps its measures.
 void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, const TRect& dest,
-                const TRect& origin, const TBitmap32* preloaded) {
+                const TRect& origin, const TBitmap32* preloaded, double scale) {
   TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return;
   TMosaicCell& cell = layer->Cells[std::size_t(index)];
@@ -454,11 +484,12 @@ void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, con
     picture = std::move(loaded);
   }
   TCellMeasures measures;
-  const TCellSteps steps{.AlwaysCorrect = true, .AlwaysBlend = true, .Rotate = false};
+  const TCellSteps steps{.AlwaysCorrect = true, .AlwaysBlend = true, .Rotate = false,
+                        .Scale = scale};
   PrepareCellPicture(state, *layer, cell, dest, steps, picture, measures);
   StoreMeasures(measures, cell);
   TRect moved;
-  if (MoveRect(dest, origin, moved)) picture.DrawTo(target, moved);
+  if (MoveRect(ScaleRect(dest, scale), origin, moved)) picture.DrawTo(target, moved);
 }
 
 bool LoadCellPictureOf(TAppState& state, int layerNo, int index, TBitmap32& out) {

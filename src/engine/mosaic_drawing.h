@@ -44,12 +44,24 @@ void DrawLayer(TAppState& state, int layer, const TRect& page, IJobProgress* pro
 void DrawCell(TAppState& state, int layer, int index, TBitmap32& target,
               const TBitmap32* preloaded, bool usePreloaded, const TRect& origin);
 
-// One cell into dest (the zoom movie's rectangle) instead of its Bounds; no rotation.
-// Checks that the picture file exists, as DrawCell does: a missing or undecodable
-// file draws nothing. preloaded, when given, is the cell's picture as
-// LoadCellPictureOf gives it, and the file is not read.
+// A target that shows the whole mosaic at scale (0 < scale <= 1): a movie frame of a
+// mosaic too large to hold. r (mosaic pixels) on that target; r itself at scale 1.
+// Cells that share an edge in the mosaic share it on the target.
+TRect ScaleRect(const TRect& r, double scale);
+
+// DrawCell onto a target that shows the whole mosaic at scale: the cell corrected and
+// blended as on a page, cut to its shape at its drawn size, into ScaleRect(Bounds,
+// scale). preloaded (LoadCellPictureOf's picture) or, when null, the picture file.
+void DrawCellScaled(TAppState& state, int layer, int index, TBitmap32& target,
+                    const TBitmap32* preloaded, double scale);
+
+// One cell into dest (the zoom movie's rectangle, mosaic pixels) instead of its Bounds;
+// no rotation; drawn at ScaleRect(dest, scale) moved by origin. Checks that the
+// picture file exists, as DrawCell does: a missing or undecodable file draws nothing.
+// preloaded, when given, is the cell's picture as LoadCellPictureOf gives it, and the
+// file is not read.
 void DrawCellAt(TAppState& state, int layer, int index, TBitmap32& target, const TRect& dest,
-                const TRect& origin, const TBitmap32* preloaded = nullptr);
+                const TRect& origin, const TBitmap32* preloaded = nullptr, double scale = 1);
 
 // The picture DrawCell and DrawCellAt start from for an assigned cell (decoded, cut to
 // the cell's aspect and greyed as the project says), for a caller that draws one cell

@@ -115,11 +115,14 @@ class TCellShapeCache {
 
 // How PrepareCellPicture treats a cell: DrawCell's way, or DrawCellAt's (colour
 // shift and flips always applied, the main image blended whatever BlendAlpha is, no
-// rotation).
+// rotation). Scale below 1: the target shows the mosaic that much smaller (a movie
+// frame of a mosaic too large to hold), so a shape is cut at ScaleRect(place)'s size
+// with its border scaled alike.
 struct TCellSteps {
   bool AlwaysCorrect = false;
   bool AlwaysBlend = false;
   bool Rotate = true;
+  double Scale = 1;
 };
 
 // Whether a cell drawn at width x height is cut at that size (TCellShape); a larger

@@ -79,7 +79,8 @@ std::string EarlierFramesText(const std::vector<std::filesystem::path>& frames) 
 }
 
 TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,
-                                   const TRect& canvas, TMovieFrameWriter& writer,
+                                   const TRect& canvas, const TMovieFrameSize& frameSize,
+                                   TMovieFrameWriter& writer,
                                    IJobProgress& progress, const std::atomic<bool>* stop,
                                    const std::function<void(const TMovieProgress&)>& onProgress) {
   TProjectLayers& layers = state.CurrentProject.Layers;
@@ -89,7 +90,7 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
   const int lastFrame = int(MovieLastBuildFrame(settings));
   at.FrameCount = int(MovieFrameCount(settings));
 
-  TBitmap32 stage(canvas.Width(), canvas.Height());
+  TBitmap32 stage(frameSize.Width, frameSize.Height);
   stage.Clear(clWhite32);
   TBitmap32 frame;
   std::int64_t counter = 0;
@@ -120,7 +121,7 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     StepMovieFrame(layers, f, counter, landed, flying);
     for (const TCellRef& c : landed) {
       const TBitmap32* picture = pictureOf(c);
-      if (picture) DrawCell(state, c.Layer, c.Index, stage, picture, true, canvas);
+      if (picture) DrawCellScaled(state, c.Layer, c.Index, stage, picture, frameSize.Scale);
       pictures.erase(std::make_pair(c.Layer, c.Index));
       ++at.CellsDone;
     }
@@ -128,7 +129,7 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     for (const TCellRef& c : flying) {
       const TCellAnimation a = ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]);
       if (const TBitmap32* picture = pictureOf(c))
-        DrawCellAt(state, c.Layer, c.Index, frame, a.AnimRect, canvas, picture);
+        DrawCellAt(state, c.Layer, c.Index, frame, a.AnimRect, canvas, picture, frameSize.Scale);
       ++at.CellsDone;
       if (onProgress) onProgress(at);
       progress.ProcessMessages();

@@ -68,13 +68,15 @@ struct TMovieLoopResult {
   TBitmap32 LastFrame;   // the last frame written
 };
 
-// Schedules the cells of state's project and writes frames 0..F of the canvas (mosaic
-// pixels; the frame is canvas-sized), then the held copies of the last one. Reports "Current Frame: " f as the detail and
-// the frame percentage through progress, the finer state through onProgress (may be
-// empty), and lets messages run after every flying cell. A set stop flag ends the
-// loop before the next frame is composed.
+// Schedules the cells of state's project and writes frames 0..F of the canvas (the
+// whole mosaic, from 0, 0), then the held copies of the last one. Frames are frame's
+// size, the mosaic drawn at frame.Scale (MovieFrameSize). Reports "Current Frame: " f as
+// the detail and the frame percentage through progress, the finer state through
+// onProgress (may be empty), and lets messages run after every flying cell. A set stop
+// flag ends the loop before the next frame is composed.
 TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,
-                                   const TRect& canvas, TMovieFrameWriter& writer,
+                                   const TRect& canvas, const TMovieFrameSize& frameSize,
+                                   TMovieFrameWriter& writer,
                                    IJobProgress& progress, const std::atomic<bool>* stop,
                                    const std::function<void(const TMovieProgress&)>& onProgress);
 

@@ -10,6 +10,7 @@
 #include "core/ootsfunction2007.h"
 #include "core/project_files.h"
 #include "engine/layers.h"
+#include "render/video_pipe.h"
 
 namespace tessaro {
 
@@ -136,6 +137,28 @@ std::filesystem::path MovieVideoFile(const TtsProject07& p, const std::filesyste
   std::string name = ProjectFolderName(p);
   if (name.empty()) name = "movie";
   return folder / (name + ".mp4");
+}
+
+TMovieFrameSize MovieFrameSize(int mosaicWidth, int mosaicHeight, const TMovieSettings& s,
+                               std::int64_t maxPixels) {
+  const std::int64_t w = mosaicWidth, h = mosaicHeight;
+  if (w * h <= maxPixels) return {mosaicWidth, mosaicHeight, 1};
+  TMovieFrameSize frame;
+  if (s.Output == TMovieOutput::Video) {
+    const TVideoSize size = VideoFrameSize(mosaicWidth, mosaicHeight, s.VideoWidth, s.VideoHeight);
+    frame.Width = size.Width;
+    frame.Height = size.Height;
+  } else {
+    const double fit = std::sqrt(double(maxPixels) / (double(w) * double(h)));
+    frame.Width = std::max(1, int(std::floor(double(w) * fit)));
+    frame.Height = std::max(1, int(std::floor(double(h) * fit)));
+    // Rounding may leave the product a hair above the limit.
+    while (std::int64_t(frame.Width) * frame.Height > maxPixels) {
+      if (frame.Width >= frame.Height) --frame.Width; else --frame.Height;
+    }
+  }
+  frame.Scale = std::max(double(frame.Width) / double(w), double(frame.Height) / double(h));
+  return frame;
 }
 
 std::int64_t ScheduleMovie(TProjectLayers& layers, const TMovieSettings& s, const TRect& canvas) {

@@ -108,6 +108,19 @@ inline constexpr const char* kMovieDoneCaption = "OK";
 inline constexpr const char* kMovieFolderMissingText = "Please set an output directory";
 inline constexpr const char* kMovieFolderMissingCaption = "Caution";
 
+// The frames' size. A mosaic of at most maxPixels is filmed at its own size (Scale 1).
+// A larger one, which no frame can hold whole, is drawn smaller: a video at its
+// output size (VideoFrameSize into the settings' box), numbered files at the largest
+// size of at most maxPixels with the mosaic's aspect. Scale maps mosaic pixels onto the
+// frame (ScaleRect): the larger of the two sides' ratios, so the frame is covered and
+// at most a pixel of the mosaic's far edge is cut. mosaicWidth and mosaicHeight >= 1.
+struct TMovieFrameSize {
+  int Width = 0, Height = 0;
+  double Scale = 1;
+};
+TMovieFrameSize MovieFrameSize(int mosaicWidth, int mosaicHeight, const TMovieSettings& settings,
+                               std::int64_t maxPixels);
+
 // A cell of layers 1..7 by layer and index.
 struct TCellRef {
   int Layer = 0;

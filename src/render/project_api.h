@@ -176,8 +176,9 @@ struct TMovieResult {
 // settings.Folder, or one video in settings.VideoFile through ffmpeg.
 // Refused before anything is written: settings CheckMovieSettings refuses (its
 // message), a frame folder that does not exist (kMovieFolderMissingText), a video
-// file not named .mp4, a video without ffmpeg (kVideoToolHint), a project whose cells are not assigned, a mosaic
-// above kMaxCanvasPixels or without cells. Frames of an earlier movie in the folder
+// file not named .mp4, a video without ffmpeg (kVideoToolHint), a project whose cells
+// are not assigned or a mosaic without cells. A mosaic above kMaxCanvasPixels is
+// filmed smaller (MovieFrameSize), and the log says so. Frames of an earlier movie in the folder
 // that this one would not replace (EarlierMovieFrames) are removed first when
 // settings.RemoveEarlierFrames or progress.Ask says Yes, and logged; a No refuses the
 // run, so frames of two movies never mix. The animation fields stay in the cells;

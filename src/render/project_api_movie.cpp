@@ -87,12 +87,6 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
   if (!render_detail::HasAssignedCells(p.StageFlags))
     throw TRenderError(render_detail::CellsNotAssignedText(p));
   CheckProjectGeometry(p);
-  // A frame is the whole mosaic: every cell flies to its place in the same picture.
-  if (std::int64_t(p.MosaicWidth) * p.MosaicHeight > kMaxCanvasPixels)
-    throw TRenderError("The mosaic is " + std::to_string(p.MosaicWidth) + " x " +
-                       std::to_string(p.MosaicHeight) +
-                       " pixels, too large for movie frames (at most " +
-                       std::to_string(kMaxCanvasPixels) + " pixels)");
   if (!render_detail::AssignedCellsInMemory(p)) {
     render_detail::CheckCellFile(p);
     InitCanvas(state, progress);
@@ -103,18 +97,28 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
   if (canvas.IsEmpty() || TotalCellCount(p) == 0)
     throw TRenderError("The mosaic has no cells to make a movie of");
   CheckCellPicturesBeforeDrawing(state, progress);
+  // A frame is the whole mosaic: every cell flies to its place in the same picture, so
+  // a mosaic no bitmap can hold is filmed smaller.
+  const TMovieFrameSize frameSize =
+      MovieFrameSize(canvas.Width(), canvas.Height(), settings, kMaxCanvasPixels);
+  if (frameSize.Scale != 1)
+    progress.Log("The mosaic is " + std::to_string(canvas.Width()) + " x " +
+                 std::to_string(canvas.Height()) + " pixels, more than a frame can hold: " +
+                 "the frames are " + std::to_string(frameSize.Width) + " x " +
+                 std::to_string(frameSize.Height));
 
   TMovieResult result;
   if (!video) RemoveEarlierFrames(settings, progress, result);
   progress.SetStep("Movie");
   TMovieLoopResult loop;
   if (video) {
-    const TVideoSize size = VideoFrameSize(canvas.Width(), canvas.Height(), settings.VideoWidth,
+    const TVideoSize size = VideoFrameSize(frameSize.Width, frameSize.Height, settings.VideoWidth,
                                            settings.VideoHeight);
-    TVideoPipe pipe(tool.Program, settings.VideoFile, canvas.Width(), canvas.Height(),
+    TVideoPipe pipe(tool.Program, settings.VideoFile, frameSize.Width, frameSize.Height,
                     settings.FramesPerSecond, size);
     TVideoFrameWriter writer(pipe);
-    loop = RenderMovieFrames(state, settings, canvas, writer, progress, stop, onProgress);
+    loop = RenderMovieFrames(state, settings, canvas, frameSize, writer, progress, stop,
+                             onProgress);
     if (loop.Stopped) {
       pipe.Abort();
     } else {
@@ -123,7 +127,8 @@ TMovieResult MakeMovie(TAppState& state, const TMovieSettings& settings, IJobPro
     }
   } else {
     TFrameFileWriter writer(settings.Folder, settings.Output, settings.JpegQuality, p.OutputDPI);
-    loop = RenderMovieFrames(state, settings, canvas, writer, progress, stop, onProgress);
+    loop = RenderMovieFrames(state, settings, canvas, frameSize, writer, progress, stop,
+                             onProgress);
     result.Output = settings.Folder;
   }
   result.FramesWritten = loop.FramesWritten;

@@ -16,6 +16,7 @@
 
 #include "core/cell_animation.h"
 #include "core/project_files.h"
+#include "engine/mosaic_drawing.h"
 #include "image/bmp_codec.h"
 #include "library/app_state.h"
 #include "render/mosaic_export.h"
@@ -344,6 +345,46 @@ TEST(VideoFrameSize, FitsTheBoxWithEvenSides) {
   }
 }
 
+TEST(MovieFrameSize, WholeMosaicUnlessNoFrameCanHoldIt) {
+  struct TCase {
+    const char* what;
+    int width, height;
+    TMovieOutput output;
+    std::int64_t maxPixels;
+    int frameWidth, frameHeight;
+  };
+  const std::vector<TCase> cases = {
+      {"within the limit, files", 2244, 1402, TMovieOutput::JpegSequence, 2244 * 1402, 2244, 1402},
+      {"within the limit, video", 2244, 1402, TMovieOutput::Video, 1 << 28, 2244, 1402},
+      {"video: the output size", 61440, 54880, TMovieOutput::Video, 1 << 28, 1208, 1080},
+      {"files: the most pixels allowed", 61440, 54880, TMovieOutput::BmpSequence, 1 << 28, 17335,
+       15484},
+      {"one pixel over", 1001, 1000, TMovieOutput::JpegSequence, 1000 * 1000, 1000, 999},
+      {"tall", 20000, 60000, TMovieOutput::JpegSequence, 1 << 28, 9459, 28377},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMovieSettings s;
+    s.Output = c.output;
+    const TMovieFrameSize f = MovieFrameSize(c.width, c.height, s, c.maxPixels);
+    EXPECT_EQ(f.Width, c.frameWidth);
+    EXPECT_EQ(f.Height, c.frameHeight);
+    EXPECT_LE(std::int64_t(f.Width) * f.Height, c.maxPixels);
+    if (f.Width == c.width && f.Height == c.height) {
+      EXPECT_EQ(f.Scale, 1);
+      continue;
+    }
+    // The mosaic's far corner lands on or just past the frame's: covered, at most a
+    // pixel cut.
+    const TRect whole = ScaleRect(TRect{0, 0, c.width, c.height}, f.Scale);
+    EXPECT_EQ(whole.Left, 0);
+    EXPECT_GE(whole.Right, f.Width);
+    EXPECT_GE(whole.Bottom, f.Height);
+    EXPECT_LE(whole.Right, f.Width + 1);
+    EXPECT_LE(whole.Bottom, f.Height + 1);
+  }
+}
+
 TEST(VideoTool, AbsentGivesTheInstallHint) {
   const TVideoTool none = FindVideoTool("/nonexistent-folder:");
   EXPECT_FALSE(none.Available);
@@ -473,6 +514,60 @@ TEST(MakeMovie, TheFinishedMosaicIsHeldAndCounted) {
   m.settings.RemoveEarlierFrames = true;
   EXPECT_EQ(MakeMovie(*m.state, m.settings, progress).FramesWritten, 16);
   EXPECT_EQ(m.Frames(), Numbered(16, ".bmp"));
+}
+
+// Frames kept in memory, as a test reads them.
+class TFrameCollector final : public TMovieFrameWriter {
+ public:
+  void Write(const TBitmap32& frame, int) override { Frames.push_back(frame); }
+  std::vector<TBitmap32> Frames;
+};
+
+// Mean red, green and blue of a rectangle.
+std::array<double, 3> MeanRgb(const TBitmap32& b, const TRect& r) {
+  std::array<double, 3> sum{};
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const TColor32 c = b.Pixel(x, y);
+      sum[0] += (c >> 16) & 0xFF;
+      sum[1] += (c >> 8) & 0xFF;
+      sum[2] += c & 0xFF;
+    }
+  const double n = double(r.Width()) * r.Height();
+  for (double& v : sum) v /= n;
+  return sum;
+}
+
+TEST(MakeMovie, SmallerFramesShowTheSameMosaic) {
+  // The loop a mosaic too large for whole frames goes through, on a small one: at half
+  // size every cell sits in its place with its colours, no white left between cells.
+  TMovieFixture m;
+  m.settings.Output = TMovieOutput::BmpSequence;
+  TJobRecorder progress;
+  MakeMovie(*m.state, m.settings, progress);  // whole frames; the cells are now in memory
+  TFrameCollector half;
+  RenderMovieFrames(*m.state, m.settings, TRect{0, 0, 64, 48}, TMovieFrameSize{32, 24, 0.5}, half,
+                    progress, nullptr, {});
+  ASSERT_EQ(half.Frames.size(), 11u);
+  EXPECT_TRUE(AllWhite(half.Frames.front()));
+  const TBitmap32 big = ReadPicture(m.settings.Folder / "10.bmp");
+  ASSERT_EQ(big.Width(), 64);
+  const TBitmap32& small = half.Frames.back();
+  ASSERT_EQ(small.Width(), 32);
+  ASSERT_EQ(small.Height(), 24);
+  int cells = 0;
+  for (const TMosaicCell& c : m.state->CurrentProject.Layers[1].Cells) {
+    const TRect inFrame = ScaleRect(c.Bounds, 0.5);
+    EXPECT_EQ(inFrame.Width() * 2, c.Bounds.Width());
+    const std::array<double, 3> want = MeanRgb(big, c.Bounds), got = MeanRgb(small, inFrame);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[std::size_t(k)], want[std::size_t(k)], 12) << k;
+    ++cells;
+  }
+  EXPECT_EQ(cells, 12);
+  int white = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) white += (small.Pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+  EXPECT_EQ(white, 0);
 }
 
 TEST(MakeMovie, JpegFramesAtTheChosenQuality) {
@@ -684,6 +779,32 @@ TEST(MakeMovie, VideoHasEveryFrameAtTheFittedSize) {
   EXPECT_TRUE(m.Frames().empty());  // no frame files
   EXPECT_EQ(Probe(m.settings.VideoFile), "codec_name=h264\nwidth=100\nheight=74\nnb_read_frames=11\n");
   EXPECT_FALSE(fs::exists(m.f.Temp / "build-up.mp4.part"));
+}
+
+TEST(MakeMovie, MosaicAboveTheFrameLimitGetsAVideoAtTheOutputSize) {
+  // 16400 x 16400 is past 2^28 pixels: no whole frame can be held, the video's frames
+  // are drawn at its output size. Sixteen large cells keep the drawing cheap.
+  if (!FindVideoTool().Available) GTEST_SKIP() << "ffmpeg is not installed";
+  TJobGeometry g;
+  g.MosaicWidth = g.MosaicHeight = 16400;
+  g.CellWidth = g.CellHeight = 4100;
+  g.PageWidth = g.PageHeight = 8200;
+  TJobFixture f(g);
+  std::unique_ptr<TAppState> state = f.NewProjectState();
+  state->CurrentProject.StretchMainImage = 0;
+  TJobFixture::RunStepsUpTo(*state, kStageCellsAssigned);
+  TMovieSettings s = Settings(1, 4, 2);  // F = 4
+  s.HoldSeconds = 0;
+  s.Output = TMovieOutput::Video;
+  s.VideoFile = f.Temp / "big.mp4";
+  s.VideoWidth = 320;
+  s.VideoHeight = 240;
+  TJobRecorder progress;
+  const TMovieResult r = MakeMovie(*state, s, progress);
+  EXPECT_EQ(r.FramesWritten, 5);
+  EXPECT_EQ(Probe(s.VideoFile), "codec_name=h264\nwidth=240\nheight=240\nnb_read_frames=5\n");
+  EXPECT_TRUE(progress.Logged("The mosaic is 16400 x 16400 pixels, more than a frame can hold: "
+                              "the frames are 240 x 240"));
 }
 
 TEST(MakeMovie, FailingFfmpegLeavesNoVideo) {
