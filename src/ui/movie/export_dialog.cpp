@@ -23,9 +23,9 @@
 #include "render/write_failure.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
-#include "ui/widgets/user_settings.h"
 #include "ui/widgets/form_rows.h"
 #include "ui/widgets/job_runner.h"
+#include "ui/widgets/user_settings.h"
 
 namespace tessaro::ui {
 
@@ -48,54 +48,56 @@ TExportDialog::TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jo
   auto* form = new QFormLayout(settings_);
   form->setContentsMargins(0, 0, 0, 0);
 
-  cbformat = AddRow(form, "Format:", Named(new QComboBox(settings_), "cbformat"));
-  cbformat->addItems({"By the file name's extension", "JPEG picture", "PNG picture",
+  formatCombo_ = AddRow(form, "Format:", Named(new QComboBox(settings_), "cbformat"));
+  formatCombo_->addItems({"By the file name's extension", "JPEG picture", "PNG picture",
                       "TIFF picture", "Deep-zoom web page (a folder)"});
   auto* fileRow = new QHBoxLayout;
-  efile = Named(new QLineEdit(settings_), "efile", "File:");
-  btbrowse = Button(settings_, "btbrowse", "Browse...");
-  fileRow->addWidget(efile, 1);
-  fileRow->addWidget(btbrowse);
+  fileEdit_ = Named(new QLineEdit(settings_), "efile", "File:");
+  browseButton_ = Button(settings_, "btbrowse", "Browse...");
+  fileRow->addWidget(fileEdit_, 1);
+  fileRow->addWidget(browseButton_);
   AddRow(form, "File:", fileRow);
-  squality = AddRow(form, "JPEG quality:", Spin(settings_, "squality", "JPEG quality:", 1, 100,
-                                                TExportSettings().JpegQuality));
-  cbpngtiles = Check(settings_, "cbpngtiles", "Lossless tiles (PNG)", TDeepZoomSettings().PngTiles);
-  form->addRow(cbpngtiles);
+  jpegQualitySpin_ =
+      AddRow(form, "JPEG quality:",
+             Spin(settings_, "squality", "JPEG quality:", 1, 100, TExportSettings().JpegQuality));
+  pngTilesCheck_ =
+      Check(settings_, "cbpngtiles", "Lossless tiles (PNG)", TDeepZoomSettings().PngTiles);
+  form->addRow(pngTilesCheck_);
   column->addWidget(settings_);
 
-  lexportstep = NamedLabel(this, "lexportstep");
-  lexportstep->setAccessibleName("Export state");
-  lexportstep->setWordWrap(true);
-  column->addWidget(lexportstep);
-  pbexport = Named(new QProgressBar(this), "pbexport", "Export progress");
-  pbexport->setRange(0, 100);
-  pbexport->setValue(0);
-  column->addWidget(pbexport);
+  exportStateLabel_ = NamedLabel(this, "lexportstep");
+  exportStateLabel_->setAccessibleName("Export state");
+  exportStateLabel_->setWordWrap(true);
+  column->addWidget(exportStateLabel_);
+  exportBar_ = Named(new QProgressBar(this), "pbexport", "Export progress");
+  exportBar_->setRange(0, 100);
+  exportBar_->setValue(0);
+  column->addWidget(exportBar_);
 
   auto* buttons = new QHBoxLayout;
-  btexport = Button(this, "btexport", "Export");
-  btcancel = Button(this, "btcancel", "Cancel");
+  exportButton_ = Button(this, "btexport", "Export");
+  cancelButton_ = Button(this, "btcancel", "Cancel");
   buttons->addStretch(1);
-  buttons->addWidget(btexport);
-  buttons->addWidget(btcancel);
+  buttons->addWidget(exportButton_);
+  buttons->addWidget(cancelButton_);
   column->addLayout(buttons);
-  btexport->setDefault(true);
+  exportButton_->setDefault(true);
 
-  connect(cbformat, &QComboBox::currentIndexChanged, this, &TExportDialog::ProposeFile);
-  connect(cbformat, &QComboBox::currentIndexChanged, this, &TExportDialog::ShowChoice);
-  connect(cbpngtiles, &QCheckBox::toggled, this, &TExportDialog::ShowChoice);
-  connect(efile, &QLineEdit::textChanged, this, &TExportDialog::ShowChoice);
-  connect(efile, &QLineEdit::textEdited, this, &TExportDialog::FollowFileSuffix);
-  connect(btbrowse, &QPushButton::clicked, this, &TExportDialog::Browse);
-  connect(btexport, &QPushButton::clicked, this, &TExportDialog::Export);
-  connect(btcancel, &QPushButton::clicked, this, &TExportDialog::Cancel);
+  connect(formatCombo_, &QComboBox::currentIndexChanged, this, &TExportDialog::ProposeFile);
+  connect(formatCombo_, &QComboBox::currentIndexChanged, this, &TExportDialog::ShowChoice);
+  connect(pngTilesCheck_, &QCheckBox::toggled, this, &TExportDialog::ShowChoice);
+  connect(fileEdit_, &QLineEdit::textChanged, this, &TExportDialog::ShowChoice);
+  connect(fileEdit_, &QLineEdit::textEdited, this, &TExportDialog::FollowFileSuffix);
+  connect(browseButton_, &QPushButton::clicked, this, &TExportDialog::Browse);
+  connect(exportButton_, &QPushButton::clicked, this, &TExportDialog::Export);
+  connect(cancelButton_, &QPushButton::clicked, this, &TExportDialog::Cancel);
   ShowChoice();
   SetRunning(false);
 }
 
 void TExportDialog::Open() {
-  lexportstep->clear();
-  pbexport->setValue(0);
+  exportStateLabel_->clear();
+  exportBar_->setValue(0);
   ProposeFile();
   show();
   raise();
@@ -103,18 +105,20 @@ void TExportDialog::Open() {
 }
 
 void TExportDialog::ShowChoice() {
-  const int choice = cbformat->currentIndex();
+  const int choice = formatCombo_->currentIndex();
   const bool deepZoom = choice == DeepZoom;
-  cbpngtiles->setVisible(deepZoom);
+  pngTilesCheck_->setVisible(deepZoom);
   // The quality counts only where JPEG is written: a JPEG choice or name, or JPEG tiles.
   const bool jpegByName = choice == ByExtension &&
-                          ExportFormatOf(S(efile->text().trimmed())) == TExportFormat::Jpeg;
-  squality->setEnabled(choice == Jpeg || jpegByName || (deepZoom && !cbpngtiles->isChecked()));
-  efile->setPlaceholderText(deepZoom ? "the folder of the web page" : "mosaic.jpg, .png or .tif");
+                          ExportFormatOf(S(fileEdit_->text().trimmed())) == TExportFormat::Jpeg;
+  jpegQualitySpin_->setEnabled(choice == Jpeg || jpegByName ||
+                               (deepZoom && !pngTilesCheck_->isChecked()));
+  fileEdit_->setPlaceholderText(deepZoom ? "the folder of the web page"
+                                         : "mosaic.jpg, .png or .tif");
 }
 
 std::optional<TExportFormat> TExportDialog::ChosenPictureFormat() const {
-  switch (cbformat->currentIndex()) {
+  switch (formatCombo_->currentIndex()) {
     case Jpeg: return TExportFormat::Jpeg;
     case Png: return TExportFormat::Png;
     case Tiff: return TExportFormat::Tiff;
@@ -123,89 +127,92 @@ std::optional<TExportFormat> TExportDialog::ChosenPictureFormat() const {
 }
 
 void TExportDialog::ProposeFile() {
-  const int choice = cbformat->currentIndex();
+  const int choice = formatCombo_->currentIndex();
   const std::optional<TExportFormat> chosen = ChosenPictureFormat();
-  const std::optional<TExportFormat> picture =
+  // Without a chosen picture format the proposal is a JPEG; a web page proposes a folder.
+  const std::optional<TExportFormat> proposedFormat =
       choice == DeepZoom ? std::nullopt : chosen ? chosen : TExportFormat::Jpeg;
-  const QString proposal = Q(ExportFileProposal(state_.CurrentProject, picture).string());
-  if (efile->text().isEmpty() || efile->text() == proposal_) {
-    efile->setText(proposal);
+  const QString proposal = Q(ExportFileProposal(state_.CurrentProject, proposedFormat).string());
+  if (fileEdit_->text().isEmpty() || fileEdit_->text() == proposal_) {
+    fileEdit_->setText(proposal);
   } else if (chosen) {
     // The person's own name keeps its name and takes the chosen format's extension.
-    efile->setText(Q(WithExportSuffix(S(efile->text().trimmed()), *chosen).string()));
+    fileEdit_->setText(Q(WithExportSuffix(S(fileEdit_->text().trimmed()), *chosen).string()));
   }
   proposal_ = proposal;
 }
 
 void TExportDialog::FollowFileSuffix() {
   const std::optional<TExportFormat> chosen = ChosenPictureFormat();
-  const std::optional<TExportFormat> named = ExportFormatOf(S(efile->text().trimmed()));
+  const std::optional<TExportFormat> named = ExportFormatOf(S(fileEdit_->text().trimmed()));
   if (!chosen || !named || named == chosen) return;
-  cbformat->setCurrentIndex(*named == TExportFormat::Jpeg ? Jpeg
-                            : *named == TExportFormat::Png ? Png
-                                                           : Tiff);
+  formatCombo_->setCurrentIndex(*named == TExportFormat::Jpeg ? Jpeg
+                                : *named == TExportFormat::Png ? Png
+                                                               : Tiff);
 }
 
 void TExportDialog::Browse() {
   // The name proposed, untouched, is offered in the folder exports went to last.
-  const QFileInfo proposed(efile->text());
+  const QFileInfo proposed(fileEdit_->text());
   const QString start =
-      efile->text().isEmpty() ? LastFolder(TFolderKind::Exports, Q(state_.CurrentProject.Projectpath))
-      : efile->text() == proposal_
+      fileEdit_->text().isEmpty()
+          ? LastFolder(TFolderKind::Exports, Q(state_.CurrentProject.Projectpath))
+      : fileEdit_->text() == proposal_
           ? LastFolder(TFolderKind::Exports, proposed.absolutePath()) + "/" + proposed.fileName()
-          : efile->text();
-  const QString chosen = cbformat->currentIndex() == DeepZoom
+          : fileEdit_->text();
+  const QString chosen = formatCombo_->currentIndex() == DeepZoom
                              ? dialogs_.Folder(this, "dirdlg", start)
                              : dialogs_.SaveFile(this, "svexport", start, kPictureFilter);
   if (chosen.isEmpty()) return;
   RememberFolder(TFolderKind::Exports, chosen);
-  efile->setText(chosen);
+  fileEdit_->setText(chosen);
   FollowFileSuffix();
 }
 
 void TExportDialog::SetRunning(bool running) {
   running_ = running;
   settings_->setEnabled(!running);
-  btexport->setEnabled(!running);
+  exportButton_->setEnabled(!running);
   // The same button stops a running export and closes the dialog otherwise.
-  btcancel->setText(running ? "Cancel" : "Close");
-  btcancel->setAccessibleName(btcancel->text());
+  cancelButton_->setText(running ? "Cancel" : "Close");
+  cancelButton_->setAccessibleName(cancelButton_->text());
 }
 
 void TExportDialog::Export() {
-  std::filesystem::path target = S(efile->text().trimmed());
+  std::filesystem::path target = S(fileEdit_->text().trimmed());
   // A name without a picture extension ("mosaic") takes the chosen format's.
-  if (const std::optional<TExportFormat> chosen = ChosenPictureFormat(); chosen && !target.empty()) {
+  if (const std::optional<TExportFormat> chosen = ChosenPictureFormat();
+      chosen && !target.empty()) {
     target = WithExportSuffix(target, *chosen);
-    efile->setText(Q(target.string()));
+    fileEdit_->setText(Q(target.string()));
   }
   if (target.empty()) {
     // The state line would otherwise still tell of the last export.
     const QString refusal = "Choose the file (or, for a web page, the folder) to export to.";
-    lexportstep->setText(refusal);
-    pbexport->setValue(0);
+    exportStateLabel_->setText(refusal);
+    exportBar_->setValue(0);
     dialogs_.Message(this, refusal, "Caution");
     return;
   }
-  const int choice = cbformat->currentIndex();
+  const int choice = formatCombo_->currentIndex();
   stop_ = false;
   jobs_.RunWindowJob("The export", stop_, dialogs_, this, [&] {
     SetRunning(true);
-    pbexport->setValue(0);
+    exportBar_->setValue(0);
     QString ending, caption = "Caution";
     try {
       TExportResult result;
       if (choice == DeepZoom) {
         TDeepZoomSettings settings;
-        settings.PngTiles = cbpngtiles->isChecked();
-        settings.JpegQuality = squality->value();
+        settings.PngTiles = pngTilesCheck_->isChecked();
+        settings.JpegQuality = jpegQualitySpin_->value();
         result = ExportDeepZoom(state_, target, settings, *this, &stop_);
       } else {
         TExportSettings settings;
         if (choice == Jpeg) settings.Format = TExportFormat::Jpeg;
         if (choice == Png) settings.Format = TExportFormat::Png;
         if (choice == Tiff) settings.Format = TExportFormat::Tiff;
-        settings.JpegQuality = squality->value();
+        settings.JpegQuality = jpegQualitySpin_->value();
         result = ExportMosaicPicture(state_, target, settings, *this, &stop_);
       }
       if (result.Stopped) {
@@ -224,7 +231,7 @@ void TExportDialog::Export() {
       ending = Q(e.what());
     }
     SetRunning(false);
-    lexportstep->setText(ending);
+    exportStateLabel_->setText(ending);
     if (!jobs_.Abandoning()) dialogs_.Message(this, ending, caption);
   });
 }
@@ -237,11 +244,11 @@ void TExportDialog::Cancel() {
 }
 
 void TExportDialog::SetStep(const std::string& text) {
-  lexportstep->setText(Q(text) + "...");
+  exportStateLabel_->setText(Q(text) + "...");
   emit exportStarted(Q(text));
 }
 
-void TExportDialog::SetPercent(int percent) { pbexport->setValue(percent); }
+void TExportDialog::SetPercent(int percent) { exportBar_->setValue(percent); }
 
 void TExportDialog::ProcessMessages() { QCoreApplication::processEvents(); }
 

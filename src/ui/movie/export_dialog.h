@@ -1,7 +1,8 @@
 // "Export...": the rendered mosaic as one picture file (JPEG, PNG or TIFF, by the file
-// name's extension or a chosen format, whose extension the name then takes) or as a deep-zoom web page in a folder, with
-// progress and Cancel. The engine's ExportMosaicPicture and ExportDeepZoom do the work
-// and every refusal; the dialog runs them through the job runner.
+// name's extension or a chosen format, whose extension the name then takes) or as a
+// deep-zoom web page in a folder, with progress and Cancel. The engine's
+// ExportMosaicPicture and ExportDeepZoom do the work and every refusal; the dialog runs
+// them through the job runner.
 #pragma once
 
 #include <QDialog>
@@ -33,7 +34,7 @@ class TExportDialog final : public QDialog, private IJobProgress {
   Q_OBJECT
 
  public:
-  // The choices of cbformat, in its order.
+  // The choices of the format box, in its order.
   enum TChoice { ByExtension, Jpeg, Png, Tiff, DeepZoom };
 
   TExportDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QWidget* parent = nullptr);
@@ -81,15 +82,16 @@ class TExportDialog final : public QDialog, private IJobProgress {
   bool running_ = false;
   QString proposal_;  // what ProposeFile last put into the file box
 
-  QComboBox* cbformat;
-  QLineEdit* efile;
-  QPushButton* btbrowse;
-  QSpinBox* squality;
-  QCheckBox* cbpngtiles;
-  QLabel* lexportstep;
-  QProgressBar* pbexport;
-  QPushButton *btexport, *btcancel;
-  QWidget* settings_;
+  QComboBox* formatCombo_;
+  QLineEdit* fileEdit_;  // the picture file, or the web page's folder
+  QPushButton* browseButton_;
+  QSpinBox* jpegQualitySpin_;
+  QCheckBox* pngTilesCheck_;  // deep zoom only
+  QLabel* exportStateLabel_;  // the running step, then the result
+  QProgressBar* exportBar_;
+  QPushButton* exportButton_;
+  QPushButton* cancelButton_;  // "Cancel" while running, "Close" otherwise
+  QWidget* settings_;          // everything a running export must not change
 };
 
 }  // namespace tessaro::ui

@@ -47,7 +47,7 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
   setObjectName("fmoviemaker");
   setWindowTitle("Movie Maker");
   const TMovieSettings defaults;
-  const TMovieSettingsText texts;
+  const TMovieSettingsText defaultTexts;
 
   auto* column = new QVBoxLayout(this);
   settings_ = new QWidget(this);
@@ -57,98 +57,104 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
   // The mosaic the movie is made of stays readable while the settings are locked.
   auto* source = new QGroupBox("Source Info", this);
   auto* sourceForm = new QFormLayout(source);
-  lmsize = AddRow(sourceForm, "Mosaic size:", NamedLabel(source, "lmsize"));
-  ltsize = AddRow(sourceForm, "Cell size:", NamedLabel(source, "ltsize"));
-  ltcount = AddRow(sourceForm, "Cell count:", NamedLabel(source, "ltcount"));
+  mosaicSizeLabel_ = AddRow(sourceForm, "Mosaic size:", NamedLabel(source, "lmsize"));
+  cellSizeLabel_ = AddRow(sourceForm, "Cell size:", NamedLabel(source, "ltsize"));
+  cellCountLabel_ = AddRow(sourceForm, "Cell count:", NamedLabel(source, "ltcount"));
   column->addWidget(source);
 
   auto* timing = new QGroupBox("Movie", settings_);
-  auto* form = new QFormLayout(timing);
-  ese = AddRow(form, "Movie length (Seconds)", NumberEdit(timing, "ese", Q(texts.Seconds)));
-  efps = AddRow(form, "Frame Rate (Frame per second)",
-                NumberEdit(timing, "efps", Q(texts.FramesPerSecond)));
-  lbframect = NamedLabel(timing, "lbframect");
-  lbframect->setAccessibleName("Total frame count");
-  form->addRow(lbframect);
-  etilelife = AddRow(form, "Frames used to complete a cell: ",
-                     NumberEdit(timing, "etilelife", Q(texts.CellFrames)));
-  ezoom1 = AddRow(form, "Start Cell Zooming ", NumberEdit(timing, "ezoom1", Q(texts.StartZoom)));
-  elinezoom1 = AddRow(form, "Line Zooming", NumberEdit(timing, "elinezoom1", Q(texts.LineZoom)));
-  shold = AddRow(form, "Hold the finished mosaic (Seconds)",
-                 Spin(timing, "shold", "Hold the finished mosaic (Seconds)", 0, 600,
-                      defaults.HoldSeconds));
+  auto* timingForm = new QFormLayout(timing);
+  movieSecondsEdit_ = AddRow(timingForm, "Movie length (Seconds)",
+                             NumberEdit(timing, "ese", Q(defaultTexts.Seconds)));
+  framesPerSecondEdit_ = AddRow(timingForm, "Frame Rate (Frame per second)",
+                                NumberEdit(timing, "efps", Q(defaultTexts.FramesPerSecond)));
+  frameCountLabel_ = NamedLabel(timing, "lbframect");
+  frameCountLabel_->setAccessibleName("Total frame count");
+  timingForm->addRow(frameCountLabel_);
+  cellFramesEdit_ = AddRow(timingForm, "Frames used to complete a cell: ",
+                           NumberEdit(timing, "etilelife", Q(defaultTexts.CellFrames)));
+  startZoomEdit_ = AddRow(timingForm, "Start Cell Zooming ",
+                          NumberEdit(timing, "ezoom1", Q(defaultTexts.StartZoom)));
+  lineZoomEdit_ = AddRow(timingForm, "Line Zooming",
+                         NumberEdit(timing, "elinezoom1", Q(defaultTexts.LineZoom)));
+  holdSecondsSpin_ = AddRow(timingForm, "Hold the finished mosaic (Seconds)",
+                            Spin(timing, "shold", "Hold the finished mosaic (Seconds)", 0, 600,
+                                 defaults.HoldSeconds));
   settingsColumn->addWidget(timing);
 
   auto* output = new QGroupBox("Output", settings_);
   auto* outputForm = new QFormLayout(output);
   outputGroup_ = new QButtonGroup(this);
-  rbbmp = Named(new QRadioButton(kBmpSequenceCaption, output), "rbbmp", kBmpSequenceCaption);
-  rbjpg = Named(new QRadioButton(kJpegSequenceCaption, output), "rbjpg", kJpegSequenceCaption);
-  rbvideo = Named(new QRadioButton(kVideoCaption, output), "rbvideo", kVideoCaption);
-  for (QRadioButton* rb : {rbbmp, rbjpg, rbvideo}) {
-    outputGroup_->addButton(rb);
-    outputForm->addRow(rb);
+  bmpSequenceRadio_ =
+      Named(new QRadioButton(kBmpSequenceCaption, output), "rbbmp", kBmpSequenceCaption);
+  jpegSequenceRadio_ =
+      Named(new QRadioButton(kJpegSequenceCaption, output), "rbjpg", kJpegSequenceCaption);
+  videoRadio_ = Named(new QRadioButton(kVideoCaption, output), "rbvideo", kVideoCaption);
+  for (QRadioButton* choice : {bmpSequenceRadio_, jpegSequenceRadio_, videoRadio_}) {
+    outputGroup_->addButton(choice);
+    outputForm->addRow(choice);
   }
-  rbjpg->setChecked(defaults.Output == TMovieOutput::JpegSequence);
-  lvideohint = NamedLabel(output, "lvideohint");
-  lvideohint->setWordWrap(true);
-  lvideohint->setAccessibleName("Video hint");
-  outputForm->addRow(lvideohint);
-  scomp = AddRow(outputForm, "Compress rate:", Spin(output, "scomp", "Compress rate:", 10, 100,
-                                                    defaults.JpegQuality));
+  jpegSequenceRadio_->setChecked(defaults.Output == TMovieOutput::JpegSequence);
+  videoHintLabel_ = NamedLabel(output, "lvideohint");
+  videoHintLabel_->setWordWrap(true);
+  videoHintLabel_->setAccessibleName("Video hint");
+  outputForm->addRow(videoHintLabel_);
+  jpegQualitySpin_ = AddRow(outputForm, "Compress rate:",
+                            Spin(output, "scomp", "Compress rate:", 10, 100, defaults.JpegQuality));
   auto* videoSize = new QHBoxLayout;
-  svideowidth = Spin(output, "svideowidth", "Video width", 2, 16384, defaults.VideoWidth);
-  svideoheight = Spin(output, "svideoheight", "Video height", 2, 16384, defaults.VideoHeight);
-  videoSize->addWidget(svideowidth);
+  videoWidthSpin_ = Spin(output, "svideowidth", "Video width", 2, 16384, defaults.VideoWidth);
+  videoHeightSpin_ = Spin(output, "svideoheight", "Video height", 2, 16384, defaults.VideoHeight);
+  videoSize->addWidget(videoWidthSpin_);
   videoSize->addWidget(new QLabel("x", output));
-  videoSize->addWidget(svideoheight);
+  videoSize->addWidget(videoHeightSpin_);
   videoSize->addWidget(new QLabel("pixels at most", output));
   videoSize->addStretch(1);
   AddRow(outputForm, "Video size:", videoSize);
-  lsavepath = Named(new QPushButton(output), "lsavepath", "Path:");
-  lsavepath->setFlat(true);
-  lsavepath->setStyleSheet("text-align: left; text-decoration: underline;");
-  lsavepath->setCursor(Qt::PointingHandCursor);
-  outputForm->addRow("Path:", lsavepath);
-  lvideofile = NamedLabel(output, "lvideofile");
-  lvideofile->setAccessibleName("Video file");
-  lvideofile->setWordWrap(true);
-  outputForm->addRow(lvideofile);
+  outputFolderButton_ = Named(new QPushButton(output), "lsavepath", "Path:");
+  outputFolderButton_->setFlat(true);
+  outputFolderButton_->setStyleSheet("text-align: left; text-decoration: underline;");
+  outputFolderButton_->setCursor(Qt::PointingHandCursor);
+  outputForm->addRow("Path:", outputFolderButton_);
+  videoFileLabel_ = NamedLabel(output, "lvideofile");
+  videoFileLabel_->setAccessibleName("Video file");
+  videoFileLabel_->setWordWrap(true);
+  outputForm->addRow(videoFileLabel_);
   settingsColumn->addWidget(output);
   column->addWidget(settings_);
 
   auto* progress = new QGroupBox("Progress", this);
   auto* progressForm = new QFormLayout(progress);
-  lcurrentframe = NamedLabel(progress, "lcurrentframe", "Current Frame: ");
-  lcurrentframe->setAccessibleName("Current frame");
-  progressForm->addRow(lcurrentframe);
-  pbtotal = AddRow(progressForm, "Frames:", Named(new QProgressBar(progress), "pbtotal"));
-  pbar2 = AddRow(progressForm, "Cells of the frame:", Named(new QProgressBar(progress), "pbar2"));
-  for (QProgressBar* bar : {pbtotal, pbar2}) {
+  currentFrameLabel_ = NamedLabel(progress, "lcurrentframe", "Current Frame: ");
+  currentFrameLabel_->setAccessibleName("Current frame");
+  progressForm->addRow(currentFrameLabel_);
+  framesBar_ = AddRow(progressForm, "Frames:", Named(new QProgressBar(progress), "pbtotal"));
+  frameCellsBar_ =
+      AddRow(progressForm, "Cells of the frame:", Named(new QProgressBar(progress), "pbar2"));
+  for (QProgressBar* bar : {framesBar_, frameCellsBar_}) {
     bar->setRange(0, 100);
     bar->setValue(0);
   }
   column->addWidget(progress);
 
   auto* buttons = new QHBoxLayout;
-  btstart = Button(this, "btstart", "Start");
-  btstop = Button(this, "btstop", "Stop");
-  btclose = Button(this, "btclose", "Close");
+  startButton_ = Button(this, "btstart", "Start");
+  stopButton_ = Button(this, "btstop", "Stop");
+  closeButton_ = Button(this, "btclose", "Close");
   buttons->addStretch(1);
-  buttons->addWidget(btstart);
-  buttons->addWidget(btstop);
-  buttons->addWidget(btclose);
+  buttons->addWidget(startButton_);
+  buttons->addWidget(stopButton_);
+  buttons->addWidget(closeButton_);
   column->addLayout(buttons);
-  btstart->setDefault(true);
+  startButton_->setDefault(true);
 
-  connect(ese, &QLineEdit::textChanged, this, &TMovieMakerWindow::ShowFrameCount);
-  connect(efps, &QLineEdit::textChanged, this, &TMovieMakerWindow::ShowFrameCount);
-  connect(shold, &QSpinBox::valueChanged, this, &TMovieMakerWindow::ShowFrameCount);
+  connect(movieSecondsEdit_, &QLineEdit::textChanged, this, &TMovieMakerWindow::ShowFrameCount);
+  connect(framesPerSecondEdit_, &QLineEdit::textChanged, this, &TMovieMakerWindow::ShowFrameCount);
+  connect(holdSecondsSpin_, &QSpinBox::valueChanged, this, &TMovieMakerWindow::ShowFrameCount);
   connect(outputGroup_, &QButtonGroup::buttonToggled, this, &TMovieMakerWindow::ShowOutputChoice);
-  connect(lsavepath, &QPushButton::clicked, this, &TMovieMakerWindow::ChooseFolder);
-  connect(btstart, &QPushButton::clicked, this, &TMovieMakerWindow::Start);
-  connect(btstop, &QPushButton::clicked, this, &TMovieMakerWindow::Stop);
-  connect(btclose, &QPushButton::clicked, this, &QWidget::close);
+  connect(outputFolderButton_, &QPushButton::clicked, this, &TMovieMakerWindow::ChooseFolder);
+  connect(startButton_, &QPushButton::clicked, this, &TMovieMakerWindow::Start);
+  connect(stopButton_, &QPushButton::clicked, this, &TMovieMakerWindow::Stop);
+  connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
   ShowFrameCount();
   PrepareFolder();
@@ -158,9 +164,9 @@ TMovieMakerWindow::TMovieMakerWindow(TAppState& state, IDialogs& dialogs, TJobRu
 
 void TMovieMakerWindow::Open() {
   const TMovieSourceInfo info = MovieSourceInfo(state_.CurrentProject);
-  lmsize->setText(Q(info.MosaicSize));
-  ltsize->setText(Q(info.CellSize));
-  ltcount->setText(Q(info.CellCount));
+  mosaicSizeLabel_->setText(Q(info.MosaicSize));
+  cellSizeLabel_->setText(Q(info.CellSize));
+  cellCountLabel_->setText(Q(info.CellCount));
   PrepareFolder();
   ShowVideoTool();
   show();
@@ -171,42 +177,43 @@ void TMovieMakerWindow::Open() {
 void TMovieMakerWindow::PrepareFolder() {
   const std::filesystem::path folder = PrepareMovieFolder(state_.CurrentProject);
   if (folder.empty()) return;
-  lsavepath->setText(Q(folder.string()));
-  lsavepath->setToolTip(lsavepath->text());
-  folderDialogStart_ = lsavepath->text();
+  outputFolderButton_->setText(Q(folder.string()));
+  outputFolderButton_->setToolTip(outputFolderButton_->text());
+  folderDialogStart_ = outputFolderButton_->text();
   ShowOutputChoice();
 }
 
 void TMovieMakerWindow::ShowVideoTool() {
   const TVideoTool tool = findVideoTool_();
-  rbvideo->setEnabled(tool.Available);
-  lvideohint->setText(Q(tool.Hint));
-  lvideohint->setVisible(!tool.Available);
-  if (!tool.Available && rbvideo->isChecked()) rbjpg->setChecked(true);
+  videoRadio_->setEnabled(tool.Available);
+  videoHintLabel_->setText(Q(tool.Hint));
+  videoHintLabel_->setVisible(!tool.Available);
+  if (!tool.Available && videoRadio_->isChecked()) jpegSequenceRadio_->setChecked(true);
 }
 
 void TMovieMakerWindow::ShowFrameCount() {
-  lbframect->setText(Q(FrameCountLabel(S(ese->text()), S(efps->text()),
-                                       std::to_string(shold->value()))));
+  frameCountLabel_->setText(Q(FrameCountLabel(S(movieSecondsEdit_->text()),
+                                              S(framesPerSecondEdit_->text()),
+                                              std::to_string(holdSecondsSpin_->value()))));
 }
 
 void TMovieMakerWindow::ShowOutputChoice() {
-  const bool video = rbvideo->isChecked();
-  scomp->setEnabled(rbjpg->isChecked());
-  svideowidth->setEnabled(video);
-  svideoheight->setEnabled(video);
-  lvideofile->setVisible(video);
+  const bool video = videoRadio_->isChecked();
+  jpegQualitySpin_->setEnabled(jpegSequenceRadio_->isChecked());
+  videoWidthSpin_->setEnabled(video);
+  videoHeightSpin_->setEnabled(video);
+  videoFileLabel_->setVisible(video);
   if (video)
-    lvideofile->setText(
+    videoFileLabel_->setText(
         "Video file: " +
-        Q(MovieVideoFile(state_.CurrentProject, S(lsavepath->text())).string()));
+        Q(MovieVideoFile(state_.CurrentProject, S(outputFolderButton_->text())).string()));
 }
 
 void TMovieMakerWindow::ChooseFolder() {
   const QString folder = dialogs_.Folder(this, "dirdlg", folderDialogStart_);
   if (folder.isEmpty()) return;
-  lsavepath->setText(folder);
-  lsavepath->setToolTip(folder);
+  outputFolderButton_->setText(folder);
+  outputFolderButton_->setToolTip(folder);
   folderDialogStart_ = folder;
   ShowOutputChoice();
 }
@@ -214,30 +221,30 @@ void TMovieMakerWindow::ChooseFolder() {
 void TMovieMakerWindow::SetRunning(bool running) {
   running_ = running;
   settings_->setEnabled(!running);
-  btstart->setEnabled(!running);
-  btstop->setEnabled(running);
+  startButton_->setEnabled(!running);
+  stopButton_->setEnabled(running);
 }
 
 void TMovieMakerWindow::Start() {
   TMovieSettings settings;
-  TMovieSettingsText text;
-  text.Seconds = S(ese->text());
-  text.FramesPerSecond = S(efps->text());
-  text.CellFrames = S(etilelife->text());
-  text.StartZoom = S(ezoom1->text());
-  text.LineZoom = S(elinezoom1->text());
-  text.HoldSeconds = std::to_string(shold->value());
-  if (const std::string refused = MovieSettingsFromText(text, settings); !refused.empty()) {
+  TMovieSettingsText typed;
+  typed.Seconds = S(movieSecondsEdit_->text());
+  typed.FramesPerSecond = S(framesPerSecondEdit_->text());
+  typed.CellFrames = S(cellFramesEdit_->text());
+  typed.StartZoom = S(startZoomEdit_->text());
+  typed.LineZoom = S(lineZoomEdit_->text());
+  typed.HoldSeconds = std::to_string(holdSecondsSpin_->value());
+  if (const std::string refused = MovieSettingsFromText(typed, settings); !refused.empty()) {
     dialogs_.Message(this, Q(refused), "Error");
     return;
   }
-  settings.Output = rbvideo->isChecked() ? TMovieOutput::Video
-                    : rbbmp->isChecked() ? TMovieOutput::BmpSequence
+  settings.Output = videoRadio_->isChecked() ? TMovieOutput::Video
+                    : bmpSequenceRadio_->isChecked() ? TMovieOutput::BmpSequence
                                          : TMovieOutput::JpegSequence;
-  settings.JpegQuality = scomp->value();
-  settings.VideoWidth = svideowidth->value();
-  settings.VideoHeight = svideoheight->value();
-  const std::filesystem::path folder = S(lsavepath->text());
+  settings.JpegQuality = jpegQualitySpin_->value();
+  settings.VideoWidth = videoWidthSpin_->value();
+  settings.VideoHeight = videoHeightSpin_->value();
+  const std::filesystem::path folder = S(outputFolderButton_->text());
   if (settings.Output == TMovieOutput::Video) {
     settings.VideoFile = MovieVideoFile(state_.CurrentProject, folder);
   } else {
@@ -247,13 +254,13 @@ void TMovieMakerWindow::Start() {
   stop_ = false;
   jobs_.RunWindowJob("The movie", stop_, dialogs_, this, [&] {
     SetRunning(true);
-    pbtotal->setValue(0);
-    pbar2->setValue(0);
+    framesBar_->setValue(0);
+    frameCellsBar_->setValue(0);
     QString ending, caption = "Caution";
     try {
       const TMovieResult result =
           MakeMovie(state_, settings, *this, &stop_,
-                    [this](const TMovieProgress& p) { ShowProgress(p); });
+                    [this](const TMovieProgress& progress) { ShowProgress(progress); });
       if (!result.Stopped) {
         ending = kMovieDoneText;
         caption = kMovieDoneCaption;
@@ -280,14 +287,14 @@ void TMovieMakerWindow::Start() {
   });
 }
 
-void TMovieMakerWindow::ShowProgress(const TMovieProgress& p) {
-  pbar2->setMaximum(int(std::min<std::int64_t>(p.CellCount, INT32_MAX)));
-  pbar2->setValue(int(std::min<std::int64_t>(p.CellsDone, INT32_MAX)));
+void TMovieMakerWindow::ShowProgress(const TMovieProgress& progress) {
+  frameCellsBar_->setMaximum(int(std::min<std::int64_t>(progress.CellCount, INT32_MAX)));
+  frameCellsBar_->setValue(int(std::min<std::int64_t>(progress.CellsDone, INT32_MAX)));
 }
 
-void TMovieMakerWindow::SetDetail(const std::string& text) { lcurrentframe->setText(Q(text)); }
+void TMovieMakerWindow::SetDetail(const std::string& text) { currentFrameLabel_->setText(Q(text)); }
 
-void TMovieMakerWindow::SetPercent(int percent) { pbtotal->setValue(percent); }
+void TMovieMakerWindow::SetPercent(int percent) { framesBar_->setValue(percent); }
 
 void TMovieMakerWindow::ProcessMessages() { QCoreApplication::processEvents(); }
 

@@ -77,20 +77,25 @@ class TMovieMakerWindow final : public QDialog, private IJobProgress {
   bool running_ = false;
   QString folderDialogStart_;
 
-  QLineEdit *ese, *efps, *etilelife, *ezoom1, *elinezoom1;
-  QSpinBox* shold;
-  QLabel* lbframect;
-  QRadioButton *rbbmp, *rbjpg, *rbvideo;
+  // The movie's timing.
+  QLineEdit *movieSecondsEdit_, *framesPerSecondEdit_;
+  QLineEdit *cellFramesEdit_, *startZoomEdit_, *lineZoomEdit_;
+  QSpinBox* holdSecondsSpin_;
+  QLabel* frameCountLabel_;
+  // The output: frame files or a video, and where they go.
+  QRadioButton *bmpSequenceRadio_, *jpegSequenceRadio_, *videoRadio_;
   QButtonGroup* outputGroup_;
-  QLabel* lvideohint;
-  QSpinBox* scomp;
-  QSpinBox *svideowidth, *svideoheight;
-  QPushButton* lsavepath;
-  QLabel* lvideofile;
-  QLabel *lmsize, *ltsize, *ltcount;
-  QLabel* lcurrentframe;
-  QProgressBar *pbtotal, *pbar2;
-  QPushButton *btstart, *btstop, *btclose;
+  QLabel* videoHintLabel_;  // why no video can be made, when it cannot
+  QSpinBox* jpegQualitySpin_;
+  QSpinBox *videoWidthSpin_, *videoHeightSpin_;
+  QPushButton* outputFolderButton_;  // shows the folder; a click chooses another
+  QLabel* videoFileLabel_;
+  // The mosaic the movie is made of.
+  QLabel *mosaicSizeLabel_, *cellSizeLabel_, *cellCountLabel_;
+  // The run.
+  QLabel* currentFrameLabel_;
+  QProgressBar *framesBar_, *frameCellsBar_;
+  QPushButton *startButton_, *stopButton_, *closeButton_;
   QWidget* settings_;  // everything a running movie must not change
 };
 

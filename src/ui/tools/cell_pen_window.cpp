@@ -30,46 +30,46 @@ TCellPenWindow::TCellPenWindow(TAppState& state, IViewToolHost& host, QWidget* p
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(8, 8, 8, 8);
-  auto* caption = new QLabel("Tile Count : ", this);
-  lbtc = NamedLabel(this, "lbtc", "0");
-  lbtc->setAccessibleName("Tile Count : 0");
+  auto* countCaption = new QLabel("Tile Count : ", this);
+  pictureCountLabel_ = NamedLabel(this, "lbtc", "0");
+  pictureCountLabel_->setAccessibleName("Tile Count : 0");
   auto* countRow = new QHBoxLayout;
-  countRow->addWidget(caption);
-  countRow->addWidget(lbtc);
+  countRow->addWidget(countCaption);
+  countRow->addWidget(pictureCountLabel_);
   countRow->addStretch(1);
   grid->addLayout(countRow, 0, 0, 1, 2);
-  RenderCellImgList = Named(new QListWidget(this), "RenderCellImgList", "Pictures of the project");
+  pictureList_ = Named(new QListWidget(this), "RenderCellImgList", "Pictures of the project");
   // Paths are long; their ends (the file names) tell pictures apart.
-  RenderCellImgList->setTextElideMode(Qt::ElideLeft);
-  RenderCellImgList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  RenderCellImgList->setUniformItemSizes(true);
-  grid->addWidget(RenderCellImgList, 1, 0, 2, 1);
-  cellpicov = PreviewLabel(this, "cellpicov", kPenPreviewSize, kPenPreviewSize);
-  cellpicov->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  cellpicov->setAccessibleName("Pen picture");
-  grid->addWidget(cellpicov, 1, 1, Qt::AlignTop);
+  pictureList_->setTextElideMode(Qt::ElideLeft);
+  pictureList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pictureList_->setUniformItemSizes(true);
+  grid->addWidget(pictureList_, 1, 0, 2, 1);
+  penPreview_ = PreviewLabel(this, "cellpicov", kPenPreviewSize, kPenPreviewSize);
+  penPreview_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  penPreview_->setAccessibleName("Pen picture");
+  grid->addWidget(penPreview_, 1, 1, Qt::AlignTop);
   grid->setColumnStretch(0, 1);
   grid->setRowStretch(2, 1);
-  connect(RenderCellImgList, &QListWidget::currentRowChanged, this, &TCellPenWindow::SelectLine);
+  connect(pictureList_, &QListWidget::currentRowChanged, this, &TCellPenWindow::SelectLine);
 }
 
 void TCellPenWindow::ShowList() {
-  const QSignalBlocker quiet(RenderCellImgList);
-  RenderCellImgList->clear();
+  const QSignalBlocker quiet(pictureList_);
+  pictureList_->clear();
   for (const std::string& path : pen_.RenderCellImgList) {
-    auto* item = new QListWidgetItem(Q(path), RenderCellImgList);
+    auto* item = new QListWidgetItem(Q(path), pictureList_);
     item->setToolTip(Q(path));
   }
-  RenderCellImgList->setCurrentRow(pen_.Selected);
-  lbtc->setText(QString::number(RenderCellImgList->count()));
-  lbtc->setAccessibleName("Tile Count : " + lbtc->text());
+  pictureList_->setCurrentRow(pen_.Selected);
+  pictureCountLabel_->setText(QString::number(pictureList_->count()));
+  pictureCountLabel_->setAccessibleName("Tile Count : " + pictureCountLabel_->text());
 }
 
 void TCellPenWindow::ShowSelection(const TPenSelection& selection) {
   if (!selection.Changed) return;
-  cellpicov->setPixmap(Pixmap(selection.Preview));
+  penPreview_->setPixmap(Pixmap(selection.Preview));
   const int line = pen_.Selected;
-  cellpicov->setAccessibleName(
+  penPreview_->setAccessibleName(
       "Pen picture: " +
       (line >= 0 && line < int(pen_.RenderCellImgList.size())
            ? QFileInfo(Q(pen_.RenderCellImgList[std::size_t(line)])).fileName()
@@ -93,8 +93,8 @@ void TCellPenWindow::OpenPen() {
   raise();
   const int line = state_.PenPictureIndex;
   {
-    const QSignalBlocker quiet(RenderCellImgList);
-    RenderCellImgList->setCurrentRow(line);
+    const QSignalBlocker quiet(pictureList_);
+    pictureList_->setCurrentRow(line);
   }
   SelectLine(line);
 }

@@ -45,11 +45,11 @@ class TCellPenWindow final : public QDialog, public IViewTool {
   TAppState& state_;
   IViewToolHost& host_;
   TCellPenList pen_;
-  TCellEdit stroke_;
+  TCellEdit stroke_;  // the cells the running stroke changed, one undo step
   bool stroking_ = false;
-  QLabel* lbtc;
-  QListWidget* RenderCellImgList;
-  QLabel* cellpicov;
+  QLabel* pictureCountLabel_;
+  QListWidget* pictureList_;  // the project's pictures, one path a line
+  QLabel* penPreview_;
 };
 
 }  // namespace tessaro::ui

@@ -34,10 +34,10 @@ TCellPickerWindow::TCellPickerWindow(TAppState& state, IViewToolHost& host, QWid
   setModal(false);
   setFixedSize(kClientWidth, kClientHeight);
 
-  Label1 = NamedLabel(this, "Label1", "Compatible Images for selected tile:");
-  Label1->setGeometry(16, 8, 280, 18);
-  lbtotalcount = NamedLabel(this, "lbtotalcount", Q(TotalCountText(0)));
-  lbtotalcount->setGeometry(304, 8, 280, 18);
+  QLabel* heading = NamedLabel(this, "Label1", "Compatible Images for selected tile:");
+  heading->setGeometry(16, 8, 280, 18);
+  totalCountLabel_ = NamedLabel(this, "lbtotalcount", Q(TotalCountText(0)));
+  totalCountLabel_->setGeometry(304, 8, 280, 18);
   for (int i = 0; i < kPickerSlots; ++i) {
     auto* slot = new QPushButton(this);
     slot->setObjectName(QString("Image%1").arg(i));
@@ -55,11 +55,11 @@ TCellPickerWindow::TCellPickerWindow(TAppState& state, IViewToolHost& host, QWid
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     slotLabels_[std::size_t(i)] = label;
   }
-  ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, this), "ScrollBar1", "Candidates");
-  ScrollBar1->setGeometry(0, kClientHeight - 18, kClientWidth, 18);
-  ScrollBar1->setRange(0, 0);
-  ScrollBar1->setPageStep(kPickerSlots);
-  connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
+  candidateScrollBar_ = Named(new QScrollBar(Qt::Horizontal, this), "ScrollBar1", "Candidates");
+  candidateScrollBar_->setGeometry(0, kClientHeight - 18, kClientWidth, 18);
+  candidateScrollBar_->setRange(0, 0);
+  candidateScrollBar_->setPageStep(kPickerSlots);
+  connect(candidateScrollBar_, &QScrollBar::valueChanged, this, [this](int position) {
     ScrollPicker(picker_, position);
     DrawSlots();
   });
@@ -78,9 +78,9 @@ bool TCellPickerWindow::OpenAt(TPoint mosaicPoint) {
       state_.CurrentProject.Layers[std::size_t(cell.Layer)].Cells[std::size_t(cell.Index)].Bounds;
   MoveBeside(*this, host_.ViewRectOnScreen(ViewRectOfMosaicRect(state_, bounds)));
   {
-    const QSignalBlocker quiet(ScrollBar1);
-    ScrollBar1->setRange(0, PickerScrollMaximum(picker_.CandidateList.Count));
-    ScrollBar1->setValue(0);
+    const QSignalBlocker quiet(candidateScrollBar_);
+    candidateScrollBar_->setRange(0, PickerScrollMaximum(picker_.CandidateList.Count));
+    candidateScrollBar_->setValue(0);
   }
   DrawSlots();
   show();
@@ -91,17 +91,17 @@ bool TCellPickerWindow::OpenAt(TPoint mosaicPoint) {
 void TCellPickerWindow::Forget() {
   picker_ = TCellPicker();
   {
-    const QSignalBlocker quiet(ScrollBar1);
-    ScrollBar1->setRange(0, 0);
+    const QSignalBlocker quiet(candidateScrollBar_);
+    candidateScrollBar_->setRange(0, 0);
   }
   DrawSlots();
   hide();
 }
 
 void TCellPickerWindow::PickSlot(int slot) {
-  const std::int32_t k = SlotCandidate(picker_, slot);
-  if (k < 0 || host_.RefuseDuringJob()) return;
-  TCellEdit edit = PickCandidate(state_, picker_, k, host_.StatusPanels());
+  const std::int32_t candidate = SlotCandidate(picker_, slot);
+  if (candidate < 0 || host_.RefuseDuringJob()) return;
+  TCellEdit edit = PickCandidate(state_, picker_, candidate, host_.StatusPanels());
   if (edit.Empty()) return;
   host_.CellEdited(std::move(edit));
   host_.ShowStatusPanels();
@@ -110,8 +110,8 @@ void TCellPickerWindow::PickSlot(int slot) {
 
 void TCellPickerWindow::DrawSlots() {
   const std::int32_t count = picker_.CandidateList.Count;
-  lbtotalcount->setText(Q(TotalCountText(count)));
-  lbtotalcount->setAccessibleName(lbtotalcount->text());
+  totalCountLabel_->setText(Q(TotalCountText(count)));
+  totalCountLabel_->setAccessibleName(totalCountLabel_->text());
   for (int i = 0; i < kPickerSlots; ++i) {
     const TPickerSlot shown = DrawPickerSlot(state_, picker_, i);
     QPushButton* slot = slots_[std::size_t(i)];

@@ -45,11 +45,10 @@ class TCellPickerWindow final : public QDialog, public IViewTool {
   TAppState& state_;
   IViewToolHost& host_;
   TCellPicker picker_;
-  QLabel* Label1;
-  QLabel* lbtotalcount;
+  QLabel* totalCountLabel_;
   std::array<QPushButton*, kPickerSlots> slots_{};   // Image0..Image3
   std::array<QLabel*, kPickerSlots> slotLabels_{};   // Label3..Label6
-  QScrollBar* ScrollBar1;
+  QScrollBar* candidateScrollBar_;  // the first candidate shown
 };
 
 }  // namespace tessaro::ui

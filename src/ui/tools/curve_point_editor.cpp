@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "library/app_state.h"
+#include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/user_settings.h"
-#include "ui/widgets/controls.h"
 
 namespace tessaro::ui {
 
@@ -25,8 +25,8 @@ QPixmap AxisStrip(bool horizontal) {
   for (int y = 0; y < strip.Height(); ++y) {
     TColor32* row = strip.ScanLine(y);
     for (int x = 0; x < strip.Width(); ++x) {
-      const auto v = std::uint8_t(horizontal ? x : 255 - y);
-      row[x] = Color32(v, v, v);
+      const auto grey = std::uint8_t(horizontal ? x : 255 - y);
+      row[x] = Color32(grey, grey, grey);
     }
   }
   return Pixmap(strip);
@@ -66,14 +66,21 @@ TCurvePointEditor::TCurvePointEditor(TAppState& state, IDialogs& dialogs, QWidge
     chart->installEventFilter(this);
   }
   auto* buttons = new QHBoxLayout;
-  const std::pair<const char*, const char*> names[] = {
-      {"btdefault", "Default"}, {"btsave", "Save"}, {"btload", "Load"}, {"btapply", "Apply"}};
-  void (TCurvePointEditor::*commands[])() = {&TCurvePointEditor::DefaultCommand, &TCurvePointEditor::SaveCommand,
-                                   &TCurvePointEditor::LoadCommand, &TCurvePointEditor::ApplyCommand};
-  for (int i = 0; i < 4; ++i) {
-    QPushButton* b = Button(this, names[i].first, names[i].second);
-    connect(b, &QPushButton::clicked, this, commands[i]);
-    buttons->addWidget(b);
+  struct TCommandButton {
+    const char* Name;
+    const char* Caption;
+    void (TCurvePointEditor::*Command)();
+  };
+  const TCommandButton commandButtons[] = {
+      {"btdefault", "Default", &TCurvePointEditor::DefaultCommand},
+      {"btsave", "Save", &TCurvePointEditor::SaveCommand},
+      {"btload", "Load", &TCurvePointEditor::LoadCommand},
+      {"btapply", "Apply", &TCurvePointEditor::ApplyCommand},
+  };
+  for (const TCommandButton& command : commandButtons) {
+    QPushButton* button = Button(this, command.Name, command.Caption);
+    connect(button, &QPushButton::clicked, this, command.Command);
+    buttons->addWidget(button);
   }
   buttons->addStretch(1);
   grid->addLayout(buttons, 3, 0, 1, 3);
@@ -101,16 +108,17 @@ void TCurvePointEditor::Redraw() {
 }
 
 bool TCurvePointEditor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != editChart_ && watched != curvePreview_) return QDialog::eventFilter(watched, event);
+  if (watched != editChart_ && watched != curvePreview_)
+    return QDialog::eventFilter(watched, event);
   const auto type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
       type != QEvent::MouseButtonRelease)
     return QDialog::eventFilter(watched, event);
-  const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+  const QPoint point = static_cast<QMouseEvent*>(event)->position().toPoint();
   if (type == QEvent::MouseButtonPress)
-    CurveMouseDown(editor_, p.x(), p.y(), Current());
+    CurveMouseDown(editor_, point.x(), point.y(), Current());
   else if (type == QEvent::MouseMove)
-    CurveMouseMove(editor_, p.x(), p.y(), Current());
+    CurveMouseMove(editor_, point.x(), point.y(), Current());
   else
     CurveMouseUp(editor_, Current());
   Redraw();

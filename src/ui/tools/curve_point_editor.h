@@ -1,6 +1,6 @@
 // The curve point editor: the five points of the enhancement or alpha curve dragged on
-// the editing chart (editChart_) or the preview (curvePreview_). The point logic and both charts are
-// the engine's (render/curve_editor.h); the window passes the mouse and shows them.
+// the editing chart or on the curve's preview beside it. The point logic and both charts
+// are the engine's (render/curve_editor.h); the window passes the mouse and shows them.
 #pragma once
 
 #include <QDialog>
@@ -23,7 +23,7 @@ class TCurvePointEditor final : public QDialog {
  public:
   TCurvePointEditor(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
 
-  // OpenCurveEditor: edits the program's current curve of kind; not modal.
+  // Edits the program's current curve of kind; not modal.
   void OpenCurveEditor(TCurveKind kind);
   void DefaultCommand();
   void SaveCommand();
@@ -40,14 +40,15 @@ class TCurvePointEditor final : public QDialog {
 
  private:
   void Redraw();
+  // The program's curve of the kind being edited, which every change goes into.
   TCurvePoints& Current();
 
   TAppState& state_;
   IDialogs& dialogs_;
   TCurveEditor editor_;
-  QLabel* title_;
-  QLabel* editChart_;
-  QLabel* curvePreview_;
+  QLabel* title_;         // which curve is edited
+  QLabel* editChart_;     // the points, dragged
+  QLabel* curvePreview_;  // the curve they make, also dragged
 };
 
 }  // namespace tessaro::ui

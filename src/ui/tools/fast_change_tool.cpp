@@ -7,7 +7,8 @@
 namespace tessaro::ui {
 
 void TFastChangeTool::MouseUp(QPoint position, Qt::MouseButton) {
-  TCellEdit edit = FastChangeCell(state_, MosaicPointOfView(state_, TPoint{position.x(), position.y()}));
+  TCellEdit edit =
+      FastChangeCell(state_, MosaicPointOfView(state_, TPoint{position.x(), position.y()}));
   if (edit.Empty()) return;
   host_.CellEdited(std::move(edit));
   host_.RefreshView();

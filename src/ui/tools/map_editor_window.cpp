@@ -46,12 +46,17 @@ constexpr TToolButton kToolButtons[] = {
 const QString kPressedStyle =
     QStringLiteral("QPushButton:checked { background-color: #9cc0ec; font-weight: bold; }");
 
+// The colour a level paints with, for its button's swatch; the canvas stores red lowest.
 QColor LevelColour(TMapKind kind, int level) {
   TMapEditor probe(kind);
   probe.SelectLevel(level);
-  const TCanvasColor c = probe.Colour();
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  const TCanvasColor colour = probe.Colour();
+  return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
+
+// Captions from the program's message table, which the other windows' boxes share.
+QString CautionCaption() { return Q(LangText(9864234)); }
+QString ErrorCaption() { return Q(LangText(766554)); }
 
 }  // namespace
 
@@ -63,76 +68,77 @@ TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& di
   auto* column = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
-  QPushButton* clear = Button(this, "btclear", "Clear");
-  QPushButton* save = Button(this, "btsave", "Save ");
-  QPushButton* load = Button(this, "btload", "Load");
-  btundo = Button(this, "btundo", MapUndoCaption(kind));
-  btredo = Button(this, "btredo", MapRedoCaption(kind));
-  btundo->setToolTip("Ctrl+Z");
-  btredo->setToolTip("Ctrl+Y");
-  cbshowmain = Check(this, "cbshowmain", "Show MainImage", editor_.ShowMainImage);
-  QPushButton* apply = Button(this, "btapply", "Apply");
-  for (QWidget* w : std::initializer_list<QWidget*>{clear, save, load, btundo, btredo, cbshowmain})
-    top->addWidget(w);
+  QPushButton* clearButton = Button(this, "btclear", "Clear");
+  QPushButton* saveButton = Button(this, "btsave", "Save ");
+  QPushButton* loadButton = Button(this, "btload", "Load");
+  undoButton_ = Button(this, "btundo", MapUndoCaption(kind));
+  redoButton_ = Button(this, "btredo", MapRedoCaption(kind));
+  undoButton_->setToolTip("Ctrl+Z");
+  redoButton_->setToolTip("Ctrl+Y");
+  showMainImageCheck_ = Check(this, "cbshowmain", "Show MainImage", editor_.ShowMainImage);
+  QPushButton* applyButton = Button(this, "btapply", "Apply");
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           clearButton, saveButton, loadButton, undoButton_, redoButton_, showMainImageCheck_})
+    top->addWidget(control);
   top->addStretch(1);
-  top->addWidget(apply);
+  top->addWidget(applyButton);
   column->addLayout(top);
 
   auto* body = new QHBoxLayout;
-  auto* left = new QVBoxLayout;
+  auto* choices = new QVBoxLayout;
   auto* levelBox = new QGroupBox(kind == TMapKind::Priority ? "Priority" : "Cell Size", this);
   auto* levelColumn = new QVBoxLayout(levelBox);
   levelGroup_ = new QButtonGroup(this);
-  for (const TMapLevelButton& b : kMapLevelButtons) {
-    const QString caption = MapLevelCaption(kind, b.Level);
-    const QByteArray name = "btlevel" + QByteArray::number(b.Level);
+  for (const TMapLevelButton& level : kMapLevelButtons) {
+    const QString caption = MapLevelCaption(kind, level.Level);
+    const QByteArray name = "btlevel" + QByteArray::number(level.Level);
     QPushButton* button = Button(levelBox, name.constData(), caption);
     button->setCheckable(true);
     QPixmap swatch(14, 14);
-    swatch.fill(LevelColour(kind, b.Level));
+    swatch.fill(LevelColour(kind, level.Level));
     button->setIcon(QIcon(swatch));
-    button->setVisible(kind == TMapKind::Priority || b.DivisionVisible);
-    levelGroup_->addButton(button, b.Level);
+    button->setVisible(kind == TMapKind::Priority || level.DivisionVisible);
+    levelGroup_->addButton(button, level.Level);
     levelColumn->addWidget(button);
-    levels_[std::size_t(b.Level - 1)] = button;
   }
-  left->addWidget(levelBox);
+  choices->addWidget(levelBox);
   auto* sizeBox = new QGroupBox("Brush", this);
   auto* sizeGrid = new QGridLayout(sizeBox);
   sizeGroup_ = new QButtonGroup(this);
-  int at = 0;
+  // Brushes and tools go two to a row, in their order.
+  int placed = 0;
   for (int size : kMapBrushSizes) {
     const QString caption = Q(BrushSizeCaption(size));
     const QByteArray name = "btsize" + QByteArray::number(size);
     QPushButton* button = Button(sizeBox, name.constData(), caption);
     button->setCheckable(true);
     sizeGroup_->addButton(button, size);
-    sizeGrid->addWidget(button, at / 2, at % 2);
-    ++at;
+    sizeGrid->addWidget(button, placed / 2, placed % 2);
+    ++placed;
   }
-  left->addWidget(sizeBox);
+  choices->addWidget(sizeBox);
   auto* toolBox = new QGroupBox("Tool", this);
-  auto* toolRow = new QGridLayout(toolBox);
+  auto* toolGrid = new QGridLayout(toolBox);
   toolGroup_ = new QButtonGroup(this);
-  at = 0;
-  for (const TToolButton& t : kToolButtons) {
-    QPushButton* button = Button(toolBox, t.Name, t.Caption);
+  placed = 0;
+  for (const TToolButton& tool : kToolButtons) {
+    QPushButton* button = Button(toolBox, tool.Name, tool.Caption);
     button->setCheckable(true);
-    toolGroup_->addButton(button, t.Tool);
-    toolRow->addWidget(button, at / 2, at % 2);
-    ++at;
+    toolGroup_->addButton(button, tool.Tool);
+    toolGrid->addWidget(button, placed / 2, placed % 2);
+    ++placed;
   }
-  left->addWidget(toolBox);
-  left->addStretch(1);
-  body->addLayout(left);
+  choices->addWidget(toolBox);
+  choices->addStretch(1);
+  body->addLayout(choices);
 
   auto* scroll = Named(new QScrollArea(this), "ScrollBox1", "Map painting");
-  dd1 = Named(new QLabel, "dd1", "Map painting");
-  dd1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  dd1->setMouseTracking(false);
-  dd1->installEventFilter(this);
-  dd1->setCursor(Qt::CrossCursor);
-  scroll->setWidget(dd1);
+  paintingView_ = Named(new QLabel, "dd1", "Map painting");
+  paintingView_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  paintingView_->setMouseTracking(false);
+  paintingView_->installEventFilter(this);
+  paintingView_->setCursor(Qt::CrossCursor);
+  scroll->setWidget(paintingView_);
   scroll->setWidgetResizable(false);
   body->addWidget(scroll, 1);
   column->addLayout(body, 1);
@@ -141,13 +147,13 @@ TMapEditorWindow::TMapEditorWindow(TMapKind kind, TAppState& state, IDialogs& di
   displayTimer_->setInterval(kMapDisplayIntervalMs);
   connect(displayTimer_, &QTimer::timeout, this, &TMapEditorWindow::ShowPainting);
 
-  connect(clear, &QPushButton::clicked, this, &TMapEditorWindow::ClearCommand);
-  connect(save, &QPushButton::clicked, this, &TMapEditorWindow::SaveCommand);
-  connect(load, &QPushButton::clicked, this, &TMapEditorWindow::LoadCommand);
-  connect(btundo, &QPushButton::clicked, this, &TMapEditorWindow::UndoCommand);
-  connect(btredo, &QPushButton::clicked, this, &TMapEditorWindow::RedoCommand);
-  connect(apply, &QPushButton::clicked, this, &TMapEditorWindow::ApplyCommand);
-  connect(cbshowmain, &QCheckBox::toggled, this, [this](bool on) {
+  connect(clearButton, &QPushButton::clicked, this, &TMapEditorWindow::ClearCommand);
+  connect(saveButton, &QPushButton::clicked, this, &TMapEditorWindow::SaveCommand);
+  connect(loadButton, &QPushButton::clicked, this, &TMapEditorWindow::LoadCommand);
+  connect(undoButton_, &QPushButton::clicked, this, &TMapEditorWindow::UndoCommand);
+  connect(redoButton_, &QPushButton::clicked, this, &TMapEditorWindow::RedoCommand);
+  connect(applyButton, &QPushButton::clicked, this, &TMapEditorWindow::ApplyCommand);
+  connect(showMainImageCheck_, &QCheckBox::toggled, this, [this](bool on) {
     editor_.ShowMainImage = on;
     ShowPainting();
   });
@@ -174,7 +180,7 @@ void TMapEditorWindow::OpenEditor(const TBitmap32& mainImage) {
   // A map is painted over the main image; without one there is nothing to paint on.
   mainImage_ = &mainImage;
   if (mainImage.Width() <= 0 || mainImage.Height() <= 0) {
-    dialogs_.Message(this, "Load a main image first.", Q(LangText(9864234)));
+    dialogs_.Message(this, "Load a main image first.", CautionCaption());
     return;
   }
   editor_.Open(mainImage);
@@ -199,7 +205,7 @@ void TMapEditorWindow::SaveCommand() {
   RememberFolder(TFolderKind::Maps, file);
   if (!file.endsWith(kMapFileExtension, Qt::CaseInsensitive)) file += kMapFileExtension;
   const std::string error = editor_.Save(std::filesystem::path(S(file)));
-  if (!error.empty()) dialogs_.Message(this, Q(error), Q(LangText(766554)));
+  if (!error.empty()) dialogs_.Message(this, Q(error), ErrorCaption());
 }
 
 void TMapEditorWindow::LoadCommand() {
@@ -208,7 +214,7 @@ void TMapEditorWindow::LoadCommand() {
   if (file.isEmpty()) return;
   RememberFolder(TFolderKind::Maps, file);
   const std::string error = editor_.Load(S(file));
-  if (!error.empty()) dialogs_.Message(this, Q(error), Q(LangText(766554)));
+  if (!error.empty()) dialogs_.Message(this, Q(error), ErrorCaption());
   ShowState();
   ShowPainting();
 }
@@ -241,32 +247,32 @@ void TMapEditorWindow::closeEvent(QCloseEvent* event) {
 
 void TMapEditorWindow::ShowPainting() {
   const TBitmap32& shown = editor_.Display();
-  dd1->setPixmap(Pixmap(shown));
-  dd1->resize(shown.Width(), shown.Height());
+  paintingView_->setPixmap(Pixmap(shown));
+  paintingView_->resize(shown.Width(), shown.Height());
 }
 
 void TMapEditorWindow::ShowState() {
-  btundo->setEnabled(editor_.UndoEnabled());
-  btredo->setEnabled(editor_.RedoEnabled());
-  if (QAbstractButton* b = levelGroup_->button(editor_.Level())) b->setChecked(true);
-  if (QAbstractButton* b = sizeGroup_->button(editor_.BrushSize())) b->setChecked(true);
-  if (QAbstractButton* b = toolGroup_->button(editor_.Tool())) b->setChecked(true);
+  undoButton_->setEnabled(editor_.UndoEnabled());
+  redoButton_->setEnabled(editor_.RedoEnabled());
+  if (QAbstractButton* button = levelGroup_->button(editor_.Level())) button->setChecked(true);
+  if (QAbstractButton* button = sizeGroup_->button(editor_.BrushSize())) button->setChecked(true);
+  if (QAbstractButton* button = toolGroup_->button(editor_.Tool())) button->setChecked(true);
 }
 
 bool TMapEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != dd1) return QDialog::eventFilter(watched, event);
+  if (watched != paintingView_) return QDialog::eventFilter(watched, event);
   const auto type = event->type();
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove)
     return QDialog::eventFilter(watched, event);
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPoint p = mouse->position().toPoint();
+  const QPoint point = mouse->position().toPoint();
   if (type == QEvent::MouseButtonPress) {
     if (mouse->button() != Qt::LeftButton) return false;
-    editor_.MouseDown(TPoint{p.x(), p.y()}, state_.Rng);
+    editor_.MouseDown(TPoint{point.x(), point.y()}, state_.Rng);
     ShowState();  // the picker presses a level button
   } else {
     if (!(mouse->buttons() & Qt::LeftButton)) return false;
-    editor_.MouseMove(TPoint{p.x(), p.y()}, state_.Rng);
+    editor_.MouseMove(TPoint{point.x(), point.y()}, state_.Rng);
   }
   ShowPainting();
   return true;

@@ -7,8 +7,6 @@
 
 #include <QDialog>
 
-#include <array>
-
 #include "engine/map_editing.h"
 
 class QAbstractButton;
@@ -65,11 +63,11 @@ class TMapEditorWindow final : public QDialog {
   const TBitmap32* mainImage_ = nullptr;  // the panel's picture the painting lies over
   IDialogs& dialogs_;
   TMapEditor editor_;
-  QPushButton *btundo, *btredo;
-  QCheckBox* cbshowmain;
-  std::array<QPushButton*, kMapLevelButtons.size()> levels_{};
+  QPushButton *undoButton_, *redoButton_;
+  QCheckBox* showMainImageCheck_;
+  // The pressed level, brush size and tool; each button's id is its value.
   QButtonGroup *levelGroup_, *sizeGroup_, *toolGroup_;
-  QLabel* dd1;
+  QLabel* paintingView_;  // the composite, one pixel a painting pixel
   QTimer* displayTimer_;
 };
 
