@@ -179,7 +179,7 @@ TEST_F(CellToolsTest, InspectChangePickAndPenThenUndoToTheOriginalPage) {
   const QImage beforePen = ui_testing::GrabView(*desktop_);
   Drag(QPoint(2, 24), QPoint(62, 24));
   for (int i = 4; i < 8; ++i) EXPECT_EQ(Cell(i).PictureIndex, penPicture) << i;
-  EXPECT_EQ(Form().UndoStack().count(), 1);
+  EXPECT_EQ(Form().Session().History().count(), 1);
   EXPECT_EQ(Act("acUndo")->text(), "&Undo Pen Stroke");
   EXPECT_EQ(Panel(3), QString("file repeat: %1")
                           .arg(CountPictureUse(State().CurrentProject, penPicture)));

@@ -57,7 +57,7 @@ class DesktopTest : public ui_testing::TDesktopTest {
   void FillOutput(int w, int h, TColor32 colour) {
     State().OutputBitmap.SetSize(w, h);
     State().OutputBitmap.Clear(colour);
-    Form().SetScrollRanges(w, h);
+    Form().Viewport().SetScrollRanges(w, h);
     Form().RefreshView();
   }
   QStringList Log() {
@@ -183,7 +183,7 @@ TEST_F(DesktopTest, ShowCreatesTheProjectsRootOnce) {
 
 TEST_F(DesktopTest, NarrowBitmapStaysAtOriginZeroWithWhiteBeyond) {
   ShowForm();
-  const QSize view = Form().ViewPixels();
+  const QSize view = Form().Viewport().ViewPixels();
   ASSERT_GT(view.width(), 200);
   FillOutput(120, 2000, Color32(200, 0, 0));
   Find<QScrollBar>(Form(), "MMHScroll")->setValue(80);
@@ -200,12 +200,12 @@ TEST_F(DesktopTest, NarrowBitmapStaysAtOriginZeroWithWhiteBeyond) {
 
 TEST_F(DesktopTest, RightDragJumpsAtReleaseAndClamps) {
   ShowForm();
-  const QSize view = Form().ViewPixels();
+  const QSize view = Form().Viewport().ViewPixels();
   TBitmap32& out = State().OutputBitmap;
   out.SetSize(3000, 2000);
   for (int y = 0; y < 2000; ++y)
     for (int x = 0; x < 3000; ++x) out.SetPixel(x, y, Color32(x % 256, y % 256, (x / 256) * 20));
-  Form().SetScrollRanges(3000, 2000);
+  Form().Viewport().SetScrollRanges(3000, 2000);
   Find<QScrollBar>(Form(), "MMHScroll")->setValue(100);
   Find<QScrollBar>(Form(), "MMVScroll")->setValue(100);
   ASSERT_EQ(State().ViewOriginX, 100);

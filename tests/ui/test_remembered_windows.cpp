@@ -126,7 +126,7 @@ TEST_F(RememberedTest, RecentProjectsOpenedSavedAndMissing) {
   Form().OpenProjectFromArgument(first);
   ASSERT_TRUE(ui_testing::WaitForJobs(*desktop_));
   ASSERT_EQ(ui::RecentProjects(), QStringList({first, second}));
-  ASSERT_TRUE(Form().SaveProjectCommand());
+  ASSERT_TRUE(Form().Session().Save());
   EXPECT_EQ(ui::RecentProjects(), QStringList({first, second}));
 
   Restart();

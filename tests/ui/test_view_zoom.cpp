@@ -61,7 +61,7 @@ class ViewZoomTest : public ui_testing::TDesktopTest {
     out.SetSize(3000, 2000);
     for (int y = 0; y < 2000; ++y)
       for (int x = 0; x < 3000; ++x) out.SetPixel(x, y, Color32(x % 256, y % 256, (x / 256) * 20));
-    Form().SetScrollRanges(3000, 2000);
+    Form().Viewport().SetScrollRanges(3000, 2000);
     Form().RefreshView();
   }
 };
@@ -97,7 +97,7 @@ TEST_F(ViewZoomTest, KeysMenuAndButtonsChangeTheScale) {
 // Fit shows the whole page as large as the view allows; the page's far corner is drawn
 // where the scale puts it.
 TEST_F(ViewZoomTest, FitMakesThePageFitTheView) {
-  const QSize view = Form().ViewPixels();
+  const QSize view = Form().Viewport().ViewPixels();
   Key(Qt::Key_F, Qt::NoModifier);
   const double scale = State().ViewScale;
   EXPECT_DOUBLE_EQ(scale, FitViewScale(view.width(), view.height(), 64, 48));
@@ -158,7 +158,7 @@ TEST_F(ViewZoomTest, TheCellUnderTheMouseIsHitAndFramedAtEveryZoom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    Form().SetViewScale(c.scale, QPoint(0, 0));
+    Form().Viewport().SetViewScale(c.scale, QPoint(0, 0));
     ASSERT_DOUBLE_EQ(State().ViewScale, c.scale);
     Click(c.click);
     EXPECT_EQ(Find<QLabel>(Form(), "STbarPanel0")->text(), c.position);
@@ -182,7 +182,7 @@ TEST_F(ViewZoomTest, TheOverviewMovesTheViewWhenClickedOrDragged) {
   QWidget* image = Find<QWidget>(overview, "Image1");
   const double s = double(overview.Picture().Width()) / 3000;
   ASSERT_GT(s, 0);
-  const QSize view = Form().ViewPixels();
+  const QSize view = Form().Viewport().ViewPixels();
   auto expectCentredOn = [&](int x, int y) {
     const TPoint expected = CentredOrigin(TPoint{x, y}, 1, view.width(), view.height(), 3000, 2000);
     EXPECT_NEAR(State().ViewOriginX, expected.X, 1 / s + 1);

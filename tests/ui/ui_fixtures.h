@@ -21,7 +21,9 @@
 #include "ui/desktop/desktop.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/scripted_dialogs.h"
+#include "ui/workspace/cell_edit_session.h"
 #include "ui/workspace/main_window.h"
+#include "ui/workspace/mosaic_viewport.h"
 
 // Failures print QStrings as text, not as bytes (found by argument lookup in Qt's
 // namespace, the global one).

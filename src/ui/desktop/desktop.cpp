@@ -21,28 +21,55 @@
 #include "ui/wizards/beginner_panel.h"
 #include "ui/wizards/master_panel.h"
 #include "ui/wizards/mode_chooser.h"
+#include "ui/workspace/cell_edit_session.h"
 #include "ui/workspace/main_window.h"
+#include "ui/workspace/mosaic_viewport.h"
 #include "ui/workspace/overview_window.h"
 #include "ui/workspace/render_monitor.h"
 #include "ui/workspace/scale_zoom_dialog.h"
+#include "ui/workspace/view_tool_switch.h"
 
 namespace tessaro::ui {
 
 TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobStart start)
     : state_(std::make_unique<TAppState>()),
       jobs_(std::make_unique<TJobRunner>(*state_, start)) {
-  mainWindow_ = std::make_unique<TMainWindow>(*state_, dialogs, *jobs_, appDir);
+  // The program-wide start-up, before any window reads the state.
+  InitializeAppState(*state_, appDir);
+  mainWindow_ = std::make_unique<TMainWindow>(*state_, dialogs, *jobs_);
   QWidget* owner = mainWindow_.get();
+  TMosaicViewport& viewport = mainWindow_->Viewport();
+  TCellEditSession& session = mainWindow_->Session();
   monitor_ = new TRenderMonitor(*state_, dialogs, owner);
-  jobs_->SetProgress(monitor_);
-  overview_ = new TOverviewWindow(*state_, dialogs, owner);
+  monitor_->Follow(*jobs_);
+  jobs_->AnswerQuestionsWith(&dialogs, monitor_);
+  QObject::connect(jobs_.get(), &TJobRunner::viewRefreshRequested, mainWindow_.get(),
+                   &TMainWindow::RefreshView);
+  QObject::connect(jobs_.get(), &TJobRunner::scrollRangesRequested, &viewport,
+                   &TMosaicViewport::SetScrollRanges);
+  QObject::connect(jobs_.get(), &TJobRunner::overviewRequested, mainWindow_.get(),
+                   &TMainWindow::OverviewCommand);
+  overview_ = new TOverviewWindow(*state_, dialogs, *jobs_, owner);
+  QObject::connect(mainWindow_.get(), &TMainWindow::overviewRequested, overview_,
+                   &TOverviewWindow::OpenBeside);
+  QObject::connect(&viewport, &TMosaicViewport::viewRefreshed, overview_,
+                   &TOverviewWindow::RedrawIfShown);
+  QObject::connect(overview_, &TOverviewWindow::viewCentreRequested, &viewport,
+                   [&viewport](int x, int y) { viewport.CentreViewOn(TPoint{x, y}); });
   scaleZoom_ = new TScaleZoomDialog(*state_, dialogs, *jobs_, owner);
-  mainWindow_->ConnectWindows(monitor_, overview_, scaleZoom_);
+  QObject::connect(mainWindow_.get(), &TMainWindow::scaleZoomRequested, scaleZoom_,
+                   &TScaleZoomDialog::OpenFor);
   cellPicker_ = new TCellPickerWindow(*state_, *mainWindow_, owner);
   cellPen_ = new TCellPenWindow(*state_, *mainWindow_, owner);
   QObject::connect(jobs_.get(), &TJobRunner::cellPenListRefill, cellPen_,
                    &TCellPenWindow::FillList);
-  mainWindow_->ConnectCellTools(cellPicker_, cellPen_);
+  QObject::connect(&session, &TCellEditSession::forgotten, cellPicker_, &TCellPickerWindow::Forget);
+  mainWindow_->Tools().SetTool(kPickCell, cellPicker_);
+  mainWindow_->Tools().SetTool(kCellPen, cellPen_);
+  mainWindow_->Tools().SetCellPen(cellPen_);
+  // Undo and redo reach the windows' edits from the tools' windows too.
+  for (QWidget* tool : std::initializer_list<QWidget*>{cellPicker_, cellPen_})
+    tool->addActions({session.UndoAction(), session.RedoAction()});
   modeChooser_ = new TModeChooser(owner);
   beginner_ = new TBeginnerPanel(*state_, dialogs, *jobs_, owner);
   advanced_ = new TAdvancedPanel(*state_, dialogs, *jobs_, owner);
@@ -54,7 +81,8 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   priorityEditor_ = new TMapEditorWindow(TMapKind::Priority, *state_, dialogs, owner);
   advanced_->ConnectMapEditors(priorityEditor_, divisionEditor_);
   tilePlan_ = new TTilePlanWindow(*state_, dialogs, *jobs_, owner);
-  mainWindow_->ConnectTilePlan([this] { tilePlan_->OpenForCurrentProject(); });
+  QObject::connect(mainWindow_.get(), &TMainWindow::tilePlanRequested, tilePlan_,
+                   &TTilePlanWindow::OpenForCurrentProject);
   // One panel at a time: the one chosen replaces the one open, which keeps its values.
   const auto open = [this](QWidget* panel, const std::function<void()>& openIt) {
     for (QWidget* other : std::initializer_list<QWidget*>{beginner_, advanced_, master_, tilePanel_})
@@ -74,10 +102,17 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
   });
   QObject::connect(modeChooser_, &TModeChooser::helpRequested, mainWindow_.get(),
                    &TMainWindow::HelpCommand);
-  mainWindow_->ConnectModeChooser(modeChooser_);
+  QObject::connect(mainWindow_.get(), &TMainWindow::newProjectRequested, modeChooser_, [this] {
+    modeChooser_->show();
+    modeChooser_->raise();
+  });
   movieMaker_ = new TMovieMakerWindow(*state_, dialogs, *jobs_, owner);
   export_ = new TExportDialog(*state_, dialogs, *jobs_, owner);
-  mainWindow_->ConnectMovieAndExport([this] { movieMaker_->Open(); }, [this] { export_->Open(); });
+  QObject::connect(mainWindow_.get(), &TMainWindow::movieRequested, movieMaker_,
+                   &TMovieMakerWindow::Open);
+  QObject::connect(mainWindow_.get(), &TMainWindow::exportRequested, export_, &TExportDialog::Open);
+  // The commands whose windows are now connected.
+  mainWindow_->UpdateActions();
   // Every window comes back where it was left, but the picker: it opens beside the cell
   // it changes.
   RememberWindowPlace(*mainWindow_, true);
@@ -90,7 +125,7 @@ TDesktop::TDesktop(IDialogs& dialogs, const std::filesystem::path& appDir, TJobS
 
 // The windows go first: a window still open must not outlive the runner it asks.
 TDesktop::~TDesktop() {
-  jobs_->SetProgress(nullptr);
+  jobs_->AnswerQuestionsWith(nullptr, nullptr);
   mainWindow_.reset();
 }
 

@@ -1,7 +1,7 @@
-// The desktop program's windows and its one program state. Creating it creates every
-// window, hidden, in the program's order, the main window first: its create handler
-// sets up the program state before any other window is built. The windows of later
-// tools join the list as they are built.
+// The desktop program's windows and its one program state. Creating it sets up the
+// program state, then creates every window, hidden, in the program's order, the main
+// window first, and connects them: what one asks of another, and what the job runner
+// relays of a job, go by signals wired here.
 #pragma once
 
 #include <filesystem>

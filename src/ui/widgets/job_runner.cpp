@@ -39,11 +39,11 @@ struct TWindowCall {
 TJobRunner::TJobRunner(TAppState& state, TJobStart start, QObject* parent)
     : QObject(parent), state_(state), start_(start) {
   // Enabled at start; the first tick without a request switches it off.
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(start == TJobStart::AtOnce ? 0 : kTickMs);
-  connect(Timer1, &QTimer::timeout, this, &TJobRunner::Tick);
-  Timer1->start();
+  jobTick_ = new QTimer(this);
+  jobTick_->setObjectName("Timer1");
+  jobTick_->setInterval(start == TJobStart::AtOnce ? 0 : kTickMs);
+  connect(jobTick_, &QTimer::timeout, this, &TJobRunner::Tick);
+  jobTick_->start();
 }
 
 TJobRunner::~TJobRunner() {
@@ -54,7 +54,7 @@ TJobRunner::~TJobRunner() {
 
 void TJobRunner::RequestJob(TJobKind kind) {
   requested_ = kind;
-  Timer1->start();
+  jobTick_->start();
 }
 
 bool TJobRunner::JobRunning() const { return running_ || starting_ || state_.EngineBusy; }
@@ -97,7 +97,7 @@ void TJobRunner::AbandonJob() {
 
 void TJobRunner::Tick() {
   if (requested_ == TJobKind::None) {
-    Timer1->stop();
+    jobTick_->stop();
     return;
   }
   // One job at a time: the timer keeps ticking until the running one, or an engine
@@ -105,7 +105,7 @@ void TJobRunner::Tick() {
   if (JobRunning()) return;
   const TJobKind kind = requested_;
   requested_ = TJobKind::None;
-  Timer1->stop();
+  jobTick_->stop();
   // Taken from the queue but not yet running: it counts as running, so that nobody
   // sees an idle runner in between (and starts or waits for nothing).
   starting_ = true;
@@ -205,37 +205,41 @@ bool TJobRunner::DrawSinglePage(int col, int row) {
 // The step name is waited for: whoever watches the steps sees the job stand at the
 // step it names.
 void TJobRunner::SetStep(const std::string& text) {
-  OnWindows([this, text] { if (progress_) progress_->SetStep(text); }, TWait::Yes);
+  OnWindows([this, text] { emit stepChanged(Q(text)); }, TWait::Yes);
 }
 void TJobRunner::SetDetail(const std::string& text) {
-  OnWindows([this, text] { if (progress_) progress_->SetDetail(text); }, TWait::No);
+  OnWindows([this, text] { emit detailChanged(Q(text)); }, TWait::No);
 }
 void TJobRunner::SetPercent(int percent) {
-  OnWindows([this, percent] { if (progress_) progress_->SetPercent(percent); }, TWait::No);
+  OnWindows([this, percent] { emit percentChanged(percent); }, TWait::No);
 }
 void TJobRunner::Log(const std::string& line) {
-  OnWindows([this, line] { if (progress_) progress_->Log(line); }, TWait::No);
+  OnWindows([this, line] { emit logged(Q(line)); }, TWait::No);
 }
 
 // On the worker the windows run by themselves: only a closing program is looked for.
 void TJobRunner::ProcessMessages() {
-  if (!OnWorker()) {
-    if (progress_)
-      progress_->ProcessMessages();
-    else
-      QCoreApplication::processEvents();
-  }
+  if (!OnWorker()) QCoreApplication::processEvents();
   if (abandoning_) throw TJobAbandoned();
 }
 
-// Unanswered without a display, or once the program closes: a question is No, as
-// when nobody is there to say Yes.
+void TJobRunner::AnswerQuestionsWith(IDialogs* dialogs, QWidget* fallbackParent) {
+  dialogs_ = dialogs;
+  questionParent_ = fallbackParent;
+}
+
+void TJobRunner::RunReported(const std::function<void(IJobProgress&)>& work) { work(*this); }
+
+// Unanswered without dialogs, or once the program closes: a question is No, as when
+// nobody is there to say Yes. The job's questions open over the window the person is
+// using, not behind it.
 bool TJobRunner::Ask(const std::string& text, const std::string& caption) {
   auto yes = std::make_shared<bool>(false);
   OnWindows(
       [this, text, caption, yes] {
         ++questionsAsked_;
-        *yes = !abandoning_ && progress_ && progress_->Ask(text, caption);
+        *yes = !abandoning_ && dialogs_ &&
+               dialogs_->AskYesNo(QuestionParent(questionParent_), Q(text), Q(caption));
       },
       TWait::Yes);
   // Once the program closes the call may never have run.
@@ -246,46 +250,40 @@ void TJobRunner::Message(const std::string& text, const std::string& caption) {
   OnWindows(
       [this, text, caption] {
         ++questionsAsked_;
-        if (progress_) progress_->Message(text, caption);
+        if (dialogs_) dialogs_->Message(QuestionParent(questionParent_), Q(text), Q(caption));
       },
       TWait::Yes);
 }
 void TJobRunner::RefreshView() {
-  OnWindows([this] { if (progress_) progress_->RefreshView(); }, TWait::Yes);
+  OnWindows([this] { emit viewRefreshRequested(); }, TWait::Yes);
 }
 void TJobRunner::SetScrollRanges(int width, int height) {
-  OnWindows([this, width, height] { if (progress_) progress_->SetScrollRanges(width, height); },
-            TWait::Yes);
+  OnWindows([this, width, height] { emit scrollRangesRequested(width, height); }, TWait::Yes);
 }
 void TJobRunner::RefillCellPenList() {
-  OnWindows(
-      [this] {
-        emit cellPenListRefill();
-        if (progress_) progress_->RefillCellPenList();
-      },
-      TWait::Yes);
+  OnWindows([this] { emit cellPenListRefill(); }, TWait::Yes);
 }
 void TJobRunner::ShowOverview() {
-  OnWindows([this] { if (progress_) progress_->ShowOverview(); }, TWait::Yes);
+  OnWindows([this] { emit overviewRequested(); }, TWait::Yes);
 }
 void TJobRunner::OpenFolder(const std::string& folder) {
-  OnWindows([this, folder] { if (progress_) progress_->OpenFolder(folder); }, TWait::Yes);
+  OnWindows([this, folder] { if (dialogs_) OpenOnDesktop(*dialogs_, questionParent_, Q(folder)); },
+            TWait::Yes);
 }
 void TJobRunner::BeginJob() {
-  OnWindows([this] { if (progress_) progress_->BeginJob(); }, TWait::Yes);
+  OnWindows([this] { emit jobBegun(); }, TWait::Yes);
 }
 void TJobRunner::ShowDone() {
-  OnWindows([this] { if (progress_) progress_->ShowDone(); }, TWait::Yes);
+  OnWindows([this] { emit jobDone(); }, TWait::Yes);
 }
 // A job ended by closing the program failed on purpose: nobody is left to tell.
 void TJobRunner::ShowFailure(const std::string& step, const std::string& error) {
   OnWindows(
       [this, step, error] {
-        if (!progress_) return;
         if (abandoning_)
-          progress_->ShowDone();
+          emit jobDone();
         else
-          progress_->ShowFailure(step, error);
+          emit jobFailed(Q(step), Q(error));
       },
       TWait::Yes);
 }

@@ -4,11 +4,11 @@
 //
 // A request (RequestJob) starts on the next tick of Timer1. The job runs on a worker
 // thread of the runner, so the windows stay responsive and readable by a screen reader
-// while it works. Everything the job reports or asks of the windows reaches the
-// progress display given (the render monitor) on the window thread, in the order it
-// was said: step, detail, percent and log lines without waiting; the step name, the
-// view refresh and every other request to the windows, and the questions, while the
-// worker waits for them. So the windows read OutputBitmap and the cells only while the
+// while it works. The runner is the one relay between a job and the windows: what the
+// job reports becomes a signal on the window thread, in the order it was said (step,
+// detail, percent and log lines without waiting; the step name, the view refresh and
+// every other request to the windows while the worker waits for them), and its
+// questions and messages are asked through the dialogs given. So the windows read OutputBitmap and the cells only while the
 // worker stands still (WorkerHoldsState says when they must not). A program that
 // closes during a job ends it at its next report.
 #pragma once
@@ -54,8 +54,14 @@ class TJobRunner final : public QObject, private IJobProgress {
   // A job still running is abandoned and waited for.
   ~TJobRunner() override;
 
-  // Where the jobs report; until set, a job reports nowhere.
-  void SetProgress(IJobProgress* progress) { progress_ = progress; }
+  // Where a job's questions and messages are asked, over the window in front or else
+  // over fallbackParent, and its folders opened. Until set, a question is No and a
+  // message goes unsaid, as when nobody is there.
+  void AnswerQuestionsWith(IDialogs* dialogs, QWidget* fallbackParent);
+
+  // Runs work now, on the window thread, reporting through this runner's signals as a
+  // job does (saving the cell edits). work's errors go to the caller.
+  void RunReported(const std::function<void(IJobProgress&)>& work);
 
   // A request made while a job runs waits for it; a second request replaces the first.
   void RequestJob(TJobKind kind);
@@ -97,8 +103,24 @@ class TJobRunner final : public QObject, private IJobProgress {
  signals:
   void jobRunningChanged(bool running);
   void jobFinished();
+
+  // What a job shows of its progress.
+  void jobBegun();
+  void stepChanged(const QString& step);
+  void detailChanged(const QString& detail);
+  void percentChanged(int percent);
+  void logged(const QString& line);
+  void jobDone();
+  // The job stopped at step (not when the program closed it: that is jobDone).
+  void jobFailed(const QString& step, const QString& error);
+
+  // What a job asks of the windows.
+  void viewRefreshRequested();
+  // The page was replaced: scroll bars from 0 to width and height, at 0.
+  void scrollRangesRequested(int width, int height);
   // A job starts: the cell pen's list is to be filled from the project's pictures.
   void cellPenListRefill();
+  void overviewRequested();
 
  private:
   void Tick();
@@ -114,7 +136,7 @@ class TJobRunner final : public QObject, private IJobProgress {
   enum class TWait { No, Yes };
   void OnWindows(std::function<void()> call, TWait wait);
 
-  // IJobProgress: forwarded to the progress display.
+  // IJobProgress: relayed to the windows.
   void SetStep(const std::string& text) override;
   void SetDetail(const std::string& text) override;
   void SetPercent(int percent) override;
@@ -134,7 +156,8 @@ class TJobRunner final : public QObject, private IJobProgress {
 
   TAppState& state_;
   const TJobStart start_;
-  IJobProgress* progress_ = nullptr;
+  IDialogs* dialogs_ = nullptr;
+  QWidget* questionParent_ = nullptr;
   TJobKind requested_ = TJobKind::None;
   bool running_ = false;
   bool starting_ = false;  // taken from the queue, its queued start not yet run
@@ -146,7 +169,7 @@ class TJobRunner final : public QObject, private IJobProgress {
   bool inWindowCall_ = false;
   int questionsAsked_ = 0;  // questions and messages of the running render job
   bool endedQuietly_ = false;  // a waiting worker's call runs on the window thread
-  QTimer* Timer1;
+  QTimer* jobTick_;  // Timer1
 };
 
 }  // namespace tessaro::ui

@@ -13,12 +13,12 @@
 #include "library/app_state.h"
 #include "render/workspace_view.h"
 #include "ui/widgets/bitmap_view.h"
-#include "ui/workspace/main_window.h"
+#include "ui/widgets/job_runner.h"
 
 namespace tessaro::ui {
 
-TMosaicView::TMosaicView(TAppState& state, TMainWindow& form, QWidget* parent)
-    : QWidget(parent), state_(state), form_(form) {
+TMosaicView::TMosaicView(TAppState& state, const TJobRunner& jobs, QWidget* parent)
+    : QWidget(parent), state_(state), jobs_(jobs) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setAccessibleName("Mosaic view");
@@ -50,12 +50,12 @@ void TMosaicView::paintEvent(QPaintEvent*) {
     }
   }
   // The cells are the running job's: no frames until it ends.
-  if (form_.StateHeldByJob()) return;
+  if (jobs_.WorkerHoldsState()) return;
   // Frames are in mosaic pixels; the view shows a page of it from the view origin on.
   const TPoint origin = MosaicPointOfView(state_, TPoint{0, 0});
   const std::vector<TCellFrame> frames =
       CellFrames(state_.CurrentProject, origin.X, origin.Y,
-                 QApplication::activeWindow() == &form_, state_.ViewScale);
+                 QApplication::activeWindow() == window(), state_.ViewScale);
   if (frames.empty()) return;
   const bool solid = BlinkFrameSolid(QDateTime::currentMSecsSinceEpoch());
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -72,30 +72,30 @@ void TMosaicView::paintEvent(QPaintEvent*) {
 }
 
 void TMosaicView::mousePressEvent(QMouseEvent* event) {
-  form_.ViewMouseDown(DevicePosition(event->position()), event->button());
+  emit mousePressed(DevicePosition(event->position()), event->button());
 }
 
 void TMosaicView::mouseMoveEvent(QMouseEvent* event) {
-  form_.ViewMouseMove(DevicePosition(event->position()), event->buttons());
+  emit mouseMoved(DevicePosition(event->position()), event->buttons());
 }
 
 void TMosaicView::mouseReleaseEvent(QMouseEvent* event) {
-  form_.ViewMouseUp(DevicePosition(event->position()), event->button());
+  emit mouseReleased(DevicePosition(event->position()), event->button());
 }
 
 void TMosaicView::wheelEvent(QWheelEvent* event) {
   const QPoint delta = event->angleDelta();
   // Ctrl+wheel zooms about the point under the mouse, as image viewers do.
   if (event->modifiers() & Qt::ControlModifier) {
-    if (delta.y() != 0) form_.ViewZoomWheel(DevicePosition(event->position()), delta.y() > 0);
+    if (delta.y() != 0) emit zoomWheelTurned(DevicePosition(event->position()), delta.y() > 0);
     event->accept();
     return;
   }
   const bool shift = event->modifiers() & Qt::ShiftModifier;
   // Shift turns the vertical wheel horizontal; a horizontal wheel scrolls across.
   const int vertical = delta.y() / 120, horizontal = delta.x() / 120;
-  if (vertical != 0) form_.ViewWheel(vertical, shift);
-  if (horizontal != 0 && !shift) form_.ViewWheel(horizontal, true);
+  if (vertical != 0) emit wheelTurned(vertical, shift);
+  if (horizontal != 0 && !shift) emit wheelTurned(horizontal, true);
   event->accept();
 }
 

@@ -1,6 +1,6 @@
-// The mosaic view of the main window: white, the view cache at (0, 0) at the view's
-// scale, the cell frames over it; the mouse and wheel go to the main window, which
-// scrolls, zooms (Ctrl+wheel) or hands them to the selected tool.
+// The mosaic view: white, the view cache at (0, 0) at the view's scale, the cell
+// frames over it. It draws and says what the mouse and wheel did (positions in device
+// pixels); the viewport around it scrolls and zooms, the cell tools act.
 #pragma once
 
 #include <QWidget>
@@ -11,13 +11,22 @@ struct TAppState;
 
 namespace tessaro::ui {
 
-class TMainWindow;
+class TJobRunner;
 
 class TMosaicView final : public QWidget {
   Q_OBJECT
 
  public:
-  TMosaicView(TAppState& state, TMainWindow& form, QWidget* parent);
+  TMosaicView(TAppState& state, const TJobRunner& jobs, QWidget* parent);
+
+ signals:
+  void mousePressed(QPoint position, Qt::MouseButton button);
+  void mouseMoved(QPoint position, Qt::MouseButtons buttons);
+  void mouseReleased(QPoint position, Qt::MouseButton button);
+  // steps notches of the wheel (up: positive), across the view when horizontal.
+  void wheelTurned(int steps, bool horizontal);
+  // Ctrl+wheel: a zoom step in or out about position.
+  void zoomWheelTurned(QPoint position, bool in);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -29,7 +38,7 @@ class TMosaicView final : public QWidget {
  private:
   QPoint DevicePosition(const QPointF& p) const;
   TAppState& state_;
-  TMainWindow& form_;
+  const TJobRunner& jobs_;
 };
 
 }  // namespace tessaro::ui

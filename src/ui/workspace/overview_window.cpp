@@ -11,6 +11,8 @@
 #include "render/workspace_view.h"
 #include "ui/widgets/bitmap_view.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/job_runner.h"
+#include "ui/widgets/place_beside.h"
 
 namespace tessaro::ui {
 
@@ -53,8 +55,9 @@ class TOverviewImage final : public QWidget {
   TOverviewWindow& window_;
 };
 
-TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Tool), state_(state), dialogs_(dialogs) {
+TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, const TJobRunner& jobs,
+                                 QWidget* parent)
+    : QDialog(parent, Qt::Tool), state_(state), dialogs_(dialogs), jobs_(jobs) {
   setObjectName("foverview");
   setWindowTitle("OverView");
   resize(315, 323);
@@ -85,7 +88,7 @@ TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* p
 }
 
 void TOverviewWindow::DrawOverview() {
-  if (pageReadable_ && !pageReadable_()) return;
+  if (jobs_.WorkerHoldsState()) return;
   const QSize client = image_->DevicePixels();
   const TBitmap32& page = state_.OutputBitmap;
   const TOverviewLayout layout =
@@ -98,8 +101,19 @@ void TOverviewWindow::DrawOverview() {
   image_->update();
 }
 
+void TOverviewWindow::RedrawIfShown() {
+  if (isVisible()) DrawOverview();
+}
+
+void TOverviewWindow::OpenBeside(const QRect& area) {
+  if (!isVisible()) MoveBeside(*this, area);
+  show();
+  raise();
+  DrawOverview();
+}
+
 void TOverviewWindow::PictureClicked(QPoint devicePosition) {
-  if (pageReadable_ && !pageReadable_()) return;
+  if (jobs_.WorkerHoldsState()) return;
   const QSize client = image_->DevicePixels();
   const TBitmap32& page = state_.OutputBitmap;
   const TOverviewLayout layout = OverviewLayoutOf(client.width(), client.height(), page.Width(),

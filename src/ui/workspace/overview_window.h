@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QColor>
 
-#include <functional>
 
 #include "image/bitmap32.h"
 
@@ -21,18 +20,23 @@ struct TAppState;
 namespace tessaro::ui {
 
 class IDialogs;
+class TJobRunner;
 class TOverviewImage;
 
 class TOverviewWindow final : public QDialog {
   Q_OBJECT
 
  public:
-  TOverviewWindow(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
+  // Reads the page only while no job's worker of jobs draws it.
+  TOverviewWindow(TAppState& state, IDialogs& dialogs, const TJobRunner& jobs,
+                  QWidget* parent = nullptr);
 
   void DrawOverview();
-  // Whether the page may be read now (not while a job's worker draws it); until set,
-  // always.
-  void SetPageReadable(std::function<bool()> readable) { pageReadable_ = std::move(readable); }
+  // Drawn again when it is on show (the main view changed).
+  void RedrawIfShown();
+  // Shown and drawn; one not on show yet opens beside area (the main window's view),
+  // or where the screen has no room beside it, over as little of it as can be.
+  void OpenBeside(const QRect& area);
   QColor IndicatorColour() const { return indicatorColour_; }
   // The picture shown, in its own pixels.
   const TBitmap32& Picture() const { return picture_; }
@@ -54,7 +58,7 @@ class TOverviewWindow final : public QDialog {
   IDialogs& dialogs_;
   QColor indicatorColour_ = Qt::black;
   TBitmap32 picture_;
-  std::function<bool()> pageReadable_;
+  const TJobRunner& jobs_;
   QCheckBox* cbindicator;
   QPushButton* btcolor;
   TOverviewImage* image_;

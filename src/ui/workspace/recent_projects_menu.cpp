@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "core/project_files.h"
+#include "library/app_state.h"
 #include "render/recent_projects.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/user_settings.h"
@@ -36,6 +40,14 @@ QStringList RecentProjects() { return UserSettings()->value(kRecentKey).toString
 
 void RememberRecentProject(const QString& file) {
   Store(WithRecentProject(Strings(RecentProjects()), S(file)));
+}
+
+void RememberCurrentProject(const TAppState& state) {
+  const std::filesystem::path file =
+      std::filesystem::path(state.CurrentProject.Projectpath) / kProjectSettingsFileName;
+  std::error_code ec;
+  if (!state.CurrentProject.Projectpath.empty() && std::filesystem::is_regular_file(file, ec))
+    RememberRecentProject(QFileInfo(Q(file.string())).absoluteFilePath());
 }
 
 TRecentProjectsMenu::TRecentProjectsMenu(IDialogs& dialogs, QWidget* parent)

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace tessaro {
+struct TAppState;
+}
+
 namespace tessaro::ui {
 
 class IDialogs;
@@ -15,6 +19,8 @@ class IDialogs;
 QStringList RecentProjects();
 // file (a project's "project.TS8") goes to the top of the list.
 void RememberRecentProject(const QString& file);
+// The current project goes to the top of the list, when its project file exists.
+void RememberCurrentProject(const TAppState& state);
 
 class TRecentProjectsMenu final : public QMenu {
   Q_OBJECT

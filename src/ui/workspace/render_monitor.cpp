@@ -1,6 +1,5 @@
 #include "ui/workspace/render_monitor.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -11,6 +10,7 @@
 
 #include "library/app_state.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/job_runner.h"
 
 namespace tessaro::ui {
 
@@ -39,112 +39,103 @@ TRenderMonitor::TRenderMonitor(TAppState& state, IDialogs& dialogs, QWidget* par
 
   projectCount_ = NewLabel(this, "Label1", kFinishedProjectsText, 12, 10, 372);
   stepCaption_ = NewLabel(this, "Label2", "Current Step: ", 12, 34, 90);
-  lbjob = NewLabel(this, "lbjob", QString(), 104, 34, 280);
-  lbinfo = NewLabel(this, "lbinfo", QString(), 12, 56, 372);
-  QFont bold = lbjob->font();
+  stepLabel_ = NewLabel(this, "lbjob", QString(), 104, 34, 280);
+  detailLabel_ = NewLabel(this, "lbinfo", QString(), 12, 56, 372);
+  QFont bold = stepLabel_->font();
   bold.setBold(true);
-  lbjob->setFont(bold);
+  stepLabel_->setFont(bold);
 
-  pbar = new QProgressBar(this);
-  pbar->setObjectName("pbar");
-  pbar->setRange(0, 100);
-  pbar->setValue(0);
-  pbar->setGeometry(12, 80, 372, 20);
-  pbar->setAccessibleName("Progress");
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setObjectName("pbar");
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  progressBar_->setGeometry(12, 80, 372, 20);
+  progressBar_->setAccessibleName("Progress");
 
-  rendermemo = new QPlainTextEdit(this);
-  rendermemo->setObjectName("rendermemo");
-  rendermemo->setReadOnly(true);
+  logMemo_ = new QPlainTextEdit(this);
+  logMemo_->setObjectName("rendermemo");
+  logMemo_->setReadOnly(true);
   // A failure's reason is a sentence or two; cut at the box's edge it says nothing.
-  rendermemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  rendermemo->setGeometry(12, 110, 372, 206);
-  rendermemo->setAccessibleName("Job log");
+  logMemo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  logMemo_->setGeometry(12, 110, 372, 206);
+  logMemo_->setAccessibleName("Job log");
 
-  RenderCellImgList = new QListWidget(this);
-  RenderCellImgList->setObjectName("RenderCellImgList");
-  RenderCellImgList->hide();
-  memostat = new QPlainTextEdit(this);
-  memostat->setObjectName("memostat");
-  memostat->hide();
+  cellPictureList_ = new QListWidget(this);
+  cellPictureList_->setObjectName("RenderCellImgList");
+  cellPictureList_->hide();
+  statisticsMemo_ = new QPlainTextEdit(this);
+  statisticsMemo_->setObjectName("memostat");
+  statisticsMemo_->hide();
 
-  btclose = new QPushButton("Done", this);
-  btclose->setObjectName("btclose");
-  btclose->setGeometry(296, 326, 88, 28);
-  btclose->hide();
-  connect(btclose, &QPushButton::clicked, this, &QDialog::hide);
+  doneButton_ = new QPushButton("Done", this);
+  doneButton_->setObjectName("btclose");
+  doneButton_->setGeometry(296, 326, 88, 28);
+  doneButton_->hide();
+  connect(doneButton_, &QPushButton::clicked, this, &QDialog::hide);
 
 }
 
-void TRenderMonitor::SetStep(const std::string& text) {
-  lbjob->setText(Q(text));
-  emit stepChanged(lbjob->text());
+void TRenderMonitor::Follow(const TJobRunner& runner) {
+  connect(&runner, &TJobRunner::jobBegun, this, &TRenderMonitor::BeginJob);
+  connect(&runner, &TJobRunner::stepChanged, this, &TRenderMonitor::SetStep);
+  connect(&runner, &TJobRunner::detailChanged, this, &TRenderMonitor::SetDetail);
+  connect(&runner, &TJobRunner::percentChanged, this, &TRenderMonitor::SetPercent);
+  connect(&runner, &TJobRunner::logged, this, &TRenderMonitor::Log);
+  connect(&runner, &TJobRunner::jobDone, this, &TRenderMonitor::ShowDone);
+  connect(&runner, &TJobRunner::jobFailed, this, &TRenderMonitor::ShowFailure);
+  // A finished project opened again without a word to say: the page is what counts.
+  connect(&runner, &TJobRunner::jobFinished, this, [this, &runner] {
+    if (runner.LastJobEndedQuietly()) hide();
+  });
 }
 
-void TRenderMonitor::SetDetail(const std::string& text) { lbinfo->setText(Q(text)); }
-
-void TRenderMonitor::SetPercent(int percent) { pbar->setValue(percent); }
-
-void TRenderMonitor::Log(const std::string& line) { rendermemo->appendPlainText(Q(line)); }
-
-void TRenderMonitor::ProcessMessages() { QCoreApplication::processEvents(); }
-
-// The job's questions open over the window the person is using, not behind it.
-bool TRenderMonitor::Ask(const std::string& text, const std::string& caption) {
-  return dialogs_.AskYesNo(QuestionParent(this), Q(text), Q(caption));
+void TRenderMonitor::SetStep(const QString& text) {
+  stepLabel_->setText(text);
+  emit stepChanged(stepLabel_->text());
 }
 
-void TRenderMonitor::Message(const std::string& text, const std::string& caption) {
-  dialogs_.Message(QuestionParent(this), Q(text), Q(caption));
-}
+void TRenderMonitor::SetDetail(const QString& text) { detailLabel_->setText(text); }
 
-void TRenderMonitor::RefreshView() { emit refreshViewRequested(); }
+void TRenderMonitor::SetPercent(int percent) { progressBar_->setValue(percent); }
 
-void TRenderMonitor::SetScrollRanges(int width, int height) {
-  emit scrollRangesRequested(width, height);
-}
-
-void TRenderMonitor::ShowOverview() { emit overviewRequested(); }
-
-void TRenderMonitor::OpenFolder(const std::string& folder) {
-  OpenOnDesktop(dialogs_, this, Q(folder));
-}
+void TRenderMonitor::Log(const QString& line) { logMemo_->appendPlainText(line); }
 
 void TRenderMonitor::BeginJob() {
-  RenderCellImgList->clear();
-  for (const std::string& file : state_.RenderCellImgList) RenderCellImgList->addItem(Q(file));
+  cellPictureList_->clear();
+  for (const std::string& file : state_.RenderCellImgList) cellPictureList_->addItem(Q(file));
   show();
   raise();
-  btclose->hide();
+  doneButton_->hide();
   // Nothing of the previous job stays on show while this one loads.
-  lbjob->clear();
-  lbinfo->clear();
-  rendermemo->clear();
-  pbar->setValue(0);
+  stepLabel_->clear();
+  detailLabel_->clear();
+  logMemo_->clear();
+  progressBar_->setValue(0);
   // A failed job's marks go with it.
   projectCount_->setText(kFinishedProjectsText);
-  lbjob->setStyleSheet(QString());
-  lbinfo->setToolTip(QString());
-  pbar->setFormat(QStringLiteral("%p%"));
-  pbar->setStyleSheet(QString());
+  stepLabel_->setStyleSheet(QString());
+  detailLabel_->setToolTip(QString());
+  progressBar_->setFormat(QStringLiteral("%p%"));
+  progressBar_->setStyleSheet(QString());
 }
 
-void TRenderMonitor::ShowDone() { btclose->show(); }
+void TRenderMonitor::ShowDone() { doneButton_->show(); }
 
-void TRenderMonitor::ShowFailure(const std::string& step, const std::string& error) {
+void TRenderMonitor::ShowFailure(const QString& step, const QString& error) {
   projectCount_->setText("Failed Mosaic Projects   1 of  1");
-  lbjob->setText(Q(step) + " failed");
-  lbjob->setStyleSheet(QStringLiteral("color: #b00000;"));
-  emit stepChanged(lbjob->text());
-  const QString reason = Q(error);
-  lbinfo->setText(lbinfo->fontMetrics().elidedText(reason, Qt::ElideRight, lbinfo->width()));
-  lbinfo->setToolTip(reason);
+  stepLabel_->setText(step + " failed");
+  stepLabel_->setStyleSheet(QStringLiteral("color: #b00000;"));
+  emit stepChanged(stepLabel_->text());
+  const QString& reason = error;
+  detailLabel_->setText(detailLabel_->fontMetrics().elidedText(reason, Qt::ElideRight, detailLabel_->width()));
+  detailLabel_->setToolTip(reason);
   // The step ended short of its end: a full bar would say it was done.
-  pbar->setValue(std::min(pbar->value(), 99));
-  pbar->setFormat(QStringLiteral("Failed at %p%"));
-  pbar->setStyleSheet(QStringLiteral("QProgressBar { text-align: center; }"
+  progressBar_->setValue(std::min(progressBar_->value(), 99));
+  progressBar_->setFormat(QStringLiteral("Failed at %p%"));
+  progressBar_->setStyleSheet(QStringLiteral("QProgressBar { text-align: center; }"
                                      "QProgressBar::chunk { background-color: #c04040; }"));
   ShowDone();
-  dialogs_.Message(this, "The job stopped at the step \"" + Q(step) + "\".\n\n" + reason, "Error");
+  dialogs_.Message(this, "The job stopped at the step \"" + step + "\".\n\n" + reason, "Error");
 }
 
 }  // namespace tessaro::ui

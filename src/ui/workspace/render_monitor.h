@@ -1,13 +1,10 @@
-// The render monitor: shows a job's step, detail, progress and log, and answers its
-// questions with message boxes. The job runner (ui/widgets/job_runner.h) queues and
-// runs the jobs and reports here; the monitor starts nothing itself.
+// The render monitor: shows a job's step, detail, progress and log, as the job runner
+// (ui/widgets/job_runner.h) relays them. The runner queues and runs the jobs and asks
+// their questions; the monitor only shows, and starts nothing itself.
 #pragma once
 
 #include <QDialog>
 
-#include <string>
-
-#include "core/job_progress.h"
 
 class QLabel;
 class QListWidget;
@@ -22,36 +19,30 @@ struct TAppState;
 namespace tessaro::ui {
 
 class IDialogs;
+class TJobRunner;
 
-class TRenderMonitor final : public QDialog, public IJobProgress {
+class TRenderMonitor final : public QDialog {
   Q_OBJECT
 
  public:
   TRenderMonitor(TAppState& state, IDialogs& dialogs, QWidget* parent = nullptr);
 
-  // IJobProgress
-  void SetStep(const std::string& text) override;
-  void SetDetail(const std::string& text) override;
-  void SetPercent(int percent) override;
-  void Log(const std::string& line) override;
-  void ProcessMessages() override;
-  bool Ask(const std::string& text, const std::string& caption) override;
-  void Message(const std::string& text, const std::string& caption) override;
-  void RefreshView() override;
-  void SetScrollRanges(int width, int height) override;
-  void ShowOverview() override;
-  void OpenFolder(const std::string& folder) override;
-  void BeginJob() override;
-  void ShowDone() override;
+  // Shows the jobs of runner from now on.
+  void Follow(const TJobRunner& runner);
+
+  void SetStep(const QString& text);
+  void SetDetail(const QString& text);
+  void SetPercent(int percent);
+  void Log(const QString& line);
+  // Shown, cleared of the previous job, "Done" hidden.
+  void BeginJob();
+  void ShowDone();
   // Says the job failed, where and why, on the monitor and in an error box; the bar
   // shows where the step stopped, never a full bar.
-  void ShowFailure(const std::string& step, const std::string& error) override;
+  void ShowFailure(const QString& step, const QString& error);
 
  signals:
   void stepChanged(const QString& step);
-  void refreshViewRequested();
-  void scrollRangesRequested(int width, int height);
-  void overviewRequested();
 
  private:
   TAppState& state_;
@@ -59,13 +50,13 @@ class TRenderMonitor final : public QDialog, public IJobProgress {
 
   QLabel* projectCount_;  // "Finished Mosaic Projects   1 of  1"
   QLabel* stepCaption_;   // "Current Step: "
-  QLabel* lbjob;
-  QLabel* lbinfo;
-  QProgressBar* pbar;
-  QPlainTextEdit* rendermemo;
-  QListWidget* RenderCellImgList;
-  QPlainTextEdit* memostat;
-  QPushButton* btclose;
+  QLabel* stepLabel_;     // lbjob
+  QLabel* detailLabel_;   // lbinfo
+  QProgressBar* progressBar_;
+  QPlainTextEdit* logMemo_;
+  QListWidget* cellPictureList_;  // RenderCellImgList
+  QPlainTextEdit* statisticsMemo_;  // memostat
+  QPushButton* doneButton_;         // btclose
 };
 
 }  // namespace tessaro::ui

@@ -43,6 +43,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
                                    QWidget* parent)
     : QDialog(parent), state_(state), dialogs_(dialogs), jobs_(jobs) {
+  // The pages are the running job's: no zooming, no drawing.
+  connect(&jobs_, &TJobRunner::jobRunningChanged, this, [this] { UpdateActions(!jobs_.JobRunning()); });
   setObjectName("Fresize");
   setWindowTitle("Scale Zooming");
 
