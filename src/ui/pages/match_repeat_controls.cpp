@@ -51,7 +51,7 @@ QSpinBox* TMatchRepeatControls::Box(TMatchRepeatField field) const {
 
 TMatchRepeatValues TMatchRepeatControls::Values() const {
   TMatchRepeatValues v;
-  auto read = [this](TMatchRepeatField field, int& value) {
+  auto read = [this](TMatchRepeatField field, std::optional<int>& value) {
     if (const QSpinBox* box = Box(field)) value = box->value();
   };
   read(TMatchRepeatField::RepeatRadius, v.RepeatRadius);

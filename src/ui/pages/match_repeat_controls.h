@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "render/wizard_panels.h"
@@ -40,15 +41,34 @@ struct TMatchRepeatRow {
   bool Shown = true;           // a hidden row is built, keeps its value and is never laid out
 };
 
-// The rows' values; a field without a row keeps its default here.
+// The rows' values; none for a field the page has no row for.
 struct TMatchRepeatValues {
-  int RepeatRadius = 0;
-  bool LimitRepeat = false;
-  int MaxRepeatTimes = 1, MinRepeatTimes = 1;
-  bool SmartMaxRepeat = false;
-  int ShapeDiff = 0, ColorDiffAverage = 0, ColorDiffSingle = 0;
-  int RandomizeLevel = 1;
+  std::optional<int> RepeatRadius;
+  std::optional<bool> LimitRepeat;
+  std::optional<int> MaxRepeatTimes, MinRepeatTimes;
+  std::optional<bool> SmartMaxRepeat;
+  std::optional<int> ShapeDiff, ColorDiffAverage, ColorDiffSingle;
+  std::optional<int> RandomizeLevel;
 };
+
+// The values into the fields of the same names that controls has (a panel's controls
+// or the creation controls); a field without a row keeps its value there.
+template <class Controls>
+void FillFields(const TMatchRepeatValues& v, Controls& c) {
+#define TESSARO_FILL(field) \
+  if constexpr (requires { c.field = *v.field; }) \
+    if (v.field) c.field = *v.field;
+  TESSARO_FILL(RepeatRadius)
+  TESSARO_FILL(LimitRepeat)
+  TESSARO_FILL(MaxRepeatTimes)
+  TESSARO_FILL(MinRepeatTimes)
+  TESSARO_FILL(SmartMaxRepeat)
+  TESSARO_FILL(ShapeDiff)
+  TESSARO_FILL(ColorDiffAverage)
+  TESSARO_FILL(ColorDiffSingle)
+  TESSARO_FILL(RandomizeLevel)
+#undef TESSARO_FILL
+}
 
 class TMatchRepeatControls {
  public:
@@ -57,6 +77,10 @@ class TMatchRepeatControls {
                        const std::vector<TMatchRepeatRow>& rows);
 
   TMatchRepeatValues Values() const;
+  template <class Controls>
+  void Fill(Controls& c) const {
+    FillFields(Values(), c);
+  }
   // The rules a taken repeat fix left, without signalling a change.
   void ShowRepeatRules(const TRepeatRules& rules);
 

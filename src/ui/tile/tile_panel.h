@@ -31,7 +31,6 @@ class TTilePanel final : public QDialog {
   void OpenFromChooser();
   // The pages' values into the working project, and the result shown.
   void CollectAll() { creation_.CollectAll(); }
-  void ShowSummary() { creation_.ShowSummary(); }
   // "Create Mosaic": false when refused (the reason was shown).
   bool CreateProject() { return creation_.CreateProject(); }
 

@@ -73,15 +73,7 @@ TTileRenderOptionPage::TTileRenderOptionPage(QWidget* parent) : QWidget(parent) 
 TTileRenderOptionPage::~TTileRenderOptionPage() = default;
 
 void TTileRenderOptionPage::Fill(TTileControls& c) const {
-  const TMatchRepeatValues v = matchRepeat_->Values();
-  c.RandomizeLevel = v.RandomizeLevel;
-  c.ShapeDiff = v.ShapeDiff;
-  c.ColorDiffSingle = v.ColorDiffSingle;
-  c.ColorDiffAverage = v.ColorDiffAverage;
-  c.RepeatRadius = v.RepeatRadius;
-  c.LimitRepeat = v.LimitRepeat;
-  c.MaxRepeatTimes = v.MaxRepeatTimes;
-  c.MinRepeatTimes = v.MinRepeatTimes;
+  matchRepeat_->Fill(c);
   c.PureColourCanvas = pureColourRadio_->isChecked();
   c.CoverEdges = coverEdgesBox_->isChecked();
   c.CropCell = cropCellBox_->isChecked();

@@ -147,15 +147,7 @@ TAdvancedControls TAdvancedOptionsPage::Values() const {
   v.MonochromeCell = monochromeCellBox_->isChecked();
   v.AllowHorizontalFlip = horizontalFlipBox_->isChecked();
   v.AllowVerticalFlip = verticalFlipBox_->isChecked();
-  const TMatchRepeatValues m = matchRepeat_->Values();
-  v.RepeatRadius = m.RepeatRadius;
-  v.LimitRepeat = m.LimitRepeat;
-  v.MaxRepeatTimes = m.MaxRepeatTimes;
-  v.MinRepeatTimes = m.MinRepeatTimes;
-  v.ShapeDiff = m.ShapeDiff;
-  v.ColorDiffAverage = m.ColorDiffAverage;
-  v.ColorDiffSingle = m.ColorDiffSingle;
-  v.RandomizeLevel = m.RandomizeLevel;
+  matchRepeat_->Fill(v);
   return v;
 }
 
@@ -166,7 +158,7 @@ void TAdvancedOptionsPage::FillPageLayout(TMosaicSizeInput& in) const {
 }
 
 void TAdvancedOptionsPage::FillCreateControls(TCreateControls& c) const {
-  c.SmartMaxRepeat = matchRepeat_->Values().SmartMaxRepeat;
+  matchRepeat_->Fill(c);
 }
 
 void TAdvancedOptionsPage::ShowBorderSize(int stored) { borderSizeBox_->setValue(stored); }

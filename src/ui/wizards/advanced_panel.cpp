@@ -32,19 +32,10 @@ TAdvancedPanel::TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& 
   connect(options_, &TAdvancedOptionsPage::pageLayoutChanged, this,
           [this] { creation_.Collect(true); });
   connect(options_, &TAdvancedOptionsPage::coverEdgesToggled, this, [this] { CollectAll(); });
-  TPanelSteps steps;
-  steps.Collect = [this](TtsProject07& working, const TRepeatCapacity* fix, bool report) {
-    ShowCollected(CollectInto(working, fix), report);
-  };
-  steps.BriefLines = [this](TtsProject07& copy) {
-    CollectInto(copy, nullptr);
-    return sizes_.BriefLines({}, copy);
-  };
-  steps.Mode = TWizardMode::Advanced;
+  TPanelSteps steps = sizes_.Steps(
+      [this](TtsProject07& project, const TRepeatCapacity* fix) { return CollectInto(project, fix); },
+      [this](const TCollectResult& r, bool reportSizeError) { ShowCollected(r, reportSizeError); });
   steps.FillCreateControls = [this](TCreateControls& c) { options_->FillCreateControls(c); };
-  steps.CellBoxError = [this] { return sizes_.CellBoxError(); };
-  steps.RepeatPattern = [this] { return sizes_.LoadedPattern(); };
-  steps.Create = CreatePanelProject;
   creation_.SetSteps(std::move(steps));
   creation_.BuildPages(
       {{creation_.MakeMainImagePage(), "Main Image"},

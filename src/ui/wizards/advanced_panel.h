@@ -35,8 +35,6 @@ class TAdvancedPanel final : public QDialog {
   void ConnectMapEditors(TMapEditorWindow* priority, TMapEditorWindow* division);
 
   void CollectAll() { creation_.CollectAll(); }
-  void ShowSummary() { creation_.ShowSummary(); }
-  bool CreateProject() { return creation_.CreateProject(); }
   const TtsProject07& WizardProject() const { return creation_.WizardProject(); }
   // The main image as this panel decoded it, which the map editors paint over.
   const TBitmap32& MainPicture() const { return mainPicture_; }

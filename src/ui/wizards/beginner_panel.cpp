@@ -28,19 +28,9 @@ TBeginnerPanel::TBeginnerPanel(TAppState& state, IDialogs& dialogs, TJobRunner& 
   options_ = new TBeginnerOptionsPage(dialogs);
   connect(options_, &TBeginnerOptionsPage::presetChosen, this, [this] { CollectAll(); });
   connect(options_, &TBeginnerOptionsPage::coverEdgesToggled, this, [this] { CollectAll(); });
-  TPanelSteps steps;
-  steps.Collect = [this](TtsProject07& working, const TRepeatCapacity* fix, bool report) {
-    ShowCollected(CollectInto(working, fix), report);
-  };
-  steps.BriefLines = [this](TtsProject07& copy) {
-    CollectInto(copy, nullptr);
-    return sizes_.BriefLines({}, copy);
-  };
-  steps.Mode = TWizardMode::Beginner;
-  steps.CellBoxError = [this] { return sizes_.CellBoxError(); };
-  steps.RepeatPattern = [this] { return sizes_.LoadedPattern(); };
-  steps.Create = CreatePanelProject;
-  creation_.SetSteps(std::move(steps));
+  creation_.SetSteps(sizes_.Steps(
+      [this](TtsProject07& project, const TRepeatCapacity* fix) { return CollectInto(project, fix); },
+      [this](const TCollectResult& r, bool reportSizeError) { ShowCollected(r, reportSizeError); }));
   creation_.BuildPages(
       {{creation_.MakeMainImagePage(), "Main Image"},
        {creation_.MakePicturesPage({true, true}, [this] { return options_->Values().MonochromeCell; }),

@@ -24,8 +24,6 @@ class TBeginnerPanel final : public QDialog {
   // with its preset previews, first page.
   void OpenFromChooser();
   void CollectAll() { creation_.CollectAll(); }
-  void ShowSummary() { creation_.ShowSummary(); }
-  bool CreateProject() { return creation_.CreateProject(); }
   const TtsProject07& WizardProject() const { return creation_.WizardProject(); }
   // This panel's main image as its page decoded it; the sizes are computed from it.
   const TBitmap32& MainPicture() const { return mainPicture_; }

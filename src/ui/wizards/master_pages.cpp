@@ -136,10 +136,7 @@ TMasterCellOptionsPage::TMasterCellOptionsPage(QWidget* parent) : QWidget(parent
 TMasterControls TMasterCellOptionsPage::Values() const {
   TMasterControls c;
   c.UseAllPhotos = useAllPhotosBox_->isChecked();
-  const TMatchRepeatValues repeat = repeat_->Values();
-  c.LimitRepeat = repeat.LimitRepeat;
-  c.MinRepeatTimes = repeat.MinRepeatTimes;
-  c.MaxRepeatTimes = repeat.MaxRepeatTimes;
+  repeat_->Fill(c);
   c.RandomizeLevel = randomLevelSlider_->value();
   c.ColorEnhance = colourEnhanceSlider_->value();
   c.AlphaBlendMain = alphaBlendSlider_->value();

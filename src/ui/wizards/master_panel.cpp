@@ -35,21 +35,13 @@ TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs
   cellOptions_ = new TMasterCellOptionsPage;
   connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, [this] { CollectAll(); });
   connect(cellOptions_, &TMasterCellOptionsPage::coverEdgesToggled, this, [this] { CollectAll(); });
-  TPanelSteps steps;
-  steps.Collect = [this](TtsProject07& working, const TRepeatCapacity* fix, bool) {
-    ShowCollected(CollectInto(working, fix));
-  };
-  steps.BriefLines = [this](TtsProject07& copy) {
-    CollectInto(copy, nullptr);
-    return sizes_.BriefLines(SizeLines(), copy);
-  };
-  steps.Mode = TWizardMode::Master;
+  TPanelSteps steps = sizes_.Steps(
+      [this](TtsProject07& project, const TRepeatCapacity* fix) { return CollectInto(project, fix); },
+      [this](const TCollectResult& r, bool) { ShowCollected(r); }, [this] { return SizeLines(); });
   steps.FillCreateControls = [this](TCreateControls& c) {
     c.ShownLibraryGrid = &PicturesPage().ShownLibrary();
     c.ShownLibraryCfg = state_.PhotoLibs.CurrentLibCfg;
   };
-  steps.RepeatPattern = [this] { return sizes_.LoadedPattern(); };
-  steps.Create = CreatePanelProject;
   creation_.SetSteps(std::move(steps));
   // The library shown in the grid is the picture list: no own pictures, and the
   // ticks' totals would mean nothing. The cell size comes from the cell count page,

@@ -6,7 +6,6 @@
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/mosaic_size_page.h"
 #include "ui/pages/output_page.h"
-#include "ui/pages/panel_creation.h"
 #include "ui/pages/panel_project_input.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
@@ -112,6 +111,25 @@ std::vector<std::string> TModeSizePages::BriefLines(TSummaryInput in,
   FillPagesSummary(in, collected, creation_.MainImagePage().Values(), cells,
                    creation_.PicturesPage().Values());
   return ProjectSummaryLines(in);
+}
+
+TPanelSteps TModeSizePages::Steps(TCollectInto collectInto,
+                                  std::function<void(const TCollectResult&, bool)> show,
+                                  std::function<TSummaryInput()> sizeLines) const {
+  TPanelSteps steps;
+  steps.Collect = [collectInto, show](TtsProject07& working, const TRepeatCapacity* fix,
+                                      bool reportSizeError) {
+    show(collectInto(working, fix), reportSizeError);
+  };
+  steps.BriefLines = [this, collectInto, sizeLines](TtsProject07& copy) {
+    collectInto(copy, nullptr);
+    return BriefLines(sizeLines ? sizeLines() : TSummaryInput(), copy);
+  };
+  steps.Mode = mode_;
+  steps.CellBoxError = [this] { return CellBoxError(); };
+  steps.RepeatPattern = [this] { return LoadedPattern(); };
+  steps.Create = CreatePanelProject;
+  return steps;
 }
 
 }  // namespace tessaro::ui

@@ -4,11 +4,13 @@
 // paper page and no cell boxes: its cells come from its cell count page.)
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "render/mosaic_size.h"
 #include "render/wizard_panels.h"
+#include "ui/pages/panel_creation.h"
 
 namespace tessaro {
 struct TAppState;
@@ -19,7 +21,6 @@ namespace tessaro::ui {
 
 class TCellSizePage;
 class TMosaicSizePage;
-class TPanelCreation;
 
 class TModeSizePages {
  public:
@@ -46,11 +47,17 @@ class TModeSizePages {
   // The cell page's labels for cells of width x height (as typed) in the working
   // project's mosaic.
   void ShowCellSize(const std::string& width, const std::string& height);
-  // The brief's lines; in holds the panel's size lines, or the paper page's when empty.
-  std::vector<std::string> BriefLines(TSummaryInput in, const TtsProject07& collected) const;
+  // The creation steps of a mode panel from its CollectAll and what it shows of the
+  // result; sizeLines: the brief's size lines when the panel has no paper page.
+  using TCollectInto =
+      std::function<TCollectResult(TtsProject07& project, const TRepeatCapacity* repeatFix)>;
+  TPanelSteps Steps(TCollectInto collectInto,
+                    std::function<void(const TCollectResult&, bool reportSizeError)> show,
+                    std::function<TSummaryInput()> sizeLines = {}) const;
 
  private:
   TMosaicSizeInput PaperSizeInput() const;
+  std::vector<std::string> BriefLines(TSummaryInput in, const TtsProject07& collected) const;
 
   TAppState& state_;
   const TWizardMode mode_;
