@@ -61,6 +61,7 @@ TCollectResult CollectAllAdvanced(const TAdvancedControls& c, TtsProject07& proj
   project.AlphaCurvePoints = c.AlphaCurve;
   project.UseDivisionMap = c.UseDivisionMap ? 1 : 0;
   project.UsePriorityMap = c.UsePriorityMap ? 1 : 0;
+  r.RepeatFixed = TakeRepeatFix(c.RepeatFix, project);
   return r;
 }
 

@@ -67,6 +67,7 @@ TCollectResult CollectAllBeginner(const std::filesystem::path& appDir, const TBe
   project.CoverEdges = c.CoverEdges ? 1 : 0;
 
   r.Size = ApplySizeAndPattern(TSizePanel::Beginner, c.Size, c.Pattern, project);
+  r.RepeatFixed = TakeRepeatFix(c.RepeatFix, project);
   return r;
 }
 

@@ -8,7 +8,7 @@
 
 namespace tessaro {
 
-void CollectAllMaster(const TMasterControls& c, TtsProject07& project) {
+TCollectResult CollectAllMaster(const TMasterControls& c, TtsProject07& project) {
   project.UseAllPhotos = c.UseAllPhotos ? 1 : 0;
   project.LimitRepeat = c.LimitRepeat ? 1 : 0;
   project.MinRepeatTimes = std::clamp(c.MinRepeatTimes, 1, 999);
@@ -20,6 +20,9 @@ void CollectAllMaster(const TMasterControls& c, TtsProject07& project) {
   project.PaletteMatchOnly = c.PaletteMatchOnly ? 1 : 0;
   project.StretchFilter = sfSpline;
   project.CoverEdges = c.CoverEdges ? 1 : 0;
+  TCollectResult r;
+  r.RepeatFixed = TakeRepeatFix(c.RepeatFix, project);
+  return r;
 }
 
 }  // namespace tessaro

@@ -3,6 +3,7 @@
 
 #include "core/ootsfunction2007.h"
 #include "core/ulang.h"
+#include "render/repeat_capacity.h"
 #include "render/wizard_panels.h"
 
 namespace tessaro {
@@ -46,6 +47,12 @@ std::string ShapeCountLabel(int count) { return "total " + std::to_string(count)
 std::string PatternCountLabel(TWizardMode mode, int count) {
   if (mode == TWizardMode::Beginner) return LangText(kMsgTotal) + std::to_string(count);
   return "total " + std::to_string(count);
+}
+
+std::optional<TRepeatRules> TakeRepeatFix(const TRepeatCapacity* fix, TtsProject07& project) {
+  if (!fix) return std::nullopt;
+  ApplyRepeatCapacityFix(project, *fix);
+  return TRepeatRules{project.LimitRepeat != 0, project.MaxRepeatTimes, project.RepeatRadius};
 }
 
 int StoredBorderSize(int box) { return std::clamp(box, 0, kMaxBorderSize); }

@@ -22,6 +22,7 @@
 namespace tessaro {
 
 struct TAppState;
+struct TRepeatCapacity;
 class TtsProject07;
 
 enum class TWizardMode { Beginner, Advanced, Master };
@@ -84,12 +85,24 @@ std::string PatternCountLabel(TWizardMode mode, int count);
 // The panel writes the result back into the box.
 int StoredBorderSize(int box);
 
-// What CollectAll gives a panel besides the project: the size pages' results and the
-// border box's value after the rule above.
+// The repeat rules a panel's boxes show.
+struct TRepeatRules {
+  bool LimitRepeat = false;
+  int MaxRepeatTimes = 0;
+  int RepeatRadius = 0;
+};
+
+// The repeat question's Yes (CheckRepeatCapacity's fix), taken into the project as
+// CollectAll's last step; null: none. Returns the rules it left for the panel's boxes.
+std::optional<TRepeatRules> TakeRepeatFix(const TRepeatCapacity* fix, TtsProject07& project);
+
+// What CollectAll gives a panel besides the project: the size pages' results, the
+// border box's value after the rule above and the repeat rules a taken fix left.
 struct TCollectResult {
   TMosaicSizeResult Size;
   int BorderBox = 0;
   bool EnhancePresetRead = false, AlphaPresetRead = false;  // Beginner
+  std::optional<TRepeatRules> RepeatFixed;
 };
 
 // ---- Beginner --------------------------------------------------------------------------
@@ -110,6 +123,7 @@ struct TBeginnerControls {
   TPatternChoice Pattern;
   // The size pages; Panel, Current and HasMainImage are filled by CollectAll.
   TMosaicSizeInput Size;
+  const TRepeatCapacity* RepeatFix = nullptr;  // see TakeRepeatFix
 };
 
 // CollectAll of the Beginner panel. Every render parameter it does not name keeps its
@@ -141,6 +155,7 @@ struct TAdvancedControls {
   TCurvePoints EnhanceCurve{}, AlphaCurve{};
   bool UseDivisionMap = false, UsePriorityMap = false;
   TMosaicSizeInput Size;
+  const TRepeatCapacity* RepeatFix = nullptr;  // see TakeRepeatFix
 };
 
 // CollectAll of the Advanced panel, with its fixed values (ColorEnhance 50,
@@ -165,11 +180,13 @@ struct TMasterControls {
   int AlphaBlendPen = 255;
   bool PaletteMatchOnly = true;  // "Index Color Match"
   bool CoverEdges = true;        // "Cover the edges"
+  const TRepeatCapacity* RepeatFix = nullptr;  // see TakeRepeatFix
 };
 
 // CollectAll of the Master panel: the "Cell Options" into the project, nothing reset
-// first; values outside the controls' ranges are clamped to them.
-void CollectAllMaster(const TMasterControls& c, TtsProject07& project);
+// first; values outside the controls' ranges are clamped to them. Only RepeatFixed of
+// the result is filled.
+TCollectResult CollectAllMaster(const TMasterControls& c, TtsProject07& project);
 // The sliders' value labels: N followed by "%".
 std::string PercentLabel(int value);
 

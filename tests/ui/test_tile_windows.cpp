@@ -213,6 +213,21 @@ TEST_F(TileWindowTest, CanvasBoxesAreLimitedOrRefusedWithTheSizeKept) {
   EXPECT_EQ(Panel().WizardProject().MosaicWidth, width) << "and the size is kept";
 }
 
+// The size message follows the mode panels' rule: the same mistake confirmed again
+// shows no second box; once the size reads, the mistake made again shows it again.
+TEST_F(TileWindowTest, OneSizeMessageForOneMistake) {
+  OpenPanel();
+  LoadMainImage();
+  dialogs_.Messages.clear();
+  Type(Panel(), "epwi", "abc");
+  Type(Panel(), "epwi", "abc");
+  EXPECT_EQ(dialogs_.Messages.size(), 1) << dialogs_.Messages.join('\n').toStdString();
+  Type(Panel(), "epwi", "500");
+  EXPECT_EQ(dialogs_.Messages.size(), 1);
+  Type(Panel(), "epwi", "abc");
+  EXPECT_EQ(dialogs_.Messages.size(), 2);
+}
+
 TEST_F(TileWindowTest, CreateIsRefusedWithoutTilesEvenForAPreview) {
   OpenPanel();
   dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};

@@ -95,7 +95,8 @@ class WizardTest : public ::testing::Test {
   }
   // The main image, two libraries ticked, two own pictures, a one-inch custom page at
   // 72 ppi and 16 x 16 cells.
-  void FillPanel(ui::TModePanel& panel, int secondLibrary, int customRow, int ppiRow) {
+  template <class Panel>
+  void FillPanel(Panel& panel, int secondLibrary, int customRow, int ppiRow) {
     dialogs_.Files["opdlg"] = {QString::fromStdString(fixture_.MainImageFile.string())};
     QTest::mouseClick(Find<QPushButton>(panel, "btloadmain"), Qt::LeftButton);
     auto* libs = Find<QListWidget>(panel, "cblibrary");
@@ -117,7 +118,8 @@ class WizardTest : public ::testing::Test {
     Find<QLineEdit>(panel, "edprojectdir")->setText(QString::fromStdString(projects_.string()) + "/");
   }
   // "Create Photo Mosaic", the job to its end, and the one project folder it made.
-  fs::path CreateAndRender(ui::TModePanel& panel) {
+  template <class Panel>
+  fs::path CreateAndRender(Panel& panel) {
     QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::Resume);
@@ -980,41 +982,47 @@ TEST_F(WizardTest, SizeBoxesRefuseLettersOnceAndCreateNothingFromThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.panel) + " " + c.box + " " + std::to_string(int(c.end)));
     const bool beginner = std::string(c.panel) == "btbeginner";
-    ui::TModePanel& panel = beginner ? static_cast<ui::TModePanel&>(Panel()) : desktop_->Advanced();
-    OpenPanel(c.panel, panel);
-    FillPanel(panel, 1, beginner ? 21 : 22, beginner ? 0 : 1);
-    const TtsProject07 before = panel.WizardProject();
-    dialogs_.Messages.clear();
-    panel.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
-    auto* edit = Find<QLineEdit>(panel, c.box);
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, c.text);
-    QTest::keyClick(edit, c.end);
-    if (c.end == Qt::Key_Return) QTest::keyClick(edit, Qt::Key_Tab);
-    edit->clearFocus();  // leaving the box after all
-    ASSERT_EQ(dialogs_.Messages.size(), 1) << dialogs_.Messages.join("\n").toStdString();
-    EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|")) << dialogs_.Messages[0].toStdString();
-    if (c.message) {
-      EXPECT_EQ(dialogs_.Messages[0], QString("Error|") + c.message);
-    }
-    EXPECT_EQ(panel.WizardProject().CellWidth, before.CellWidth);
-    EXPECT_EQ(panel.WizardProject().CellHeight, before.CellHeight);
-
-    if (c.message) {
-      // The brief shows the size kept, and creation is refused with the same message.
-      auto* pages = Find<QTabWidget>(panel, "PageControl1");
-      pages->setCurrentIndex(pages->count() - 1);
-      const QString brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText();
-      EXPECT_TRUE(brief.contains("  Cell Size: 16 x 16 pixels")) << brief.toStdString();
+    // The two panels are separate classes: one check over either.
+    auto check = [&](auto& panel) {
+      OpenPanel(c.panel, panel);
+      FillPanel(panel, 1, beginner ? 21 : 22, beginner ? 0 : 1);
+      const TtsProject07 before = panel.WizardProject();
       dialogs_.Messages.clear();
-      QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
-      EXPECT_EQ(dialogs_.Messages, QStringList({QString("Error|") + c.message}));
-      EXPECT_TRUE(ProjectFolders().empty());
-      EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
-    }
-    panel.close();
+      panel.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+      auto* edit = Find<QLineEdit>(panel, c.box);
+      edit->setFocus();
+      edit->clear();
+      QTest::keyClicks(edit, c.text);
+      QTest::keyClick(edit, c.end);
+      if (c.end == Qt::Key_Return) QTest::keyClick(edit, Qt::Key_Tab);
+      edit->clearFocus();  // leaving the box after all
+      ASSERT_EQ(dialogs_.Messages.size(), 1) << dialogs_.Messages.join("\n").toStdString();
+      EXPECT_TRUE(dialogs_.Messages[0].startsWith("Error|")) << dialogs_.Messages[0].toStdString();
+      if (c.message) {
+        EXPECT_EQ(dialogs_.Messages[0], QString("Error|") + c.message);
+      }
+      EXPECT_EQ(panel.WizardProject().CellWidth, before.CellWidth);
+      EXPECT_EQ(panel.WizardProject().CellHeight, before.CellHeight);
+
+      if (c.message) {
+        // The brief shows the size kept, and creation is refused with the same message.
+        auto* pages = Find<QTabWidget>(panel, "PageControl1");
+        pages->setCurrentIndex(pages->count() - 1);
+        const QString brief = Find<QPlainTextEdit>(panel, "memobrief")->toPlainText();
+        EXPECT_TRUE(brief.contains("  Cell Size: 16 x 16 pixels")) << brief.toStdString();
+        dialogs_.Messages.clear();
+        QTest::mouseClick(Find<QPushButton>(panel, "btcreate"), Qt::LeftButton);
+        EXPECT_EQ(dialogs_.Messages, QStringList({QString("Error|") + c.message}));
+        EXPECT_TRUE(ProjectFolders().empty());
+        EXPECT_EQ(desktop_->Jobs().JobRequested(), ui::TJobKind::None);
+      }
+      panel.close();
+    };
+    if (beginner)
+      check(Panel());
+    else
+      check(desktop_->Advanced());
   }
 }
 

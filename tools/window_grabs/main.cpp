@@ -114,8 +114,9 @@ int Fail(const std::string& text) {
 }
 
 // The first picture of the highlighted library, as a click on its row shows it.
-void ShowFirstLibraryPicture(ui::TModePanel& panel, bool colorData) {
-  if (auto* box = panel.findChild<QCheckBox*>("cbcolordata")) box->setChecked(colorData);
+template <class Panel>
+void ShowFirstLibraryPicture(Panel& panel, bool colorData) {
+  if (auto* box = panel.template findChild<QCheckBox*>("cbcolordata")) box->setChecked(colorData);
   panel.PicturesPage().ShowLibraryPictureInfo(1);
 }
 
@@ -300,8 +301,8 @@ int main(int argc, char** argv) {
   ShowFirstLibraryPicture(beginner, true);
   const char* pageNames[] = {"main-image", "cell-photos", "mosaic-size",
                              "cell-size",  "options",     "output"};
-  auto savePages = [&](ui::TModePanel& panel, const std::string& mode) {
-    auto* pages = panel.findChild<QTabWidget*>("PageControl1");
+  auto savePages = [&](auto& panel, const std::string& mode) {
+    auto* pages = panel.template findChild<QTabWidget*>("PageControl1");
     for (int i = 0; i < pages->count() && i < 6; ++i) {
       pages->setCurrentIndex(i);
       const std::string file = "window-" + mode + "-" + pageNames[i] + ".png";

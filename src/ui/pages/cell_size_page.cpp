@@ -61,69 +61,69 @@ TCellSizePage::TCellSizePage(const TAppState& state, TWizardMode mode, bool size
   if (sizeBoxes) {
     auto* size = new QGroupBox("Cell Size (Pixels)", this);
     auto* sizeGrid = new QGridLayout(size);
-    ecw = Named(new QLineEdit(QString::number(kDefaultCellBox[0]), size), "ecw", "Cell width");
-    ech = Named(new QLineEdit(QString::number(kDefaultCellBox[1]), size), "ech", "Cell height");
-    lbcwinch = NamedLabel(size, "lbcwinch");
-    lbchinch = NamedLabel(size, "lbchinch");
-    lbcwcm = NamedLabel(size, "lbcwcm");
-    lbchcm = NamedLabel(size, "lbchcm");
-    AddSizeRow(sizeGrid, 0, "Width", ecw, lbcwinch, lbcwcm);
-    AddSizeRow(sizeGrid, 1, "Height", ech, lbchinch, lbchcm);
-    lbcellaspect = NamedLabel(size, "lbcellaspect");
-    sizeGrid->addWidget(lbcellaspect, 2, 0, 1, 4);
+    cellWidthEdit_ = Named(new QLineEdit(QString::number(kDefaultCellBox[0]), size), "ecw", "Cell width");
+    cellHeightEdit_ = Named(new QLineEdit(QString::number(kDefaultCellBox[1]), size), "ech", "Cell height");
+    cellWidthInchLabel_ = NamedLabel(size, "lbcwinch");
+    cellHeightInchLabel_ = NamedLabel(size, "lbchinch");
+    cellWidthCmLabel_ = NamedLabel(size, "lbcwcm");
+    cellHeightCmLabel_ = NamedLabel(size, "lbchcm");
+    AddSizeRow(sizeGrid, 0, "Width", cellWidthEdit_, cellWidthInchLabel_, cellWidthCmLabel_);
+    AddSizeRow(sizeGrid, 1, "Height", cellHeightEdit_, cellHeightInchLabel_, cellHeightCmLabel_);
+    cellAspectLabel_ = NamedLabel(size, "lbcellaspect");
+    sizeGrid->addWidget(cellAspectLabel_, 2, 0, 1, 4);
     grid->addWidget(size, 0, 0, 1, 2);
-    for (QLineEdit* edit : {ecw, ech}) {
+    for (QLineEdit* edit : {cellWidthEdit_, cellHeightEdit_}) {
       connect(edit, &QLineEdit::textChanged, this, &TCellSizePage::valuesChanged);
       connect(edit, &QLineEdit::editingFinished, this, &TCellSizePage::sizeEdited);
     }
   }
-  shapeGroup_ = ChoiceGroup(this, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", cbmask,
-                            lbmaskcount, imgmask);
+  shapeGroup_ = ChoiceGroup(this, "Cell Shape", "cbmask", "lbmaskcount", "imgmask", shapeCombo_,
+                            shapeCountLabel_, shapePreview_);
   patternGroup_ = ChoiceGroup(this, "Cell Pattern", "cbpattern", "lbpatterncount", "imgpattern",
-                              cbpattern, lbpatterncount, imgpattern);
+                              patternCombo_, patternCountLabel_, patternPreview_);
   grid->addWidget(shapeGroup_, 1, 0);
   grid->addWidget(patternGroup_, 1, 1);
-  lbcellcount = NamedLabel(this, "lbcellcount");
-  grid->addWidget(lbcellcount, 2, 0, 1, 2);
-  connect(cbmask, &QComboBox::currentIndexChanged, this, &TCellSizePage::ShapeChanged);
-  connect(cbpattern, &QComboBox::currentIndexChanged, this, &TCellSizePage::PatternChanged);
+  cellCountLabel_ = NamedLabel(this, "lbcellcount");
+  grid->addWidget(cellCountLabel_, 2, 0, 1, 2);
+  connect(shapeCombo_, &QComboBox::currentIndexChanged, this, &TCellSizePage::ShapeChanged);
+  connect(patternCombo_, &QComboBox::currentIndexChanged, this, &TCellSizePage::PatternChanged);
 }
 
 void TCellSizePage::SetGroupTitles(const QString& shape, const QString& pattern) {
   shapeGroup_->setTitle(shape);
   patternGroup_->setTitle(pattern);
-  cbmask->setAccessibleName(shape);
-  cbpattern->setAccessibleName(pattern);
+  shapeCombo_->setAccessibleName(shape);
+  patternCombo_->setAccessibleName(pattern);
 }
 
 int TCellSizePage::FillShapes() {
   const int count = ReadMaskCount(state_);
-  lbmaskcount->setText(Q(ShapeCountLabel(count)));
+  shapeCountLabel_->setText(Q(ShapeCountLabel(count)));
   {
-    const QSignalBlocker block(cbmask);
-    cbmask->clear();
-    for (int m = 1; m <= count; ++m) cbmask->addItem(Q(ReadMaskName(state_, m)));
+    const QSignalBlocker block(shapeCombo_);
+    shapeCombo_->clear();
+    for (int m = 1; m <= count; ++m) shapeCombo_->addItem(Q(ReadMaskName(state_, m)));
   }
   if (count > 0) {
-    cbmask->setCurrentIndex(0);
+    shapeCombo_->setCurrentIndex(0);
     ShapeChanged();
   }
   return count;
 }
 
 void TCellSizePage::ShapeChanged() {
-  if (cbmask->count() == 0) return;
-  const int m = cbmask->currentIndex() + 1;
-  ShowFitted(MaskOverviewPath(state_, m), imgmask);
+  if (shapeCombo_->count() == 0) return;
+  const int m = shapeCombo_->currentIndex() + 1;
+  ShowFitted(MaskOverviewPath(state_, m), shapePreview_);
   const int n = ReadPatternCount(state_, m);
-  lbpatterncount->setText(Q(PatternCountLabel(mode_, n)));
+  patternCountLabel_->setText(Q(PatternCountLabel(mode_, n)));
   {
-    const QSignalBlocker block(cbpattern);
-    cbpattern->clear();
-    for (int p = 1; p <= n; ++p) cbpattern->addItem(Q(ReadPatternName(state_, m, p)));
+    const QSignalBlocker block(patternCombo_);
+    patternCombo_->clear();
+    for (int p = 1; p <= n; ++p) patternCombo_->addItem(Q(ReadPatternName(state_, m, p)));
   }
   if (n > 0) {
-    cbpattern->setCurrentIndex(0);
+    patternCombo_->setCurrentIndex(0);
     PatternChanged();
     return;
   }
@@ -136,7 +136,7 @@ void TCellSizePage::PatternChanged() {
       choice.PatternIndex < 0)
     return;
   const int m = choice.ShapeIndex + 1, p = choice.PatternIndex + 1;
-  ShowFitted(PatternOverviewPath(state_, m, p), imgpattern);
+  ShowFitted(PatternOverviewPath(state_, m, p), patternPreview_);
   pattern_ = TTSPattern{};
   LoadPattern(state_, m, p, pattern_);
   patternLoaded_ = true;
@@ -145,27 +145,27 @@ void TCellSizePage::PatternChanged() {
 
 TCellSizeValues TCellSizePage::Values() const {
   TCellSizeValues v;
-  if (ecw) {
-    v.CellWidthText = S(ecw->text());
-    v.CellHeightText = S(ech->text());
+  if (cellWidthEdit_) {
+    v.CellWidthText = S(cellWidthEdit_->text());
+    v.CellHeightText = S(cellHeightEdit_->text());
   }
-  v.Pattern = {cbmask->currentIndex(), cbpattern->currentIndex(), cbmask->count() > 0,
-               cbpattern->count() > 0};
-  v.ShapeName = S(cbmask->currentText());
-  v.PatternName = S(cbpattern->currentText());
+  v.Pattern = {shapeCombo_->currentIndex(), patternCombo_->currentIndex(), shapeCombo_->count() > 0,
+               patternCombo_->count() > 0};
+  v.ShapeName = S(shapeCombo_->currentText());
+  v.PatternName = S(patternCombo_->currentText());
   v.Loaded = patternLoaded_ ? &pattern_ : nullptr;
   return v;
 }
 
 void TCellSizePage::ShowCellSize(const TCellSizeLabels& labels) {
-  if (ecw) {
-    lbcwinch->setText(Q(labels.WidthInch));
-    lbchinch->setText(Q(labels.HeightInch));
-    lbcwcm->setText(Q(labels.WidthCm));
-    lbchcm->setText(Q(labels.HeightCm));
-    lbcellaspect->setText(Q(labels.Aspect));
+  if (cellWidthEdit_) {
+    cellWidthInchLabel_->setText(Q(labels.WidthInch));
+    cellHeightInchLabel_->setText(Q(labels.HeightInch));
+    cellWidthCmLabel_->setText(Q(labels.WidthCm));
+    cellHeightCmLabel_->setText(Q(labels.HeightCm));
+    cellAspectLabel_->setText(Q(labels.Aspect));
   }
-  lbcellcount->setText(Q(labels.CellCount));
+  cellCountLabel_->setText(Q(labels.CellCount));
 }
 
 }  // namespace tessaro::ui

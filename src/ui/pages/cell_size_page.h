@@ -63,11 +63,11 @@ class TCellSizePage final : public QWidget {
   const TWizardMode mode_;
   TTSPattern pattern_;
   bool patternLoaded_ = false;
-  QLineEdit *ecw = nullptr, *ech = nullptr;
-  QLabel *lbcwinch = nullptr, *lbchinch = nullptr, *lbcwcm = nullptr, *lbchcm = nullptr;
-  QLabel *lbcellaspect = nullptr, *lbcellcount;
-  QComboBox *cbmask, *cbpattern;
-  QLabel *lbmaskcount, *lbpatterncount, *imgmask, *imgpattern;
+  QLineEdit *cellWidthEdit_ = nullptr, *cellHeightEdit_ = nullptr;
+  QLabel *cellWidthInchLabel_ = nullptr, *cellHeightInchLabel_ = nullptr, *cellWidthCmLabel_ = nullptr, *cellHeightCmLabel_ = nullptr;
+  QLabel *cellAspectLabel_ = nullptr, *cellCountLabel_;
+  QComboBox *shapeCombo_, *patternCombo_;
+  QLabel *shapeCountLabel_, *patternCountLabel_, *shapePreview_, *patternPreview_;
   QGroupBox *shapeGroup_, *patternGroup_;
 };
 

@@ -34,31 +34,31 @@ TMainImagePage::TMainImagePage(IDialogs& dialogs, TBitmap32& mainImage, QWidget*
     : QWidget(parent), dialogs_(dialogs), mainImage_(mainImage) {
   setObjectName("tsmainimage");
   auto* grid = new QGridLayout(this);
-  imgmain = PreviewLabel(this, "imgmain", kPreviewWidth, kPreviewHeight);
-  imgmain->setText("Double Click to Load Main Image");
-  imgmain->installEventFilter(this);
-  imgmain->setAcceptDrops(true);
-  grid->addWidget(imgmain, 0, 0, Qt::AlignTop);
+  mainImagePreview_ = PreviewLabel(this, "imgmain", kPreviewWidth, kPreviewHeight);
+  mainImagePreview_->setText("Double Click to Load Main Image");
+  mainImagePreview_->installEventFilter(this);
+  mainImagePreview_->setAcceptDrops(true);
+  grid->addWidget(mainImagePreview_, 0, 0, Qt::AlignTop);
   auto* side = new QVBoxLayout;
-  btloadmain = Button(this, "btloadmain", "Load Main Image");
-  connect(btloadmain, &QPushButton::clicked, this, &TMainImagePage::LoadMainImage);
-  side->addWidget(btloadmain);
-  cbmonomain = Check(this, "cbmonomain", "Monochrome", false);
-  connect(cbmonomain, &QCheckBox::toggled, this, [this] {
+  loadButton_ = Button(this, "btloadmain", "Load Main Image");
+  connect(loadButton_, &QPushButton::clicked, this, &TMainImagePage::LoadMainImage);
+  side->addWidget(loadButton_);
+  monochromeBox_ = Check(this, "cbmonomain", "Monochrome", false);
+  connect(monochromeBox_, &QCheckBox::toggled, this, [this] {
     ShowMainImage();
     emit valuesChanged();
   });
-  side->addWidget(cbmonomain);
+  side->addWidget(monochromeBox_);
   side->addSpacing(12);
-  lbmainname = NamedLabel(this, "lbmainname");
-  lbmainsize = NamedLabel(this, "lbmainsize");
-  lbmainaspect = NamedLabel(this, "lbmainaspect");
-  side->addWidget(lbmainname);
-  side->addWidget(lbmainsize);
-  side->addWidget(lbmainaspect);
+  nameLabel_ = NamedLabel(this, "lbmainname");
+  sizeLabel_ = NamedLabel(this, "lbmainsize");
+  aspectLabel_ = NamedLabel(this, "lbmainaspect");
+  side->addWidget(nameLabel_);
+  side->addWidget(sizeLabel_);
+  side->addWidget(aspectLabel_);
   side->addSpacing(12);
-  imghist = PreviewLabel(this, "imghist", 128, 48);
-  side->addWidget(imghist);
+  histogramPreview_ = PreviewLabel(this, "imghist", 128, 48);
+  side->addWidget(histogramPreview_);
   auto* channels = new QHBoxLayout;
   const char* names[] = {"btrgb", "btr", "btg", "btb"};
   const char* captions[] = {"RGB", "R", "G", "B"};
@@ -75,7 +75,7 @@ TMainImagePage::TMainImagePage(IDialogs& dialogs, TBitmap32& mainImage, QWidget*
   grid->setColumnStretch(1, 1);
 }
 
-TMainImageValues TMainImagePage::Values() const { return {file_, cbmonomain->isChecked()}; }
+TMainImageValues TMainImagePage::Values() const { return {file_, monochromeBox_->isChecked()}; }
 
 void TMainImagePage::LoadMainImage() {
   const QString file =
@@ -103,23 +103,23 @@ void TMainImagePage::LoadMainImageFile(const QString& file) {
 void TMainImagePage::ShowMainImage() {
   if (file_.empty()) return;
   mainImage_.Assign(decoded_);
-  if (cbmonomain->isChecked()) GreyBitmap(mainImage_, mainImage_, 1);
-  FitPreview(mainImage_, preview_, MakeRect(0, 0, imgmain->width(), imgmain->height()));
-  imgmain->setPixmap(Pixmap(preview_));
-  lbmainname->setText(QFileInfo(Q(file_)).fileName());
-  lbmainsize->setText(Q(MainImageSizeLabel(mainImage_.Width(), mainImage_.Height())));
-  lbmainaspect->setText(Q(MainImageAspectLabel(mainImage_.Width(), mainImage_.Height())));
+  if (monochromeBox_->isChecked()) GreyBitmap(mainImage_, mainImage_, 1);
+  FitPreview(mainImage_, preview_, MakeRect(0, 0, mainImagePreview_->width(), mainImagePreview_->height()));
+  mainImagePreview_->setPixmap(Pixmap(preview_));
+  nameLabel_->setText(QFileInfo(Q(file_)).fileName());
+  sizeLabel_->setText(Q(MainImageSizeLabel(mainImage_.Width(), mainImage_.Height())));
+  aspectLabel_->setText(Q(MainImageAspectLabel(mainImage_.Width(), mainImage_.Height())));
   ShowHistogram(0);
 }
 
 void TMainImagePage::ShowHistogram(int channel) {
   TBitmap32 histogram;
   DrawHistogram(preview_, histogram, channel, THistogramSource::Bitmap);
-  imghist->setPixmap(Pixmap(histogram));
+  histogramPreview_->setPixmap(Pixmap(histogram));
 }
 
 bool TMainImagePage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != imgmain) return QWidget::eventFilter(watched, event);
+  if (watched != mainImagePreview_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonDblClick:
       LoadMainImage();

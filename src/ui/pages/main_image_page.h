@@ -53,10 +53,10 @@ class TMainImagePage final : public QWidget {
   TBitmap32 decoded_;  // the chosen file as decoded, before "Monochrome"
   TBitmap32 preview_;
   std::string file_;
-  QLabel* imgmain;
-  QPushButton* btloadmain;
-  QCheckBox* cbmonomain;
-  QLabel *lbmainname, *lbmainsize, *lbmainaspect, *imghist;
+  QLabel* mainImagePreview_;
+  QPushButton* loadButton_;
+  QCheckBox* monochromeBox_;
+  QLabel *nameLabel_, *sizeLabel_, *aspectLabel_, *histogramPreview_;
 };
 
 }  // namespace tessaro::ui

@@ -24,81 +24,81 @@ TMosaicSizePage::TMosaicSizePage(TSizePanel panel, QWidget* parent)
   setObjectName("tsmosaicsize");
   auto* grid = new QGridLayout(this);
   auto* form = new QFormLayout;
-  cbpsi = Named(new QComboBox(this), "cbpsi", "Paper Size");
-  for (const TPaperRow& row : PaperRows(panel_)) cbpsi->addItem(row.Text);
-  cbpsi->setCurrentIndex(DefaultPaperRow(panel_));
-  form->addRow("Paper Size", cbpsi);
+  paperSizeCombo_ = Named(new QComboBox(this), "cbpsi", "Paper Size");
+  for (const TPaperRow& row : PaperRows(panel_)) paperSizeCombo_->addItem(row.Text);
+  paperSizeCombo_->setCurrentIndex(DefaultPaperRow(panel_));
+  form->addRow("Paper Size", paperSizeCombo_);
   auto* custom = new QHBoxLayout;
   const TCustomSizeDefault customDefault = DefaultCustomSize(panel_);
-  epwi = Named(new QLineEdit(customDefault.Width, this), "epwi", "Custom width");
-  ephi = Named(new QLineEdit(customDefault.Height, this), "ephi", "Custom height");
-  cbinchmm = Named(new QComboBox(this), "cbinchmm", "Unit");
-  for (const char* unit : kUnitRows) cbinchmm->addItem(unit);
-  cbinchmm->setCurrentIndex(customDefault.Unit);
-  custom->addWidget(epwi);
+  paperWidthEdit_ = Named(new QLineEdit(customDefault.Width, this), "epwi", "Custom width");
+  paperHeightEdit_ = Named(new QLineEdit(customDefault.Height, this), "ephi", "Custom height");
+  unitCombo_ = Named(new QComboBox(this), "cbinchmm", "Unit");
+  for (const char* unit : kUnitRows) unitCombo_->addItem(unit);
+  unitCombo_->setCurrentIndex(customDefault.Unit);
+  custom->addWidget(paperWidthEdit_);
   custom->addWidget(new QLabel("x", this));
-  custom->addWidget(ephi);
-  custom->addWidget(cbinchmm);
+  custom->addWidget(paperHeightEdit_);
+  custom->addWidget(unitCombo_);
   form->addRow(CustomLimitCaption(panel_), custom);
-  cbppi = Named(new QComboBox(this), "cbppi", "Resolution");
-  for (const TResolutionRow& row : ResolutionRows(panel_)) cbppi->addItem(row.Text);
-  cbppi->setCurrentIndex(DefaultResolutionRow(panel_));
-  form->addRow("Resolution", cbppi);
+  resolutionCombo_ = Named(new QComboBox(this), "cbppi", "Resolution");
+  for (const TResolutionRow& row : ResolutionRows(panel_)) resolutionCombo_->addItem(row.Text);
+  resolutionCombo_->setCurrentIndex(DefaultResolutionRow(panel_));
+  form->addRow("Resolution", resolutionCombo_);
   auto* orientation = new QHBoxLayout;
-  rblandscape = Named(new QRadioButton(kOrientationRows[0], this), "rblandscape", kOrientationRows[0]);
-  rbportrait = Named(new QRadioButton(kOrientationRows[1], this), "rbportrait", kOrientationRows[1]);
-  rblandscape->setChecked(true);
-  orientation->addWidget(rblandscape);
-  orientation->addWidget(rbportrait);
+  landscapeRadio_ = Named(new QRadioButton(kOrientationRows[0], this), "rblandscape", kOrientationRows[0]);
+  portraitRadio_ = Named(new QRadioButton(kOrientationRows[1], this), "rbportrait", kOrientationRows[1]);
+  landscapeRadio_->setChecked(true);
+  orientation->addWidget(landscapeRadio_);
+  orientation->addWidget(portraitRadio_);
   form->addRow("Orientation", orientation);
-  cbmainuse = Named(new QComboBox(this), "cbmainuse", "Main image use");
-  for (const char* use : kMainImageUseRows) cbmainuse->addItem(use);
-  form->addRow("Main Image", cbmainuse);
-  lbmosaicsize = NamedLabel(this, "lbmosaicsize");
-  form->addRow("Mosaic Size", lbmosaicsize);
+  mainImageUseCombo_ = Named(new QComboBox(this), "cbmainuse", "Main image use");
+  for (const char* use : kMainImageUseRows) mainImageUseCombo_->addItem(use);
+  form->addRow("Main Image", mainImageUseCombo_);
+  mosaicSizeLabel_ = NamedLabel(this, "lbmosaicsize");
+  form->addRow("Mosaic Size", mosaicSizeLabel_);
   grid->addLayout(form, 0, 0);
-  imgpage = PreviewLabel(this, "imgpage", kPagePreviewWidth, kPagePreviewHeight);
-  grid->addWidget(imgpage, 0, 1, Qt::AlignTop);
+  pagePreview_ = PreviewLabel(this, "imgpage", kPagePreviewWidth, kPagePreviewHeight);
+  grid->addWidget(pagePreview_, 0, 1, Qt::AlignTop);
   grid->setRowStretch(1, 1);
 
-  for (QComboBox* list : {cbpsi, cbppi, cbinchmm, cbmainuse})
+  for (QComboBox* list : {paperSizeCombo_, resolutionCombo_, unitCombo_, mainImageUseCombo_})
     connect(list, &QComboBox::currentIndexChanged, this, &TMosaicSizePage::valuesChanged);
-  for (QLineEdit* edit : {epwi, ephi})
+  for (QLineEdit* edit : {paperWidthEdit_, paperHeightEdit_})
     connect(edit, &QLineEdit::editingFinished, this, &TMosaicSizePage::valuesChanged);
-  connect(rblandscape, &QRadioButton::toggled, this, &TMosaicSizePage::valuesChanged);
+  connect(landscapeRadio_, &QRadioButton::toggled, this, &TMosaicSizePage::valuesChanged);
 }
 
 TMosaicSizeInput TMosaicSizePage::Values() const {
   TMosaicSizeInput in;
   in.Panel = panel_;
-  in.PaperIndex = cbpsi->currentIndex();
-  in.PaperText = S(cbpsi->currentText());
-  in.ResolutionIndex = cbppi->currentIndex();
-  in.ResolutionText = S(cbppi->currentText());
-  in.CustomWidthText = S(epwi->text());
-  in.CustomHeightText = S(ephi->text());
-  in.Unit = TSizeUnit(cbinchmm->currentIndex() == 1 ? suCm : suInch);
-  in.Portrait = rbportrait->isChecked();
-  in.MainImageUse = TMainImageUse(std::max(0, cbmainuse->currentIndex()));
-  in.PreviewWidth = imgpage->width();
-  in.PreviewHeight = imgpage->height();
+  in.PaperIndex = paperSizeCombo_->currentIndex();
+  in.PaperText = S(paperSizeCombo_->currentText());
+  in.ResolutionIndex = resolutionCombo_->currentIndex();
+  in.ResolutionText = S(resolutionCombo_->currentText());
+  in.CustomWidthText = S(paperWidthEdit_->text());
+  in.CustomHeightText = S(paperHeightEdit_->text());
+  in.Unit = TSizeUnit(unitCombo_->currentIndex() == 1 ? suCm : suInch);
+  in.Portrait = portraitRadio_->isChecked();
+  in.MainImageUse = TMainImageUse(std::max(0, mainImageUseCombo_->currentIndex()));
+  in.PreviewWidth = pagePreview_->width();
+  in.PreviewHeight = pagePreview_->height();
   return in;
 }
 
 void TMosaicSizePage::ShowResult(const TMosaicSizeResult& r, const TBitmap32& pagePreview) {
   // Written back without a signal: the limits the calculator applied are not a change
   // of the user's.
-  for (auto [edit, text] : {std::pair{epwi, &r.CustomWidthText}, std::pair{ephi, &r.CustomHeightText}}) {
+  for (auto [edit, text] : {std::pair{paperWidthEdit_, &r.CustomWidthText}, std::pair{paperHeightEdit_, &r.CustomHeightText}}) {
     const QSignalBlocker block(edit);
     edit->setText(Q(*text));
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{epwi, ephi, cbinchmm})
+  for (QWidget* w : std::initializer_list<QWidget*>{paperWidthEdit_, paperHeightEdit_, unitCombo_})
     w->setEnabled(r.CustomEnabled);
   if (r.Status != TSizeStatus::Done) return;
-  lbmosaicsize->setText(Q(r.SizeLabel));
-  imgpage->setPixmap(Pixmap(pagePreview));
+  mosaicSizeLabel_->setText(Q(r.SizeLabel));
+  pagePreview_->setPixmap(Pixmap(pagePreview));
 }
 
-QString TMosaicSizePage::SizeLine() const { return lbmosaicsize->text(); }
+QString TMosaicSizePage::SizeLine() const { return mosaicSizeLabel_->text(); }
 
 }  // namespace tessaro::ui

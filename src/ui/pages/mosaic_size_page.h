@@ -35,10 +35,10 @@ class TMosaicSizePage final : public QWidget {
 
  private:
   const TSizePanel panel_;
-  QComboBox *cbpsi, *cbppi, *cbinchmm, *cbmainuse;
-  QLineEdit *epwi, *ephi;
-  QRadioButton *rblandscape, *rbportrait;
-  QLabel *lbmosaicsize, *imgpage;
+  QComboBox *paperSizeCombo_, *resolutionCombo_, *unitCombo_, *mainImageUseCombo_;
+  QLineEdit *paperWidthEdit_, *paperHeightEdit_;
+  QRadioButton *landscapeRadio_, *portraitRadio_;
+  QLabel *mosaicSizeLabel_, *pagePreview_;
 };
 
 }  // namespace tessaro::ui

@@ -20,60 +20,60 @@ TOutputPage::TOutputPage(IDialogs& dialogs, bool renderModes, QWidget* parent)
   setObjectName("tsoutput");
   auto* column = new QVBoxLayout(this);
   auto* dir = new QHBoxLayout;
-  edprojectdir = Named(new QLineEdit(this), "edprojectdir", "Project Directory");
+  projectDirEdit_ = Named(new QLineEdit(this), "edprojectdir", "Project Directory");
   QPushButton* browse = Button(this, "btbrowse", "Browse Directory");
   connect(browse, &QPushButton::clicked, this, &TOutputPage::BrowseProjectDir);
   dir->addWidget(new QLabel("Project Directory", this));
-  dir->addWidget(edprojectdir, 1);
+  dir->addWidget(projectDirEdit_, 1);
   dir->addWidget(browse);
   column->addLayout(dir);
   auto* flags = new QHBoxLayout;
   if (renderModes) {
-    cbsafemode = Check(this, "cbsafemode", "SafeMode Rendering", false);
-    cbfastmode = Check(this, "cbfastmode", "FastMode Rendering", false);
-    flags->addWidget(cbsafemode);
-    flags->addWidget(cbfastmode);
+    safeModeBox_ = Check(this, "cbsafemode", "SafeMode Rendering", false);
+    fastModeBox_ = Check(this, "cbfastmode", "FastMode Rendering", false);
+    flags->addWidget(safeModeBox_);
+    flags->addWidget(fastModeBox_);
   }
-  cbtilepreview = Check(this, "cbtilepreview", "Tile Preview only", false);
-  flags->addWidget(cbtilepreview);
+  tilePreviewBox_ = Check(this, "cbtilepreview", "Tile Preview only", false);
+  flags->addWidget(tilePreviewBox_);
   flags->addStretch(1);
   column->addLayout(flags);
   auto* brief = new QGroupBox("Project Brief", this);
   auto* briefColumn = new QVBoxLayout(brief);
-  memobrief = Named(new QPlainTextEdit(brief), "memobrief", "Project Brief");
-  memobrief->setReadOnly(true);
-  briefColumn->addWidget(memobrief);
+  briefText_ = Named(new QPlainTextEdit(brief), "memobrief", "Project Brief");
+  briefText_->setReadOnly(true);
+  briefColumn->addWidget(briefText_);
   column->addWidget(brief, 1);
-  btcreate = Button(this, "btcreate", "Create Photo Mosaic");
-  connect(btcreate, &QPushButton::clicked, this, &TOutputPage::createClicked);
-  column->addWidget(btcreate, 0, Qt::AlignRight);
+  createButton_ = Button(this, "btcreate", "Create Photo Mosaic");
+  connect(createButton_, &QPushButton::clicked, this, &TOutputPage::createClicked);
+  column->addWidget(createButton_, 0, Qt::AlignRight);
 }
 
 TOutputValues TOutputPage::Values() const {
   TOutputValues v;
-  v.ProjectDirBox = S(edprojectdir->text());
-  v.SafeMode = cbsafemode && cbsafemode->isChecked();
-  v.FastMode = cbfastmode && cbfastmode->isChecked();
-  v.TilePreviewOnly = cbtilepreview->isChecked();
+  v.ProjectDirBox = S(projectDirEdit_->text());
+  v.SafeMode = safeModeBox_ && safeModeBox_->isChecked();
+  v.FastMode = fastModeBox_ && fastModeBox_->isChecked();
+  v.TilePreviewOnly = tilePreviewBox_->isChecked();
   return v;
 }
 
-void TOutputPage::SetProjectDir(const QString& text) { edprojectdir->setText(text); }
+void TOutputPage::SetProjectDir(const QString& text) { projectDirEdit_->setText(text); }
 
-void TOutputPage::ShowBrief(const QStringList& lines) { memobrief->setPlainText(lines.join('\n')); }
+void TOutputPage::ShowBrief(const QStringList& lines) { briefText_->setPlainText(lines.join('\n')); }
 
 void TOutputPage::BrowseProjectDir() {
-  const QString folder = dialogs_.Folder(this, "flddir", edprojectdir->text());
-  if (!folder.isEmpty()) edprojectdir->setText(Q(ProjectDirBoxText(S(folder))));
+  const QString folder = dialogs_.Folder(this, "flddir", projectDirEdit_->text());
+  if (!folder.isEmpty()) projectDirEdit_->setText(Q(ProjectDirBoxText(S(folder))));
 }
 
 void TOutputPage::SetCreateCaption(const QString& caption) {
-  btcreate->setText(caption);
-  btcreate->setAccessibleName(caption);
+  createButton_->setText(caption);
+  createButton_->setAccessibleName(caption);
 }
 
 void TOutputPage::SetFastMode(bool on) {
-  if (cbfastmode) cbfastmode->setChecked(on);
+  if (fastModeBox_) fastModeBox_->setChecked(on);
 }
 
 }  // namespace tessaro::ui

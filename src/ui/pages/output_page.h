@@ -45,12 +45,12 @@ class TOutputPage final : public QWidget {
 
  private:
   IDialogs& dialogs_;
-  QLineEdit* edprojectdir;
-  QCheckBox* cbsafemode = nullptr;
-  QCheckBox* cbfastmode = nullptr;
-  QCheckBox* cbtilepreview;
-  QPlainTextEdit* memobrief;
-  QPushButton* btcreate;
+  QLineEdit* projectDirEdit_;
+  QCheckBox* safeModeBox_ = nullptr;
+  QCheckBox* fastModeBox_ = nullptr;
+  QCheckBox* tilePreviewBox_;
+  QPlainTextEdit* briefText_;
+  QPushButton* createButton_;
 };
 
 }  // namespace tessaro::ui

@@ -4,7 +4,6 @@
 
 #include "engine/layers.h"
 #include "ui/widgets/dialogs.h"
-#include "ui/widgets/job_runner.h"
 
 namespace tessaro::ui {
 
@@ -41,17 +40,6 @@ std::tm LocalTimeNow() {
   std::tm local{};
   localtime_r(&now, &local);
   return local;
-}
-
-bool FinishCreation(const TPanelProjectResult& created, IDialogs& dialogs, TJobRunner& jobs,
-                    QWidget& panel) {
-  if (!created.Created) {
-    dialogs.Message(&panel, Q(created.Refusal->Text), Q(created.Refusal->Caption));
-    return false;
-  }
-  jobs.RequestJob(TJobKind::Resume);
-  panel.close();
-  return true;
 }
 
 }  // namespace tessaro::ui

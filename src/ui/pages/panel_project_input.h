@@ -24,11 +24,4 @@ void FillPagesSummary(TSummaryInput& in, const TtsProject07& collected,
 // The time a new project's folder is named after.
 std::tm LocalTimeNow();
 
-class IDialogs;
-class TJobRunner;
-// After the engine's creation: the refusal shown, or the render job requested and the
-// panel closed. True when the project was created.
-bool FinishCreation(const TPanelProjectResult& created, IDialogs& dialogs, TJobRunner& jobs,
-                    QWidget& panel);
-
 }  // namespace tessaro::ui

@@ -46,46 +46,46 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
   auto* grid = new QGridLayout(this);
   auto* libs = new QGroupBox(parts.LibraryCaption, this);
   auto* libColumn = new QVBoxLayout(libs);
-  cblibrary = Named(new QListWidget(libs), "cblibrary", parts.LibraryCaption);
-  connect(cblibrary, &QListWidget::itemChanged, this, [this] { UpdateTotals(); });
-  connect(cblibrary, &QListWidget::currentRowChanged, this, &TPicturesPage::LibraryHighlighted);
-  libColumn->addWidget(cblibrary);
+  libraryList_ = Named(new QListWidget(libs), "cblibrary", parts.LibraryCaption);
+  connect(libraryList_, &QListWidget::itemChanged, this, [this] { UpdateTotals(); });
+  connect(libraryList_, &QListWidget::currentRowChanged, this, &TPicturesPage::LibraryHighlighted);
+  libColumn->addWidget(libraryList_);
   if (parts.Totals) {
-    lbphotocount = NamedLabel(libs, "lbphotocount");
-    libColumn->addWidget(lbphotocount);
+    photoCountLabel_ = NamedLabel(libs, "lbphotocount");
+    libColumn->addWidget(photoCountLabel_);
   }
-  sglibfiles = Named(new QTableWidget(0, 3, libs), "sglibfiles", "Library pictures");
-  sglibfiles->setHorizontalHeaderLabels({"File Name", "Size", "Type"});
-  sglibfiles->horizontalHeader()->setStretchLastSection(true);
-  sglibfiles->verticalHeader()->hide();
-  sglibfiles->verticalHeader()->setDefaultSectionSize(20);
-  sglibfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  libraryFilesTable_ = Named(new QTableWidget(0, 3, libs), "sglibfiles", "Library pictures");
+  libraryFilesTable_->setHorizontalHeaderLabels({"File Name", "Size", "Type"});
+  libraryFilesTable_->horizontalHeader()->setStretchLastSection(true);
+  libraryFilesTable_->verticalHeader()->hide();
+  libraryFilesTable_->verticalHeader()->setDefaultSectionSize(20);
+  libraryFilesTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Tab and Shift+Tab go on to the next control; the arrow keys move between rows.
-  sglibfiles->setTabKeyNavigation(false);
-  libColumn->addWidget(sglibfiles);
-  lbhighlighted = NamedLabel(libs, "lbhighlighted");
-  libColumn->addWidget(lbhighlighted);
+  libraryFilesTable_->setTabKeyNavigation(false);
+  libColumn->addWidget(libraryFilesTable_);
+  highlightedLabel_ = NamedLabel(libs, "lbhighlighted");
+  libColumn->addWidget(highlightedLabel_);
   grid->addWidget(libs, 0, 0);
   if (parts.OwnPictures) grid->addWidget(CreateOwnPictures(parts.OwnCaption), 0, 1);
   grid->addWidget(CreatePictureInfo(), 0, 2);
   if (parts.Totals) {
-    lbselectedcount = NamedLabel(this, "lbselectedcount");
-    QFont bold = lbselectedcount->font();
+    selectedCountLabel_ = NamedLabel(this, "lbselectedcount");
+    QFont bold = selectedCountLabel_->font();
     bold.setBold(true);
-    lbselectedcount->setFont(bold);
-    grid->addWidget(lbselectedcount, 1, 0, 1, 3);
+    selectedCountLabel_->setFont(bold);
+    grid->addWidget(selectedCountLabel_, 1, 0, 1, 3);
   }
   // A click on the row that is already current moves nothing, so clicks are taken
   // as well as moves by the keys (a click on another row shows its picture twice).
   auto libraryRow = [this](int row) { ShowLibraryPictureInfo(row + 1); };
-  connect(sglibfiles, &QTableWidget::currentCellChanged, this, libraryRow);
-  connect(sglibfiles, &QTableWidget::cellClicked, this, libraryRow);
+  connect(libraryFilesTable_, &QTableWidget::currentCellChanged, this, libraryRow);
+  connect(libraryFilesTable_, &QTableWidget::cellClicked, this, libraryRow);
 
   // The libraries, once, as the program starts.
   InitPhotoLibs(state_);
   ScanLibraries(state_.PhotoLibs, nullptr, libraryPaths_, parts.LibraryColtype);
   for (const std::string& path : libraryPaths_) {
-    auto* item = new QListWidgetItem(Q(fs::path(path).filename().string()), cblibrary);
+    auto* item = new QListWidgetItem(Q(fs::path(path).filename().string()), libraryList_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
@@ -95,15 +95,15 @@ TPicturesPage::TPicturesPage(TAppState& state, IDialogs& dialogs, TPicturesPageP
 QGroupBox* TPicturesPage::CreateOwnPictures(const char* caption) {
   auto* own = new QGroupBox(caption, this);
   auto* ownColumn = new QVBoxLayout(own);
-  myphotolist = Named(new QListWidget(own), "myphotolist", caption);
-  myphotolist->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  myphotolist->setAcceptDrops(true);
-  myphotolist->viewport()->setAcceptDrops(true);
-  myphotolist->viewport()->installEventFilter(this);
-  myphotolist->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  ownColumn->addWidget(myphotolist);
-  lbmyphotocount = NamedLabel(own, "lbmyphotocount");
-  ownColumn->addWidget(lbmyphotocount);
+  ownPhotoList_ = Named(new QListWidget(own), "myphotolist", caption);
+  ownPhotoList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ownPhotoList_->setAcceptDrops(true);
+  ownPhotoList_->viewport()->setAcceptDrops(true);
+  ownPhotoList_->viewport()->installEventFilter(this);
+  ownPhotoList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ownColumn->addWidget(ownPhotoList_);
+  ownPhotoCountLabel_ = NamedLabel(own, "lbmyphotocount");
+  ownColumn->addWidget(ownPhotoCountLabel_);
   auto* buttons = new QGridLayout;
   const struct {
     const char* Name;
@@ -126,45 +126,45 @@ QGroupBox* TPicturesPage::CreateOwnPictures(const char* caption) {
   auto ownRow = [this](int row) {
     if (row >= 0 && row < int(ownPictures_.size())) ShowPictureInfo(Q(ownPictures_[row]));
   };
-  connect(myphotolist, &QListWidget::currentRowChanged, this, ownRow);
-  connect(myphotolist, &QListWidget::itemClicked, this,
-          [this, ownRow](QListWidgetItem* item) { ownRow(myphotolist->row(item)); });
+  connect(ownPhotoList_, &QListWidget::currentRowChanged, this, ownRow);
+  connect(ownPhotoList_, &QListWidget::itemClicked, this,
+          [this, ownRow](QListWidgetItem* item) { ownRow(ownPhotoList_->row(item)); });
   return own;
 }
 
 QGroupBox* TPicturesPage::CreatePictureInfo() {
   auto* box = new QGroupBox("Photo Info", this);
   auto* column = new QVBoxLayout(box);
-  imgpicture = PreviewLabel(box, "imgpicture", kPictureInfoPreview, kPictureInfoPreview * 3 / 4);
-  column->addWidget(imgpicture);
-  lbpicname = NamedLabel(box, "lbpicname");
-  lbpicsize = NamedLabel(box, "lbpicsize");
-  lbpicaspect = NamedLabel(box, "lbpicaspect");
-  for (QLabel* label : {lbpicname, lbpicsize, lbpicaspect}) {
+  picturePreview_ = PreviewLabel(box, "imgpicture", kPictureInfoPreview, kPictureInfoPreview * 3 / 4);
+  column->addWidget(picturePreview_);
+  pictureNameLabel_ = NamedLabel(box, "lbpicname");
+  pictureSizeLabel_ = NamedLabel(box, "lbpicsize");
+  pictureAspectLabel_ = NamedLabel(box, "lbpicaspect");
+  for (QLabel* label : {pictureNameLabel_, pictureSizeLabel_, pictureAspectLabel_}) {
     label->setMaximumWidth(kPictureInfoPreview);
     column->addWidget(label);
   }
-  cbcolordata = Check(box, "cbcolordata", "Read More Color Data", false);
-  column->addWidget(cbcolordata);
+  colorDataBox_ = Check(box, "cbcolordata", "Read More Color Data", false);
+  column->addWidget(colorDataBox_);
   colorDataGroup_ = Named(new QGroupBox(box), "colordata");
   auto* images = new QGridLayout(colorDataGroup_);
   images->setContentsMargins(2, 2, 2, 2);
-  imgpichist = PreviewLabel(colorDataGroup_, "imgpichist", 128, 48);
+  histogramPreview_ = PreviewLabel(colorDataGroup_, "imgpichist", 128, 48);
   images->setSpacing(2);
-  images->addWidget(imgpichist, 0, 0, 1, 4);
+  images->addWidget(histogramPreview_, 0, 0, 1, 4);
   // A row of four at half size, which keeps every 8 x 8 block whole (4 pixels).
   constexpr int kSignatureCell = 32;
-  imgpicavg = PreviewLabel(colorDataGroup_, "imgpicavg", kSignatureCell, kSignatureCell);
-  imgpicgrid4 = PreviewLabel(colorDataGroup_, "imgpicgrid4", kSignatureCell, kSignatureCell);
-  imgpicgrid16 = PreviewLabel(colorDataGroup_, "imgpicgrid16", kSignatureCell, kSignatureCell);
-  imgpicgrid64 = PreviewLabel(colorDataGroup_, "imgpicgrid64", kSignatureCell, kSignatureCell);
+  averagePreview_ = PreviewLabel(colorDataGroup_, "imgpicavg", kSignatureCell, kSignatureCell);
+  grid4Preview_ = PreviewLabel(colorDataGroup_, "imgpicgrid4", kSignatureCell, kSignatureCell);
+  grid16Preview_ = PreviewLabel(colorDataGroup_, "imgpicgrid16", kSignatureCell, kSignatureCell);
+  grid64Preview_ = PreviewLabel(colorDataGroup_, "imgpicgrid64", kSignatureCell, kSignatureCell);
   int level = 0;
-  for (QLabel* image : {imgpicavg, imgpicgrid4, imgpicgrid16, imgpicgrid64})
+  for (QLabel* image : {averagePreview_, grid4Preview_, grid16Preview_, grid64Preview_})
     images->addWidget(image, 1, level++);
   colorDataGroup_->hide();
   column->addWidget(colorDataGroup_);
   column->addStretch(1);
-  connect(cbcolordata, &QCheckBox::toggled, this, [this](bool on) {
+  connect(colorDataBox_, &QCheckBox::toggled, this, [this](bool on) {
     colorDataGroup_->setVisible(on);
     if (!infoFile_.empty()) ShowPictureInfo(Q(infoFile_));
   });
@@ -173,7 +173,7 @@ QGroupBox* TPicturesPage::CreatePictureInfo() {
 
 bool TPicturesPage::eventFilter(QObject* watched, QEvent* event) {
   // Files dropped on the own-picture list take the same way as the buttons' dialogs.
-  if (myphotolist && watched == myphotolist->viewport()) {
+  if (ownPhotoList_ && watched == ownPhotoList_->viewport()) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto* drag = static_cast<QDropEvent*>(event);
       if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
@@ -194,10 +194,10 @@ bool TPicturesPage::eventFilter(QObject* watched, QEvent* event) {
 
 TPicturesValues TPicturesPage::Values() const {
   TPicturesValues v;
-  for (int i = 0; i < cblibrary->count() && i < int(libraryPaths_.size()); ++i)
-    if (cblibrary->item(i)->checkState() == Qt::Checked) {
+  for (int i = 0; i < libraryList_->count() && i < int(libraryPaths_.size()); ++i)
+    if (libraryList_->item(i)->checkState() == Qt::Checked) {
       v.TickedLibraries.emplace_back(libraryPaths_[i]);
-      v.TickedLibraryNames.push_back(S(cblibrary->item(i)->text()));
+      v.TickedLibraryNames.push_back(S(libraryList_->item(i)->text()));
     }
   v.OwnPictures = ownPictures_;
   v.SelectedTotal = SelectedTotal();
@@ -206,8 +206,8 @@ TPicturesValues TPicturesPage::Values() const {
 
 std::vector<std::string> TPicturesPage::TickedLibraryPaths() const {
   std::vector<std::string> ticked;
-  for (int i = 0; i < cblibrary->count() && i < int(libraryPaths_.size()); ++i)
-    if (cblibrary->item(i)->checkState() == Qt::Checked) ticked.push_back(libraryPaths_[i]);
+  for (int i = 0; i < libraryList_->count() && i < int(libraryPaths_.size()); ++i)
+    if (libraryList_->item(i)->checkState() == Qt::Checked) ticked.push_back(libraryPaths_[i]);
   return ticked;
 }
 
@@ -226,15 +226,15 @@ std::int64_t TPicturesPage::SelectedTotal() const {
 }
 
 void TPicturesPage::UpdateTotals() {
-  if (!lbphotocount) return;
+  if (!photoCountLabel_) return;
   const std::int64_t libraries = SelectedLibraryPhotoTotal(TickedLibraryPaths());
-  lbphotocount->setText(Lang(653456789) + " = " + QString::number(libraries));
+  photoCountLabel_->setText(Lang(653456789) + " = " + QString::number(libraries));
   const std::int64_t total = SelectedTotal();
-  lbselectedcount->setText(Lang(766324005) + " = " + QString::number(total) +
+  selectedCountLabel_->setText(Lang(766324005) + " = " + QString::number(total) +
                            UnreadableNote(ownUnreadable_));
-  QPalette palette = lbselectedcount->palette();
+  QPalette palette = selectedCountLabel_->palette();
   palette.setColor(QPalette::WindowText, CanvasQColor(SelectedPhotoTotalColor(total)));
-  lbselectedcount->setPalette(palette);
+  selectedCountLabel_->setPalette(palette);
 }
 
 void TPicturesPage::LibraryHighlighted(int row) {
@@ -246,16 +246,16 @@ void TPicturesPage::LibraryHighlighted(int row) {
     dialogs_.Message(this, Q(e.what()), Lang(766554));
   }
   const int rows = std::max(0, libraryGrid_.RowCount() - 2);
-  sglibfiles->setRowCount(rows);
+  libraryFilesTable_->setRowCount(rows);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < 3; ++c)
-      sglibfiles->setItem(r, c, new QTableWidgetItem(Q(libraryGrid_.Cell(c, r + 1))));
-  lbhighlighted->setText(Lang(87762231) + " = " +
+      libraryFilesTable_->setItem(r, c, new QTableWidgetItem(Q(libraryGrid_.Cell(c, r + 1))));
+  highlightedLabel_->setText(Lang(87762231) + " = " +
                          QString::number(state_.PhotoLibs.HighlightedLibraryPhotoCount));
 }
 
 void TPicturesPage::RefreshOwnList() {
-  if (myphotolist) {
+  if (ownPhotoList_) {
     // One insertion for the whole list: a folder of thousands of pictures added item
     // by item lays the list out thousands of times. The file name comes first, so rows
     // of one folder differ where the list is cut; the whole path is the tool tip.
@@ -265,22 +265,22 @@ void TPicturesPage::RefreshOwnList() {
       const fs::path file(path);
       rows << Q(file.filename().string()) + "  \u2014  " + Q(file.parent_path().string());
     }
-    myphotolist->clear();
-    myphotolist->addItems(rows);
-    for (int row = 0; row < myphotolist->count(); ++row)
-      myphotolist->item(row)->setToolTip(Q(ownPictures_[std::size_t(row)]));
-    myphotolist->setMinimumWidth(0);
+    ownPhotoList_->clear();
+    ownPhotoList_->addItems(rows);
+    for (int row = 0; row < ownPhotoList_->count(); ++row)
+      ownPhotoList_->item(row)->setToolTip(Q(ownPictures_[std::size_t(row)]));
+    ownPhotoList_->setMinimumWidth(0);
   }
   ownUnreadable_ = CountUnreadablePictures(ownPictures_);
-  if (lbmyphotocount)
-    lbmyphotocount->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()) +
+  if (ownPhotoCountLabel_)
+    ownPhotoCountLabel_->setText(Lang(653456789) + " = " + QString::number(ownPictures_.size()) +
                             UnreadableNote(ownUnreadable_));
   UpdateTotals();
 }
 
 bool TPicturesPage::RefuseAtLimit() {
   // A page without own pictures takes none.
-  if (!myphotolist) return true;
+  if (!ownPhotoList_) return true;
   // The limit is on the files listed, readable or not.
   const std::int64_t listed =
       SelectedPhotoTotal(SelectedLibraryPhotoTotal(TickedLibraryPaths()), ownPictures_.size());
@@ -325,9 +325,9 @@ void TPicturesPage::AddDroppedPictures(const QStringList& paths) {
 }
 
 void TPicturesPage::DeleteSelected() {
-  if (!myphotolist) return;
-  for (int row = myphotolist->count() - 1; row >= 0; --row)
-    if (myphotolist->item(row)->isSelected() && row < int(ownPictures_.size()))
+  if (!ownPhotoList_) return;
+  for (int row = ownPhotoList_->count() - 1; row >= 0; --row)
+    if (ownPhotoList_->item(row)->isSelected() && row < int(ownPictures_.size()))
       ownPictures_.erase(ownPictures_.begin() + row);
   RefreshOwnList();
 }
@@ -353,7 +353,7 @@ void TPicturesPage::SaveFileList() {
 }
 
 void TPicturesPage::LoadFileList() {
-  if (!myphotolist) return;
+  if (!ownPhotoList_) return;
   const QString file = dialogs_.OpenFile(
       this, "opfilelist", LastFolder(TFolderKind::PictureLists, QString()), kFileListFilter);
   if (file.isEmpty()) return;
@@ -378,8 +378,8 @@ void TPicturesPage::LoadFileList() {
 TPictureInfoOptions TPicturesPage::InfoOptions() const {
   TPictureInfoOptions options;
   options.Grey = grey_ && grey_();
-  options.ColorData = cbcolordata->isChecked();
-  options.PreviewFrame = MakeRect(0, 0, imgpicture->width(), imgpicture->height());
+  options.ColorData = colorDataBox_->isChecked();
+  options.PreviewFrame = MakeRect(0, 0, picturePreview_->width(), picturePreview_->height());
   return options;
 }
 
@@ -400,13 +400,13 @@ void TPicturesPage::ShowLibraryPictureInfo(int gridRow) {
 }
 
 void TPicturesPage::ShowInfo(const TPictureInfo& info) {
-  imgpicture->setPixmap(Pixmap(info.Preview));
-  lbpicname->setText(Q(info.FileName));
-  lbpicsize->setText(Q(info.SizeText));
-  lbpicaspect->setText(Q(info.AspectText));
+  picturePreview_->setPixmap(Pixmap(info.Preview));
+  pictureNameLabel_->setText(Q(info.FileName));
+  pictureSizeLabel_->setText(Q(info.SizeText));
+  pictureAspectLabel_->setText(Q(info.AspectText));
   const std::pair<QLabel*, const TBitmap32*> images[] = {
-      {imgpichist, &info.Histogram}, {imgpicavg, &info.Average}, {imgpicgrid4, &info.Grid4},
-      {imgpicgrid16, &info.Grid16}, {imgpicgrid64, &info.Grid64}};
+      {histogramPreview_, &info.Histogram}, {averagePreview_, &info.Average}, {grid4Preview_, &info.Grid4},
+      {grid16Preview_, &info.Grid16}, {grid64Preview_, &info.Grid64}};
   for (const auto& [label, bitmap] : images) {
     if (bitmap->Empty()) {
       label->clear();

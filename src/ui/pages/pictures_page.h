@@ -100,15 +100,15 @@ class TPicturesPage final : public QWidget {
   TFileListGrid libraryGrid_;
   std::string infoFile_;  // the picture shown, for a change of "Read More Color Data"
 
-  QListWidget* cblibrary;
-  QTableWidget* sglibfiles;
-  QLabel *lbphotocount = nullptr, *lbhighlighted, *lbselectedcount = nullptr;
-  QLabel* lbmyphotocount = nullptr;
-  QListWidget* myphotolist = nullptr;
-  QLabel *imgpicture, *lbpicname, *lbpicsize, *lbpicaspect;
-  QCheckBox* cbcolordata;
+  QListWidget* libraryList_;
+  QTableWidget* libraryFilesTable_;
+  QLabel *photoCountLabel_ = nullptr, *highlightedLabel_, *selectedCountLabel_ = nullptr;
+  QLabel* ownPhotoCountLabel_ = nullptr;
+  QListWidget* ownPhotoList_ = nullptr;
+  QLabel *picturePreview_, *pictureNameLabel_, *pictureSizeLabel_, *pictureAspectLabel_;
+  QCheckBox* colorDataBox_;
   QGroupBox* colorDataGroup_;
-  QLabel *imgpichist, *imgpicavg, *imgpicgrid4, *imgpicgrid16, *imgpicgrid64;
+  QLabel *histogramPreview_, *averagePreview_, *grid4Preview_, *grid16Preview_, *grid64Preview_;
 };
 
 }  // namespace tessaro::ui

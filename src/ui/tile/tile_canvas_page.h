@@ -35,11 +35,11 @@ class TTileCanvasPage final : public QWidget {
   void valuesChanged();
 
  private:
-  QComboBox *cbpsi, *cbinchmm, *cbppi, *cbmainuse;
-  QLineEdit *epwi, *ephi;
-  QRadioButton *rblandscape, *rbportrait;
-  QLabel *lbmosaicsize, *imgpage, *lbcellcount;
-  QPlainTextEdit* elayertc;
+  QComboBox *paperSizeCombo_, *unitCombo_, *resolutionCombo_, *mainImageUseCombo_;
+  QLineEdit *paperWidthEdit_, *paperHeightEdit_;
+  QRadioButton *landscapeRadio_, *portraitRadio_;
+  QLabel *mosaicSizeLabel_, *pagePreview_, *cellCountLabel_;
+  QPlainTextEdit* tilesPerLayerText_;
 };
 
 }  // namespace tessaro::ui

@@ -9,21 +9,12 @@
 
 #include "core/ootsfunction2007.h"
 #include "render/tile_panel.h"
+#include "ui/pages/panel_creation.h"
 
 class QCheckBox;
-class QTabWidget;
-
-namespace tessaro {
-struct TAppState;
-}
 
 namespace tessaro::ui {
 
-class IDialogs;
-class TJobRunner;
-class TMainImagePage;
-class TOutputPage;
-class TPicturesPage;
 class TTileCanvasPage;
 class TTileRenderOptionPage;
 class TTileRotationPage;
@@ -39,33 +30,29 @@ class TTilePanel final : public QDialog {
   // time in a run, then the first page.
   void OpenFromChooser();
   // The pages' values into the working project, and the result shown.
-  void CollectAll() { Collect(false); }
-  void ShowSummary();
+  void CollectAll() { creation_.CollectAll(); }
   // "Create Mosaic": false when refused (the reason was shown).
-  bool CreateProject();
+  bool CreateProject() { return creation_.CreateProject(); }
 
-  const TtsProject07& WizardProject() const { return wizard_; }
-  TMainImagePage& MainImagePage() { return *mainImage_; }
+  const TtsProject07& WizardProject() const { return creation_.WizardProject(); }
+  TMainImagePage& MainImagePage() { return creation_.MainImagePage(); }
 
  private:
   TTileControls Controls() const;
-  void Collect(bool reportSizeError);
+  // The tile CollectAll into project, and what the pages show of it.
+  TTileCollectResult CollectInto(TtsProject07& project) const;
+  void ShowCollected(const TTileCollectResult& r, bool reportSizeError);
+  std::vector<std::string> BriefLines(TtsProject07& copy) const;
 
   TAppState& state_;
-  IDialogs& dialogs_;
-  TJobRunner& jobs_;
-  TtsProject07 wizard_;  // written by Collect only
+  TPanelCreation creation_;
   bool shapesFilled_ = false;
 
-  QTabWidget* pages_ = nullptr;
-  TMainImagePage* mainImage_ = nullptr;
-  TPicturesPage* tiles_ = nullptr;
-  QCheckBox* cbmonocells = nullptr;
+  QCheckBox* monochromeTilesBox_ = nullptr;
   TTileCanvasPage* canvas_ = nullptr;
   TTileSizePage* tileSize_ = nullptr;
   TTileRenderOptionPage* options_ = nullptr;
   TTileRotationPage* rotation_ = nullptr;
-  TOutputPage* output_ = nullptr;
 };
 
 }  // namespace tessaro::ui

@@ -53,8 +53,8 @@ TTilePlanWindow::TTilePlanWindow(TAppState& state, IDialogs& dialogs, TJobRunner
 
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(new QLabel("Output Path", this));
-  Edit1 = Named(new QLineEdit(this), "Edit1", "Output Path");
-  pathRow->addWidget(Edit1, 1);
+  outputPathEdit_ = Named(new QLineEdit(this), "Edit1", "Output Path");
+  pathRow->addWidget(outputPathEdit_, 1);
   QPushButton* change = Button(this, "btchange", "Change");
   pathRow->addWidget(change);
   column->addLayout(pathRow);
@@ -69,22 +69,22 @@ TTilePlanWindow::TTilePlanWindow(TAppState& state, IDialogs& dialogs, TJobRunner
   bookRow->addLayout(bookButtons);
   auto* names = new QGroupBox("Include File Name", book);
   auto* namesColumn = new QVBoxLayout(names);
-  rb1 = Named(new QRadioButton("no file name", names), "rb1", "no file name");
-  rb2 = Named(new QRadioButton("file name only", names), "rb2", "file name only");
-  rb3 = Named(new QRadioButton("file name and path", names), "rb3", "file name and path");
-  rb2->setChecked(true);
-  for (QRadioButton* rb : {rb1, rb2, rb3}) namesColumn->addWidget(rb);
+  noFileNameRadio_ = Named(new QRadioButton("no file name", names), "rb1", "no file name");
+  fileNameOnlyRadio_ = Named(new QRadioButton("file name only", names), "rb2", "file name only");
+  fileNameAndPathRadio_ = Named(new QRadioButton("file name and path", names), "rb3", "file name and path");
+  fileNameOnlyRadio_->setChecked(true);
+  for (QRadioButton* rb : {noFileNameRadio_, fileNameOnlyRadio_, fileNameAndPathRadio_}) namesColumn->addWidget(rb);
   bookRow->addWidget(names, 1);
   column->addWidget(book);
 
   auto* plan = new QGroupBox("Generate construction plan", this);
   auto* planColumn = new QVBoxLayout(plan);
   QPushButton* planButton = Button(plan, "btgraphicplan", "Graphic Plan");
-  pbar2 = Named(new QProgressBar(plan), "pbar2", "Construction plan progress");
-  pbar2->setRange(0, 100);
-  pbar2->setValue(0);
+  planProgressBar_ = Named(new QProgressBar(plan), "pbar2", "Construction plan progress");
+  planProgressBar_->setRange(0, 100);
+  planProgressBar_->setValue(0);
   planColumn->addWidget(planButton, 0, Qt::AlignLeft);
-  planColumn->addWidget(pbar2);
+  planColumn->addWidget(planProgressBar_);
   column->addWidget(plan);
   column->addStretch(1);
 
@@ -99,31 +99,31 @@ TTilePlanWindow::TTilePlanWindow(TAppState& state, IDialogs& dialogs, TJobRunner
 }
 
 void TTilePlanWindow::OpenForCurrentProject() {
-  Edit1->setText(Q(state_.CurrentProject.Projectpath));
-  pbar2->setValue(0);
+  outputPathEdit_->setText(Q(state_.CurrentProject.Projectpath));
+  planProgressBar_->setValue(0);
   show();
   raise();
 }
 
 void TTilePlanWindow::ChangeFolder() {
   std::error_code ec;
-  const QString start = fs::is_directory(fs::path(S(Edit1->text())), ec)
-                            ? Edit1->text()
+  const QString start = fs::is_directory(fs::path(S(outputPathEdit_->text())), ec)
+                            ? outputPathEdit_->text()
                             : Q(state_.CurrentProject.Projectpath);
   const QString folder = dialogs_.Folder(this, "dirdlg", start);
-  if (!folder.isEmpty()) Edit1->setText(folder);
+  if (!folder.isEmpty()) outputPathEdit_->setText(folder);
 }
 
 int TTilePlanWindow::FileNameMode() const {
-  if (rb1->isChecked()) return kTileNamesNone;
-  if (rb3->isChecked()) return kTileNamesFullPath;
+  if (noFileNameRadio_->isChecked()) return kTileNamesNone;
+  if (fileNameAndPathRadio_->isChecked()) return kTileNamesFullPath;
   return kTileNamesFileOnly;
 }
 
 bool TTilePlanWindow::WriteDocument(TTilePlanDocument document) {
   if (jobs_.RefuseWhileRunning(dialogs_, this)) return false;
-  const std::string folder = S(Edit1->text());
-  TPlanProgress progress(pbar2);
+  const std::string folder = S(outputPathEdit_->text());
+  TPlanProgress progress(planProgressBar_);
   fs::path written;
   try {
     written = WriteTilePlanDocument(state_, progress, document, folder, FileNameMode());

@@ -41,9 +41,9 @@ class TTilePlanWindow final : public QDialog {
   TAppState& state_;
   IDialogs& dialogs_;
   TJobRunner& jobs_;
-  QLineEdit* Edit1;
-  QRadioButton *rb1, *rb2, *rb3;
-  QProgressBar* pbar2;
+  QLineEdit* outputPathEdit_;
+  QRadioButton *noFileNameRadio_, *fileNameOnlyRadio_, *fileNameAndPathRadio_;
+  QProgressBar* planProgressBar_;
 };
 
 }  // namespace tessaro::ui

@@ -4,12 +4,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ui/widgets/cell_look_controls.h"
+#include "ui/pages/match_repeat_controls.h"
 #include "ui/widgets/controls.h"
-#include "ui/widgets/form_rows.h"
 
 namespace tessaro::ui {
 
@@ -19,72 +17,69 @@ TTileRenderOptionPage::TTileRenderOptionPage(QWidget* parent) : QWidget(parent) 
   auto* column = new QVBoxLayout(this);
 
   auto* matching = new QGroupBox("Tile Matching Options", this);
-  auto* mform = new QFormLayout(matching);
-  random_ = new TRandomLevelRow(matching);
-  AddRow(mform, "Randomize Level      Low <- -> High", random_);
-  eshapediff = AddRow(mform, "Max Allowed Shape Difference",
-                      Spin(matching, "eshapediff", "", 0, 255, start.ShapeDiff));
-  EcolordiffSingle = AddRow(mform, "Max Allowed Color Difference  (Highest Channel)",
-                            Spin(matching, "EcolordiffSingle", "", 0, 255, start.ColorDiffSingle));
-  EcolordiffAvg = AddRow(mform, "Max Allowed Color Difference - (RGB Average)",
-                         Spin(matching, "EcolordiffAvg", "", 0, 255, start.ColorDiffAverage));
+  auto* matchingForm = new QFormLayout(matching);
   column->addWidget(matching);
-
   auto* repeat = new QGroupBox("Tile Repeat Control Options", this);
-  auto* rform = new QFormLayout(repeat);
-  seCellRadius = AddRow(rform, "Minimum Cell Image Repeat Radius",
-                        Spin(repeat, "seCellRadius", "", 0, 100, start.RepeatRadius));
-  cblimitrepeat = Check(repeat, "cblimitrepeat", "Limit repeat time of each Tile", start.LimitRepeat);
-  rform->addRow(cblimitrepeat);
-  ecellrepeattimeMax = AddRow(rform, "Max file repeat",
-                              Spin(repeat, "ecellrepeattimeMax", "", 1, 999, start.MaxRepeatTimes));
-  ecellrepeattimeMin = Spin(repeat, "ecellrepeattimeMin", "Min file repeat", 1, 999,
-                            start.MinRepeatTimes);
-  ecellrepeattimeMin->hide();
+  auto* repeatForm = new QFormLayout(repeat);
   column->addWidget(repeat);
+  using F = TMatchRepeatField;
+  matchRepeat_ = std::make_unique<TMatchRepeatControls>(
+      std::vector<QFormLayout*>{matchingForm, repeatForm},
+      std::vector<TMatchRepeatRow>{
+          {F::RandomizeLevel, nullptr, "Randomize Level      Low <- -> High"},
+          {F::ShapeDiff, "eshapediff", "Max Allowed Shape Difference", 0, 255, start.ShapeDiff},
+          {F::ColorDiffSingle, "EcolordiffSingle", "Max Allowed Color Difference  (Highest Channel)",
+           0, 255, start.ColorDiffSingle},
+          {F::ColorDiffAverage, "EcolordiffAvg", "Max Allowed Color Difference - (RGB Average)", 0,
+           255, start.ColorDiffAverage},
+          {F::RepeatRadius, "seCellRadius", "Minimum Cell Image Repeat Radius", 0, 100,
+           start.RepeatRadius, 1},
+          {F::LimitRepeat, "cblimitrepeat", "Limit repeat time of each Tile", 0, 0,
+           start.LimitRepeat, 1},
+          {F::MaxRepeatTimes, "ecellrepeattimeMax", "Max file repeat", 1, 999, start.MaxRepeatTimes,
+           1},
+          {F::MinRepeatTimes, "ecellrepeattimeMin", "Min file repeat", 1, 999, start.MinRepeatTimes,
+           1, false},
+      });
 
   auto* canvas = new QGroupBox("Canvas Background", this);
   auto* cform = new QVBoxLayout(canvas);
-  rbpurecolor = Named(new QRadioButton("Pure Color Canvas (use tile border color)", canvas),
-                      "rbpurecolor", "Pure Color Canvas (use tile border color)");
-  rbmainbg = Named(new QRadioButton("MainImage as BackGround", canvas), "rbmainbg",
-                   "MainImage as BackGround");
-  rbpurecolor->setChecked(start.PureColourCanvas);
-  rbmainbg->setChecked(!start.PureColourCanvas);
-  cform->addWidget(rbpurecolor);
-  cform->addWidget(rbmainbg);
-  cbcoveredges = Check(canvas, "cbcoveredges", kCoverEdgesCaption, start.CoverEdges);
-  cform->addWidget(cbcoveredges);
+  pureColourRadio_ = Named(new QRadioButton("Pure Color Canvas (use tile border color)", canvas),
+                           "rbpurecolor", "Pure Color Canvas (use tile border color)");
+  mainImageBackgroundRadio_ = Named(new QRadioButton("MainImage as BackGround", canvas),
+                                    "rbmainbg", "MainImage as BackGround");
+  pureColourRadio_->setChecked(start.PureColourCanvas);
+  mainImageBackgroundRadio_->setChecked(!start.PureColourCanvas);
+  cform->addWidget(pureColourRadio_);
+  cform->addWidget(mainImageBackgroundRadio_);
+  coverEdgesBox_ = Check(canvas, "cbcoveredges", kCoverEdgesCaption, start.CoverEdges);
+  cform->addWidget(coverEdgesBox_);
   column->addWidget(canvas);
 
   // The hidden "Cell Effect" group: its values reach the project, its boxes are never
   // shown.
   auto* effect = new QGroupBox("Cell Effect", this);
   auto* eform = new QVBoxLayout(effect);
-  cbcropcell = Check(effect, "cbcropcell", "Crop Cell Image", start.CropCell);
-  cbmonocell = Check(effect, "cbmonocell", "Monochrome Cell Image", start.MonochromeCell);
-  cbhflip = Check(effect, "cbhflip", "Allow Horizontal Flip", start.AllowHorizontalFlip);
-  cbvflip = Check(effect, "cbvflip", "Allow Vertical Flip", start.AllowVerticalFlip);
-  for (QCheckBox* box : {cbcropcell, cbmonocell, cbhflip, cbvflip}) eform->addWidget(box);
+  cropCellBox_ = Check(effect, "cbcropcell", "Crop Cell Image", start.CropCell);
+  monochromeCellBox_ = Check(effect, "cbmonocell", "Monochrome Cell Image", start.MonochromeCell);
+  horizontalFlipBox_ = Check(effect, "cbhflip", "Allow Horizontal Flip", start.AllowHorizontalFlip);
+  verticalFlipBox_ = Check(effect, "cbvflip", "Allow Vertical Flip", start.AllowVerticalFlip);
+  for (QCheckBox* box : {cropCellBox_, monochromeCellBox_, horizontalFlipBox_, verticalFlipBox_})
+    eform->addWidget(box);
   effect->hide();
   column->addStretch(1);
 }
 
+TTileRenderOptionPage::~TTileRenderOptionPage() = default;
+
 void TTileRenderOptionPage::Fill(TTileControls& c) const {
-  c.RandomizeLevel = random_->Value();
-  c.ShapeDiff = eshapediff->value();
-  c.ColorDiffSingle = EcolordiffSingle->value();
-  c.ColorDiffAverage = EcolordiffAvg->value();
-  c.RepeatRadius = seCellRadius->value();
-  c.LimitRepeat = cblimitrepeat->isChecked();
-  c.MaxRepeatTimes = ecellrepeattimeMax->value();
-  c.MinRepeatTimes = ecellrepeattimeMin->value();
-  c.PureColourCanvas = rbpurecolor->isChecked();
-  c.CoverEdges = cbcoveredges->isChecked();
-  c.CropCell = cbcropcell->isChecked();
-  c.MonochromeCell = cbmonocell->isChecked();
-  c.AllowHorizontalFlip = cbhflip->isChecked();
-  c.AllowVerticalFlip = cbvflip->isChecked();
+  matchRepeat_->Fill(c);
+  c.PureColourCanvas = pureColourRadio_->isChecked();
+  c.CoverEdges = coverEdgesBox_->isChecked();
+  c.CropCell = cropCellBox_->isChecked();
+  c.MonochromeCell = monochromeCellBox_->isChecked();
+  c.AllowHorizontalFlip = horizontalFlipBox_->isChecked();
+  c.AllowVerticalFlip = verticalFlipBox_->isChecked();
 }
 
 }  // namespace tessaro::ui

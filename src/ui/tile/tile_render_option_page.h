@@ -5,33 +5,32 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "render/tile_panel.h"
 
 class QCheckBox;
 class QRadioButton;
-class QSpinBox;
 
 namespace tessaro::ui {
 
-class TRandomLevelRow;
+class TMatchRepeatControls;
 
 class TTileRenderOptionPage final : public QWidget {
   Q_OBJECT
 
  public:
   explicit TTileRenderOptionPage(QWidget* parent = nullptr);
+  ~TTileRenderOptionPage() override;
 
   // The page's fields of the tile controls.
   void Fill(TTileControls& c) const;
 
  private:
-  TRandomLevelRow* random_;
-  QSpinBox *eshapediff, *EcolordiffSingle, *EcolordiffAvg;
-  QSpinBox *seCellRadius, *ecellrepeattimeMax, *ecellrepeattimeMin;
-  QCheckBox* cblimitrepeat;
-  QRadioButton *rbpurecolor, *rbmainbg;
-  QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip;
-  QCheckBox* cbcoveredges;
+  std::unique_ptr<TMatchRepeatControls> matchRepeat_;
+  QRadioButton *pureColourRadio_, *mainImageBackgroundRadio_;
+  QCheckBox *cropCellBox_, *monochromeCellBox_, *horizontalFlipBox_, *verticalFlipBox_;
+  QCheckBox* coverEdgesBox_;
 };
 
 }  // namespace tessaro::ui

@@ -20,14 +20,14 @@ TTileRotationPage::TTileRotationPage(QWidget* parent) : QWidget(parent) {
   auto* group = new QGroupBox("Cell Rotate ( It will be 10 times slower to done a mosaic)", this);
   auto* grid = new QGridLayout(group);
   const TTileControls start;
-  cbrotate = Check(group, "cbrotate", "Enable Cell Rotate", start.AllowRotation);
-  grid->addWidget(cbrotate, 0, 0, 1, kAngleColumns);
+  rotateBox_ = Check(group, "cbrotate", "Enable Cell Rotate", start.AllowRotation);
+  grid->addWidget(rotateBox_, 0, 0, 1, kAngleColumns);
   for (int k = 1; k <= kRotationBoxCount; ++k) {
     const QString caption = Q(RotationBoxCaption(k));
     const QByteArray name = "cbangle" + QByteArray::number(k);
     QCheckBox* box = Check(group, name.constData(), caption, start.RotationBoxes[std::size_t(k)]);
     box->setEnabled(start.AllowRotation);
-    connect(cbrotate, &QCheckBox::toggled, box, &QCheckBox::setEnabled);
+    connect(rotateBox_, &QCheckBox::toggled, box, &QCheckBox::setEnabled);
     grid->addWidget(box, 1 + (k - 1) / kAngleColumns, (k - 1) % kAngleColumns);
     angles_[std::size_t(k)] = box;
   }
@@ -36,7 +36,7 @@ TTileRotationPage::TTileRotationPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TTileRotationPage::Fill(TTileControls& c) const {
-  c.AllowRotation = cbrotate->isChecked();
+  c.AllowRotation = rotateBox_->isChecked();
   for (int k = 1; k <= kRotationBoxCount; ++k)
     c.RotationBoxes[std::size_t(k)] = angles_[std::size_t(k)]->isChecked();
 }

@@ -21,7 +21,7 @@ class TTileRotationPage final : public QWidget {
   void Fill(TTileControls& c) const;
 
  private:
-  QCheckBox* cbrotate;
+  QCheckBox* rotateBox_;
   std::array<QCheckBox*, kRotationBoxCount + 1> angles_{};  // index k = box k
 };
 

@@ -25,31 +25,31 @@ TTileSizePage::TTileSizePage(const TAppState& state, IDialogs& dialogs, QWidget*
 
   auto* size = new QGroupBox("Tile Size", this);
   auto* sizeGrid = new QGridLayout(size);
-  etilewd = Named(new QLineEdit(kDefaultTileWidth, size), "etilewd", "Tile width");
-  etileht = Named(new QLineEdit(kDefaultTileHeight, size), "etileht", "Tile height");
-  cbtileinch = Named(new QComboBox(size), "cbtileinch", "Tile unit");
-  for (const char* unit : kTileUnitRows) cbtileinch->addItem(unit);
-  cbtileinch->setCurrentIndex(kDefaultTileUnit);
-  lbtwp = NamedLabel(size, "lbtwp");
-  lbthp = NamedLabel(size, "lbthp");
-  lbcaspect = NamedLabel(size, "lbcaspect");
+  tileWidthEdit_ = Named(new QLineEdit(kDefaultTileWidth, size), "etilewd", "Tile width");
+  tileHeightEdit_ = Named(new QLineEdit(kDefaultTileHeight, size), "etileht", "Tile height");
+  unitCombo_ = Named(new QComboBox(size), "cbtileinch", "Tile unit");
+  for (const char* unit : kTileUnitRows) unitCombo_->addItem(unit);
+  unitCombo_->setCurrentIndex(kDefaultTileUnit);
+  tileWidthPixelsLabel_ = NamedLabel(size, "lbtwp");
+  tileHeightPixelsLabel_ = NamedLabel(size, "lbthp");
+  cellAspectLabel_ = NamedLabel(size, "lbcaspect");
   sizeGrid->addWidget(new QLabel("Width", size), 0, 0);
-  sizeGrid->addWidget(etilewd, 0, 1);
+  sizeGrid->addWidget(tileWidthEdit_, 0, 1);
   sizeGrid->addWidget(new QLabel("x", size), 0, 2);
-  sizeGrid->addWidget(etileht, 0, 3);
-  sizeGrid->addWidget(cbtileinch, 0, 4);
+  sizeGrid->addWidget(tileHeightEdit_, 0, 3);
+  sizeGrid->addWidget(unitCombo_, 0, 4);
   sizeGrid->addWidget(new QLabel("Pixels", size), 1, 0);
-  sizeGrid->addWidget(lbtwp, 1, 1);
+  sizeGrid->addWidget(tileWidthPixelsLabel_, 1, 1);
   sizeGrid->addWidget(new QLabel("x", size), 1, 2);
-  sizeGrid->addWidget(lbthp, 1, 3);
-  sizeGrid->addWidget(lbcaspect, 2, 0, 1, 5);
+  sizeGrid->addWidget(tileHeightPixelsLabel_, 1, 3);
+  sizeGrid->addWidget(cellAspectLabel_, 2, 0, 1, 5);
   grid->addWidget(size, 0, 0);
 
   auto* look = new QGroupBox("Tile Border", this);
   auto* form = new QFormLayout(look);
   border_ = new TBorderColourButton(dialogs, look, "Tile Border Color");
   form->addRow("Tile Border Color", border_);
-  ebs = AddRow(form, "Border Size (Pixels) :",
+  borderSizeBox_ = AddRow(form, "Border Size (Pixels) :",
                Spin(look, "ebs", "Border Size (Pixels) :", 0, kMaxBorderSize, 0));
   grid->addWidget(look, 0, 1);
 
@@ -59,49 +59,49 @@ TTileSizePage::TTileSizePage(const TAppState& state, IDialogs& dialogs, QWidget*
 
   auto* counter = new QGroupBox("Tile Count Calculator", this);
   auto* column = new QGridLayout(counter);
-  elayertc = Named(new QPlainTextEdit(counter), "elayertc", "Tiles per layer");
-  elayertc->setReadOnly(true);
-  elayertc->setMaximumHeight(90);
-  column->addWidget(elayertc);
+  tilesPerLayerText_ = Named(new QPlainTextEdit(counter), "elayertc", "Tiles per layer");
+  tilesPerLayerText_->setReadOnly(true);
+  tilesPerLayerText_->setMaximumHeight(90);
+  column->addWidget(tilesPerLayerText_);
   grid->addWidget(counter, 2, 0, 1, 2);
   grid->setRowStretch(3, 1);
 
-  for (QLineEdit* edit : {etilewd, etileht})
+  for (QLineEdit* edit : {tileWidthEdit_, tileHeightEdit_})
     connect(edit, &QLineEdit::editingFinished, this, &TTileSizePage::valuesChanged);
-  connect(cbtileinch, &QComboBox::currentIndexChanged, this, &TTileSizePage::valuesChanged);
+  connect(unitCombo_, &QComboBox::currentIndexChanged, this, &TTileSizePage::valuesChanged);
   connect(cells_, &TCellSizePage::valuesChanged, this, &TTileSizePage::valuesChanged);
 }
 
 TTileSizeValues TTileSizePage::Values() const {
   TTileSizeValues v;
-  v.WidthText = S(etilewd->text());
-  v.HeightText = S(etileht->text());
-  v.Unit = TTileUnit(std::clamp(cbtileinch->currentIndex(), 0, int(tuPixels)));
+  v.WidthText = S(tileWidthEdit_->text());
+  v.HeightText = S(tileHeightEdit_->text());
+  v.Unit = TTileUnit(std::clamp(unitCombo_->currentIndex(), 0, int(tuPixels)));
   v.Cells = cells_->Values();
-  v.BorderSize = ebs->value();
+  v.BorderSize = borderSizeBox_->value();
   v.BorderColor = QColorCanvas(border_->Colour());
   return v;
 }
 
 void TTileSizePage::ShowTileSize(const TTileSizeResult& r) {
-  for (auto [edit, text] : {std::pair{etilewd, &r.WidthText}, std::pair{etileht, &r.HeightText}}) {
+  for (auto [edit, text] : {std::pair{tileWidthEdit_, &r.WidthText}, std::pair{tileHeightEdit_, &r.HeightText}}) {
     if (edit->text() == Q(*text)) continue;
     const QSignalBlocker block(edit);
     edit->setText(Q(*text));
   }
-  lbtwp->setText(Q(r.TileWidthPixels));
-  lbthp->setText(Q(r.TileHeightPixels));
-  lbcaspect->setText(Q(r.Aspect));
+  tileWidthPixelsLabel_->setText(Q(r.TileWidthPixels));
+  tileHeightPixelsLabel_->setText(Q(r.TileHeightPixels));
+  cellAspectLabel_->setText(Q(r.Aspect));
   TCellSizeLabels counts;
   counts.CellCount = r.CellCount;
   counts.Cells = r.Cells;
   cells_->ShowCellSize(counts);
-  elayertc->setPlainText(Q(r.LayerCounts));
+  tilesPerLayerText_->setPlainText(Q(r.LayerCounts));
 }
 
 void TTileSizePage::ShowBorderSize(int stored) {
-  const QSignalBlocker block(ebs);
-  ebs->setValue(stored);
+  const QSignalBlocker block(borderSizeBox_);
+  borderSizeBox_->setValue(stored);
 }
 
 }  // namespace tessaro::ui

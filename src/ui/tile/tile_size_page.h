@@ -51,12 +51,12 @@ class TTileSizePage final : public QWidget {
 
  private:
   TCellSizePage* cells_;
-  QLineEdit *etilewd, *etileht;
-  QComboBox* cbtileinch;
-  QLabel *lbtwp, *lbthp, *lbcaspect;
+  QLineEdit *tileWidthEdit_, *tileHeightEdit_;
+  QComboBox* unitCombo_;
+  QLabel *tileWidthPixelsLabel_, *tileHeightPixelsLabel_, *cellAspectLabel_;
   TBorderColourButton* border_;
-  QSpinBox* ebs;
-  QPlainTextEdit* elayertc;
+  QSpinBox* borderSizeBox_;
+  QPlainTextEdit* tilesPerLayerText_;
 };
 
 }  // namespace tessaro::ui

@@ -8,6 +8,7 @@
 
 #include "engine/map_editing.h"
 
+#include <memory>
 #include <string>
 
 #include "core/curve_file.h"
@@ -26,13 +27,14 @@ namespace tessaro::ui {
 
 class IDialogs;
 class TBorderColourButton;
-class TRandomLevelRow;
+class TMatchRepeatControls;
 
 class TAdvancedOptionsPage final : public QWidget {
   Q_OBJECT
 
  public:
   explicit TAdvancedOptionsPage(IDialogs& dialogs, QWidget* parent = nullptr);
+  ~TAdvancedOptionsPage() override;
 
   // The page's fields of the panel's controls (the render options); the others keep
   // their defaults.
@@ -43,8 +45,8 @@ class TAdvancedOptionsPage final : public QWidget {
   void FillCreateControls(TCreateControls& c) const;
   // The border as the project stores it (a negative size is kept as 0).
   void ShowBorderSize(int stored);
-  // The repeat boxes as the project has them after a fix was taken.
-  void ShowRepeatRules(bool limit, int maxRepeat, int radius);
+  // The repeat boxes as CollectAll left them after a fix was taken.
+  void ShowRepeatRules(const TRepeatRules& rules);
   // The curve buttons work once a curve editor is there to open.
   void EnableCurveButtons();
   // The two map editor commands work once the editors are connected.
@@ -63,19 +65,17 @@ class TAdvancedOptionsPage final : public QWidget {
 
  private:
   TBorderColourButton* border_;
-  TRandomLevelRow* random_;
-  QSpinBox* ebs;
-  QRadioButton *rbpurecolor, *rbmainbg;
-  QCheckBox *cbcropcell, *cbmonocell, *cbhflip, *cbvflip, *cblimitrepeat, *cbsmartrepeat;
-  QCheckBox* cbcoveredges;
-  QSpinBox *seCellRadius, *ecellrepeattimeMax, *ecellrepeattimeMin;
-  QSpinBox *eshapediff, *EcolordiffAvg, *EcolordiffSingle;
-  QPushButton *btpriomap, *btdivmap, *btenhance, *btalpha;
-  QLabel *imgenhance, *imgalpha;
-  QRadioButton *rbsinglepage, *rbmultipage;
-  QLineEdit *epgwdpx, *epghtpx;
-  QLabel *lbrendersize, *lbhugefile, *lbeachpage, *lbpgwinch, *lbpghinch, *lbpgwcm, *lbpghcm,
-      *lbpagecount;
+  std::unique_ptr<TMatchRepeatControls> matchRepeat_;
+  QSpinBox* borderSizeBox_;
+  QRadioButton *pureColourRadio_, *mainImageBackgroundRadio_;
+  QCheckBox *cropCellBox_, *monochromeCellBox_, *horizontalFlipBox_, *verticalFlipBox_;
+  QCheckBox* coverEdgesBox_;
+  QPushButton *priorityMapButton_, *divisionMapButton_, *enhanceCurveButton_, *alphaCurveButton_;
+  QLabel *enhanceCurvePreview_, *alphaCurvePreview_;
+  QRadioButton *singlePageRadio_, *multiPageRadio_;
+  QLineEdit *pageWidthEdit_, *pageHeightEdit_;
+  QLabel *renderSizeLabel_, *hugeFileLabel_, *eachPageLabel_, *pageWidthInchLabel_,
+      *pageHeightInchLabel_, *pageWidthCmLabel_, *pageHeightCmLabel_, *pageCountLabel_;
 };
 
 }  // namespace tessaro::ui

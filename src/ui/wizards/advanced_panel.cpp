@@ -9,7 +9,6 @@
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/mosaic_size_page.h"
 #include "ui/pages/output_page.h"
-#include "ui/pages/pictures_page.h"
 #include "ui/tools/curve_point_editor.h"
 #include "ui/tools/map_editor_window.h"
 #include "ui/widgets/controls.h"
@@ -17,20 +16,36 @@
 
 namespace tessaro::ui {
 
+namespace {
+constexpr int kClientWidth = 640, kClientHeight = 480;
+}  // namespace
+
 TAdvancedPanel::TAdvancedPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
                                QWidget* parent)
-    : TModePanel(state, dialogs, jobs, TWizardMode::Advanced, parent) {
+    : QDialog(parent),
+      state_(state),
+      creation_(state, dialogs, jobs, *this, mainPicture_),
+      sizes_(state, TWizardMode::Advanced, creation_) {
   setObjectName("finter");
   setWindowTitle("Tessaro - Advanced Mode control panel");
   options_ = new TAdvancedOptionsPage(dialogs);
-  connect(options_, &TAdvancedOptionsPage::pageLayoutChanged, this, [this] { Collect(true); });
-  connect(options_, &TAdvancedOptionsPage::coverEdgesToggled, this, [this] { Collect(false); });
-  BuildPages({{MakeMainImagePage(), "Main Image"},
-              {MakePicturesPage(true), "Cell Photo"},
-              {MakeMosaicSizePage(), "Mosaic Size"},
-              {MakeCellSizePage(true), "Cell Size"},
-              {options_, "Render Option"},
-              {MakeOutputPage(), "Output"}});
+  connect(options_, &TAdvancedOptionsPage::pageLayoutChanged, this,
+          [this] { creation_.Collect(true); });
+  connect(options_, &TAdvancedOptionsPage::coverEdgesToggled, this, [this] { CollectAll(); });
+  TPanelSteps steps = sizes_.Steps(
+      [this](TtsProject07& project, const TRepeatCapacity* fix) { return CollectInto(project, fix); },
+      [this](const TCollectResult& r, bool reportSizeError) { ShowCollected(r, reportSizeError); });
+  steps.FillCreateControls = [this](TCreateControls& c) { options_->FillCreateControls(c); };
+  creation_.SetSteps(std::move(steps));
+  creation_.BuildPages(
+      {{creation_.MakeMainImagePage(), "Main Image"},
+       {creation_.MakePicturesPage({true, true}, [this] { return options_->Values().MonochromeCell; }),
+        "Cell Photo"},
+       {sizes_.MakeMosaicSizePage(), "Mosaic Size"},
+       {sizes_.MakeCellSizePage(true), "Cell Size"},
+       {options_, "Render Option"},
+       {creation_.MakeOutputPage(true), "Output"}},
+      kClientWidth, kClientHeight);
 }
 
 void TAdvancedPanel::ConnectCurveEditor(TCurvePointEditor* editor) {
@@ -49,16 +64,16 @@ void TAdvancedPanel::ConnectMapEditors(TMapEditorWindow* priority, TMapEditorWin
     (kind == TMapKind::Priority ? priorityEditor_ : divisionEditor_)->OpenEditor(MainPicture());
   });
   for (TMapEditorWindow* editor : {priorityEditor_, divisionEditor_})
-    connect(editor, &TMapEditorWindow::mapApplied, this, [this] { Collect(false); });
+    connect(editor, &TMapEditorWindow::mapApplied, this, [this] { CollectAll(); });
   // Only a new picture restarts the paintings, not a tick of "Monochrome".
-  connect(mainImage_, &TMainImagePage::valuesChanged, this, [this] {
-    const std::string file = mainImage_->Values().File;
+  connect(&MainImagePage(), &TMainImagePage::valuesChanged, this, [this] {
+    const std::string file = MainImagePage().Values().File;
     if (file == mainImageFile_) return;
     mainImageFile_ = file;
     priorityEditor_->MainImageChanged();
     divisionEditor_->MainImageChanged();
     // The page's own collect ran first, with the maps still in use.
-    Collect(false);
+    CollectAll();
   });
 }
 
@@ -66,15 +81,15 @@ void TAdvancedPanel::CurveApplied(TCurveKind kind, const TCurvePoints& points) {
   TBitmap32 chart;
   DrawCurvePreview(points, kind, kCurvePreview, chart);
   options_->ShowCurve(kind, chart);
-  Collect(false);
+  CollectAll();
 }
 
 void TAdvancedPanel::OpenFromChooser() {
   show();
-  if (!shapesFilled_ && FillShapeList() > 0) shapesFilled_ = true;
+  if (!shapesFilled_ && sizes_.FillShapeList() > 0) shapesFilled_ = true;
   ShowDefaultCurvePreviews();
-  pages_->setCurrentIndex(0);
-  Collect(true);
+  creation_.Pages().setCurrentIndex(0);
+  creation_.Collect(true);
 }
 
 void TAdvancedPanel::ShowDefaultCurvePreviews() {
@@ -88,32 +103,24 @@ void TAdvancedPanel::ShowDefaultCurvePreviews() {
   }
 }
 
-void TAdvancedPanel::FillSizeInput(TMosaicSizeInput& in) const { options_->FillPageLayout(in); }
-
-void TAdvancedPanel::FillCreateControls(TCreateControls& c) const {
-  options_->FillCreateControls(c);
-}
-
-TCollectResult TAdvancedPanel::CollectInto(TtsProject07& project) const {
+TCollectResult TAdvancedPanel::CollectInto(TtsProject07& project,
+                                           const TRepeatCapacity* repeatFix) const {
   TAdvancedControls c = options_->Values();
-  FillSharedControls(c);
+  sizes_.FillSharedControls(c);
+  options_->FillPageLayout(c.Size);
   c.EnhanceCurve = state_.CurrentEnhanceCurve;
   c.AlphaCurve = state_.CurrentAlphaCurve;
   c.UsePriorityMap = priorityEditor_ && priorityEditor_->MapInUse();
   c.UseDivisionMap = divisionEditor_ && divisionEditor_->MapInUse();
+  c.RepeatFix = repeatFix;
   return CollectAllAdvanced(c, project);
 }
 
 void TAdvancedPanel::ShowCollected(const TCollectResult& r, bool reportSizeError) {
   options_->ShowBorderSize(r.BorderBox);
-  ShowPaperSize(r.Size, reportSizeError);
+  sizes_.ShowPaperSize(r.Size, reportSizeError);
   if (r.Size.Status == TSizeStatus::Done) options_->ShowSizeResult(r.Size);
-}
-
-bool TAdvancedPanel::GreyCellPictures() const { return options_->Values().MonochromeCell; }
-
-void TAdvancedPanel::ShowRepeatRules() {
-  options_->ShowRepeatRules(wizard_.LimitRepeat != 0, wizard_.MaxRepeatTimes, wizard_.RepeatRadius);
+  if (r.RepeatFixed) options_->ShowRepeatRules(*r.RepeatFixed);
 }
 
 }  // namespace tessaro::ui

@@ -45,55 +45,55 @@ TBeginnerOptionsPage::TBeginnerOptionsPage(IDialogs& dialogs, QWidget* parent) :
   auto* form = new QFormLayout;
   border_ = new TBorderColourButton(dialogs, this);
   form->addRow("Cell Border Color", border_);
-  ebordersize = AddRow(form, "Border Size (Pixels) :", Named(new QSpinBox(this), "ebordersize"));
-  ebordersize->setRange(0, kMaxBorderSize);
-  ebordersize->setMaximumWidth(80);
+  borderSizeBox_ = AddRow(form, "Border Size (Pixels) :", Named(new QSpinBox(this), "ebordersize"));
+  borderSizeBox_->setRange(0, kMaxBorderSize);
+  borderSizeBox_->setMaximumWidth(80);
   random_ = new TRandomLevelRow(this);
   AddRow(form, "Randomize Level      Low <- -> High", random_);
-  cbuseall = Check(this, "cbuseall", "Use All Photos", false);
-  cbcropcell = Check(this, "cbcropcell", "Crop Cell Image", true);
-  cbmonocell = Check(this, "cbmonocell", "Monochrome Cell Image", false);
-  cbcoveredges = Check(this, "cbcoveredges", kCoverEdgesCaption, TBeginnerControls().CoverEdges);
-  form->addRow(cbuseall);
-  form->addRow(cbcropcell);
-  form->addRow(cbmonocell);
-  form->addRow(cbcoveredges);
-  connect(cbcoveredges, &QCheckBox::toggled, this, &TBeginnerOptionsPage::coverEdgesToggled);
+  useAllPhotosBox_ = Check(this, "cbuseall", "Use All Photos", false);
+  cropCellBox_ = Check(this, "cbcropcell", "Crop Cell Image", true);
+  monochromeCellBox_ = Check(this, "cbmonocell", "Monochrome Cell Image", false);
+  coverEdgesBox_ = Check(this, "cbcoveredges", kCoverEdgesCaption, TBeginnerControls().CoverEdges);
+  form->addRow(useAllPhotosBox_);
+  form->addRow(cropCellBox_);
+  form->addRow(monochromeCellBox_);
+  form->addRow(coverEdgesBox_);
+  connect(coverEdgesBox_, &QCheckBox::toggled, this, &TBeginnerOptionsPage::coverEdgesToggled);
   grid->addLayout(form, 0, 0, 1, 2);
   grid->addWidget(PresetGroup(this, "Main Image Alpha Blend", kAlphaPresetCaptions, 4,
-                              kDefaultAlphaPreset, "rbalpha", "imgalpha", rgalpha, imgalpha),
+                              kDefaultAlphaPreset, "rbalpha", "imgalpha", alphaPresetGroup_, alphaCurvePreview_),
                   1, 0);
   grid->addWidget(PresetGroup(this, "Cell Image Color Enhance", kEnhancePresetCaptions, 6,
-                              kDefaultEnhancePreset, "rbenhance", "imgenhance", rgenhance,
-                              imgenhance),
+                              kDefaultEnhancePreset, "rbenhance", "imgenhance", enhancePresetGroup_,
+                              enhanceCurvePreview_),
                   1, 1);
   grid->setRowStretch(2, 1);
-  for (QButtonGroup* group : {rgalpha, rgenhance})
+  for (QButtonGroup* group : {alphaPresetGroup_, enhancePresetGroup_})
     connect(group, &QButtonGroup::idClicked, this, &TBeginnerOptionsPage::presetChosen);
 }
 
 TBeginnerControls TBeginnerOptionsPage::Values() const {
   TBeginnerControls v;
   v.BorderColor = QColorCanvas(border_->Colour());
-  v.BorderSize = ebordersize->value();
+  v.BorderSize = borderSizeBox_->value();
   v.RandomizeLevel = random_->Value();
-  v.UseAllPhotos = cbuseall->isChecked();
-  v.CropCell = cbcropcell->isChecked();
-  v.MonochromeCell = cbmonocell->isChecked();
-  v.CoverEdges = cbcoveredges->isChecked();
-  v.EnhancePreset = rgenhance->checkedId();
-  v.AlphaPreset = rgalpha->checkedId();
+  v.UseAllPhotos = useAllPhotosBox_->isChecked();
+  v.CropCell = cropCellBox_->isChecked();
+  v.MonochromeCell = monochromeCellBox_->isChecked();
+  v.CoverEdges = coverEdgesBox_->isChecked();
+  v.EnhancePreset = enhancePresetGroup_->checkedId();
+  v.AlphaPreset = alphaPresetGroup_->checkedId();
   return v;
 }
 
-void TBeginnerOptionsPage::ShowBorderSize(int stored) { ebordersize->setValue(stored); }
+void TBeginnerOptionsPage::ShowBorderSize(int stored) { borderSizeBox_->setValue(stored); }
 
 void TBeginnerOptionsPage::ShowEnhanceCurve(const TBitmap32& chart) {
-  imgenhance->setPixmap(Pixmap(chart));
+  enhanceCurvePreview_->setPixmap(Pixmap(chart));
 }
 
 void TBeginnerOptionsPage::ShowAlphaCurve(const TBitmap32& chart) {
-  imgalpha->setPixmap(Pixmap(chart));
+  alphaCurvePreview_->setPixmap(Pixmap(chart));
 }
 
 }  // namespace tessaro::ui

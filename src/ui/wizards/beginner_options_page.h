@@ -43,10 +43,10 @@ class TBeginnerOptionsPage final : public QWidget {
  private:
   TBorderColourButton* border_;
   TRandomLevelRow* random_;
-  QSpinBox* ebordersize;
-  QCheckBox *cbuseall, *cbcropcell, *cbmonocell, *cbcoveredges;
-  QButtonGroup *rgenhance, *rgalpha;
-  QLabel *imgenhance, *imgalpha;
+  QSpinBox* borderSizeBox_;
+  QCheckBox *useAllPhotosBox_, *cropCellBox_, *monochromeCellBox_, *coverEdgesBox_;
+  QButtonGroup *enhancePresetGroup_, *alphaPresetGroup_;
+  QLabel *enhanceCurvePreview_, *alphaCurvePreview_;
 };
 
 }  // namespace tessaro::ui

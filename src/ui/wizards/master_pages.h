@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include "render/mosaic_size.h"
 #include "render/wizard_panels.h"
 
@@ -14,6 +16,8 @@ class QSlider;
 class QSpinBox;
 
 namespace tessaro::ui {
+
+class TMatchRepeatControls;
 
 class TMasterCellCountPage final : public QWidget {
   Q_OBJECT
@@ -34,9 +38,9 @@ class TMasterCellCountPage final : public QWidget {
   void valuesChanged();
 
  private:
-  QSpinBox *eddpi, *edcw, *edch, *edhcc, *edvcc;
-  QLabel *lbwinch, *lbhinch, *lbwcm, *lbhcm, *lbwpx, *lbhpx, *lbmosaicaspect, *lbmainimageaspect;
-  QLabel* lbmosaicsize;
+  QSpinBox *dpiBox_, *cellWidthBox_, *cellHeightBox_, *cellsAcrossBox_, *cellsDownBox_;
+  QLabel *widthInchLabel_, *heightInchLabel_, *widthCmLabel_, *heightCmLabel_, *widthPixelsLabel_, *heightPixelsLabel_, *mosaicAspectLabel_, *mainImageAspectLabel_;
+  QLabel* mosaicSizeLabel_;
 };
 
 class TMasterCellOptionsPage final : public QWidget {
@@ -44,20 +48,21 @@ class TMasterCellOptionsPage final : public QWidget {
 
  public:
   explicit TMasterCellOptionsPage(QWidget* parent = nullptr);
+  ~TMasterCellOptionsPage() override;
 
   TMasterControls Values() const;
-  // The repeat boxes as the project has them after a fix was taken.
-  void ShowRepeatRules(bool limit, int maxRepeat, int radius);
+  // The repeat boxes as CollectAll left them after a fix was taken.
+  void ShowRepeatRules(const TRepeatRules& rules);
 
  signals:
   // "Cover the edges" was toggled: the cell count changes.
   void coverEdgesToggled();
 
  private:
-  QCheckBox *cbuseall, *cblimitrepeat, *cbindexcolor, *cbcoveredges;
-  QSpinBox *seminrepeat, *semaxrepeat, *seradius;
-  QSlider *tbmrandom, *tbenhance, *tbalpha, *tbbrush;
-  QLabel *lbmrandom, *lbenhance, *lbalpha, *lbbrush;
+  std::unique_ptr<TMatchRepeatControls> repeat_;
+  QCheckBox *useAllPhotosBox_, *indexColourBox_, *coverEdgesBox_;
+  QSlider *randomLevelSlider_, *colourEnhanceSlider_, *alphaBlendSlider_, *brushSlider_;
+  QLabel *randomLevelLabel_, *colourEnhanceLabel_, *alphaBlendLabel_, *brushLabel_;
 };
 
 }  // namespace tessaro::ui

@@ -20,28 +20,45 @@
 
 namespace tessaro::ui {
 
+namespace {
+constexpr int kClientWidth = 640, kClientHeight = 480;
+}  // namespace
+
 TMasterPanel::TMasterPanel(TAppState& state, IDialogs& dialogs, TJobRunner& jobs, QWidget* parent)
-    : TModePanel(state, dialogs, jobs, TWizardMode::Master, parent) {
+    : QDialog(parent),
+      state_(state),
+      creation_(state, dialogs, jobs, *this, mainPicture_),
+      sizes_(state, TWizardMode::Master, creation_) {
   setObjectName("fmaster");
   setWindowTitle("Master");
   cellCount_ = new TMasterCellCountPage;
   cellOptions_ = new TMasterCellOptionsPage;
-  connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, [this] { Collect(false); });
-  connect(cellOptions_, &TMasterCellOptionsPage::coverEdgesToggled, this, [this] { Collect(false); });
+  connect(cellCount_, &TMasterCellCountPage::valuesChanged, this, [this] { CollectAll(); });
+  connect(cellOptions_, &TMasterCellOptionsPage::coverEdgesToggled, this, [this] { CollectAll(); });
+  TPanelSteps steps = sizes_.Steps(
+      [this](TtsProject07& project, const TRepeatCapacity* fix) { return CollectInto(project, fix); },
+      [this](const TCollectResult& r, bool) { ShowCollected(r); }, [this] { return SizeLines(); });
+  steps.FillCreateControls = [this](TCreateControls& c) {
+    c.ShownLibraryGrid = &PicturesPage().ShownLibrary();
+    c.ShownLibraryCfg = state_.PhotoLibs.CurrentLibCfg;
+  };
+  creation_.SetSteps(std::move(steps));
   // The library shown in the grid is the picture list: no own pictures, and the
   // ticks' totals would mean nothing. The cell size comes from the cell count page,
   // so the cell page shows the count only.
-  BuildPages({{MakeMainImagePage(), "Main Image"},
-              {cellCount_, "Mosaic Size"},
-              {CreatePaperPage(), "Mosaic Size"},
-              {MakeCellSizePage(false), "Mosaic Cell "},
-              {MakePicturesPage(false), "Cell Photos"},
-              {cellOptions_, "Cell Options"},
-              {CreateRenderOptionsPage(), "Render Options"},
-              {MakeOutputPage(), "Output"}});
-  connect(mainImage_, &TMainImagePage::valuesChanged, this, &TMasterPanel::FollowMainImage);
+  creation_.BuildPages({{creation_.MakeMainImagePage(), "Main Image"},
+                        {cellCount_, "Mosaic Size"},
+                        {CreatePaperPage(), "Mosaic Size"},
+                        {sizes_.MakeCellSizePage(false), "Mosaic Cell "},
+                        {creation_.MakePicturesPage({false, false}, [] { return false; }),
+                         "Cell Photos"},
+                        {cellOptions_, "Cell Options"},
+                        {CreateRenderOptionsPage(), "Render Options"},
+                        {creation_.MakeOutputPage(false), "Output"}},
+                       kClientWidth, kClientHeight);
+  connect(&MainImagePage(), &TMainImagePage::valuesChanged, this, &TMasterPanel::FollowMainImage);
   // Eight pages: wide enough that every tab caption shows.
-  resize(std::max(width(), pages_->tabBar()->sizeHint().width() + 40), 480);
+  resize(std::max(width(), creation_.Pages().tabBar()->sizeHint().width() + 40), 480);
 }
 
 QWidget* TMasterPanel::CreatePaperPage() {
@@ -73,14 +90,14 @@ QWidget* TMasterPanel::CreateRenderOptionsPage() {
 
 void TMasterPanel::OpenFromChooser() {
   show();
-  FillShapeList();
-  pages_->setCurrentIndex(0);
-  Collect(false);
+  sizes_.FillShapeList();
+  creation_.Pages().setCurrentIndex(0);
+  CollectAll();
 }
 
 TMasterSizeInput TMasterPanel::SizeInput() const {
   TMasterSizeInput in = cellCount_->Values();
-  if (!mainImage_->Values().File.empty()) {
+  if (!creation_.MainImagePage().Values().File.empty()) {
     in.MainImageWidth = mainPicture_.Width();
     in.MainImageHeight = mainPicture_.Height();
   }
@@ -88,46 +105,43 @@ TMasterSizeInput TMasterPanel::SizeInput() const {
 }
 
 void TMasterPanel::FollowMainImage() {
-  const std::string file = mainImage_->Values().File;
+  const std::string file = creation_.MainImagePage().Values().File;
   // Greying the picture or loading it again keeps counts the user may have set.
   if (file.empty() || file == followedImage_ || mainPicture_.Empty()) return;
   followedImage_ = file;
   cellCount_->ShowCellCounts(
       MasterCellCountsFor(cellCount_->Values(), mainPicture_.Width(), mainPicture_.Height()));
-  Collect(false);
+  CollectAll();
 }
 
-TCollectResult TMasterPanel::CollectInto(TtsProject07& project) const {
-  const TMainImageValues main = mainImage_->Values();
+TCollectResult TMasterPanel::CollectInto(TtsProject07& project,
+                                         const TRepeatCapacity* repeatFix) const {
+  const TMainImageValues main = creation_.MainImagePage().Values();
   if (!main.File.empty()) SetMainImage(project, main.File, main.Monochrome);
-  CollectAllMaster(cellOptions_->Values(), project);
-  ApplyPatternChoice(cellSize_->Values().Pattern, project);
+  TMasterControls c = cellOptions_->Values();
+  c.RepeatFix = repeatFix;
+  TCollectResult r = CollectAllMaster(c, project);
+  ApplyPatternChoice(sizes_.CellSize().Values().Pattern, project);
   ApplyMasterSize(RecalcMasterSize(SizeInput()), project);
-  return TCollectResult();
+  return r;
 }
 
-void TMasterPanel::ShowCollected(const TCollectResult&, bool) {
+void TMasterPanel::ShowCollected(const TCollectResult& collected) {
+  if (collected.RepeatFixed) cellOptions_->ShowRepeatRules(*collected.RepeatFixed);
   const TMasterSizeResult r = RecalcMasterSize(SizeInput());
   if (r.Status != TSizeStatus::Done) return;
   cellCount_->ShowResult(r);
-  ShowCellSize(std::to_string(r.CellWidth), std::to_string(r.CellHeight));
+  sizes_.ShowCellSize(std::to_string(r.CellWidth), std::to_string(r.CellHeight));
 }
 
-void TMasterPanel::FillSummary(TSummaryInput& in) const {
+TSummaryInput TMasterPanel::SizeLines() const {
+  TSummaryInput in;
   in.MosaicSize = S(cellCount_->SizeLine());
   const TMasterSizeResult r = RecalcMasterSize(SizeInput());
   const bool done = r.Status == TSizeStatus::Done;
-  in.CellWidth = std::to_string(done ? r.CellWidth : wizard_.CellWidth);
-  in.CellHeight = std::to_string(done ? r.CellHeight : wizard_.CellHeight);
-}
-
-void TMasterPanel::FillCreateControls(TCreateControls& c) const {
-  c.ShownLibraryGrid = &pictures_->ShownLibrary();
-  c.ShownLibraryCfg = state_.PhotoLibs.CurrentLibCfg;
-}
-
-void TMasterPanel::ShowRepeatRules() {
-  cellOptions_->ShowRepeatRules(wizard_.LimitRepeat != 0, wizard_.MaxRepeatTimes, wizard_.RepeatRadius);
+  in.CellWidth = std::to_string(done ? r.CellWidth : WizardProject().CellWidth);
+  in.CellHeight = std::to_string(done ? r.CellHeight : WizardProject().CellHeight);
+  return in;
 }
 
 }  // namespace tessaro::ui
