@@ -11,7 +11,7 @@
 
 #include "bench/bench_support.h"
 #include "image/halftone.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
 #include "image/stretch.h"
 

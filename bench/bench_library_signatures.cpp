@@ -25,7 +25,7 @@
 #include "bench/bench_support.h"
 #include "core/job_progress.h"
 #include "image/jpeg_codec.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
 #include "library/library_signatures.h"
 

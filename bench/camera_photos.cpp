@@ -19,7 +19,7 @@
 
 #include "image/exif_orientation.h"
 #include "image/jpeg_codec.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
 
 using namespace tessaro;

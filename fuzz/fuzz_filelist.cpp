@@ -1,6 +1,6 @@
 // LoadFileListGrid on arbitrary bytes as "filelist.lst".
 #include "fuzz_support.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tessaro;

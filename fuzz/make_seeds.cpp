@@ -12,7 +12,7 @@
 #include "image/bitmap32.h"
 #include "image/bmp_codec.h"
 #include "image/jpeg_codec.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 

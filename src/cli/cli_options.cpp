@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_field_names.h"
 #include "core/quoted.h"
 

@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "cli/terminal_progress.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_field_names.h"
 #include "core/project_files.h"
 #include "core/quoted.h"
 #include "engine/map_painting.h"
 #include "image/decoded_picture_cache.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/picture_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library/project_open.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/project_api.h"
 #include "render/write_failure.h"
 

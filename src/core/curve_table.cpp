@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 

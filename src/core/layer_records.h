@@ -2,7 +2,7 @@
 // TMosaicCell, the 576-byte cell that "project.LYS" stores unchanged; and TTSLayer,
 // one layer's grid of cells. The operations over them are in engine/layers.h and
 // engine/pattern_definitions.h; this header stays light because the project record
-// (core/ootsfunction2007.h) holds them.
+// (core/project_record.h) holds them.
 //
 // TMosaicCell is laid out exactly as the file holds it. Every field sits at its
 // natural alignment, so the record has no padding without #pragma pack; keeping it

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/layer_records.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/quoted.h"
 
 namespace tessaro {

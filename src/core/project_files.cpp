@@ -10,7 +10,7 @@
 #include "core/file_io.h"
 #include "core/inifile.h"
 #include "core/layer_records.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "engine/cell_compare_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

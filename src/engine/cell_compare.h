@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "image/signature.h"
 
 namespace tessaro {

@@ -25,7 +25,7 @@
 
 #include "engine/cell_compare.h"
 #include "engine/cell_compare_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

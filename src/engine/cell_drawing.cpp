@@ -15,7 +15,7 @@
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
 #include "image/halftone.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/stretch.h"
 #include "library/app_state.h"
 

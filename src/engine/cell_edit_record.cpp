@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_hit_test.h"
 #include "engine/mosaic_drawing.h"

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cstdint>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/view_transform.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "library/app_state.h"
 
 namespace tessaro {

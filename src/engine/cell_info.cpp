@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_hit_test.h"
 #include "library/app_state.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/layers.h"
 
 namespace tessaro {

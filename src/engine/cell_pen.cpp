@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <filesystem>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/assignment_internal.h"
 #include "engine/cell_assignment.h"
 #include "engine/cell_hit_test.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 
 namespace tessaro {

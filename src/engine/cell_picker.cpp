@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/cell_hit_test.h"
 #include "library/app_state.h"
 

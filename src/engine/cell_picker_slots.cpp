@@ -1,12 +1,12 @@
 // The pictures and labels of the picker's four slots.
 #include <cstddef>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/assignment_internal.h"
 #include "engine/cell_hit_test.h"
 #include "engine/cell_picker.h"
 #include "engine/mosaic_drawing_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "library/app_state.h"
 
 namespace tessaro {

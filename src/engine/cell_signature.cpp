@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "engine/layers.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/stretch.h"
 #include "library/app_state.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/job_progress.h"
 #include "engine/layers.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/parallel_for.h"
 #include "library/app_state.h"
 

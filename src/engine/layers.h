@@ -66,7 +66,7 @@ constexpr std::int32_t DistSq(TPoint p, TPoint q) {
   const std::int64_t d = dx * dx + dy * dy;
   return d > INT32_MAX ? INT32_MAX : std::int32_t(d);
 }
-// PointInRect (edges included) is in image/ooimgfunction2007.h.
+// PointInRect (edges included) is in image/image_functions.h.
 
 // ---- Map levels ----------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The main image as a page's background.
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "library/app_state.h"
 
 namespace tessaro {

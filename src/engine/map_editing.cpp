@@ -9,7 +9,7 @@
 #include "image/blend.h"
 #include "image/bmp_codec.h"
 #include "image/canvas.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
 
 namespace tessaro {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/layer_records.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "image/bitmap32.h"
 #include "image/picture_files.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "image/halftone.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

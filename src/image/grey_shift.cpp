@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "image/imgfn_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions_internal.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

@@ -1,7 +1,7 @@
 // Palette code of the 6 x 6 x 6 colour cube.
 #include <algorithm>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "image/halftone.h"
-#include "image/imgfn_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions_internal.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

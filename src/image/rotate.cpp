@@ -1,6 +1,6 @@
 // Rotation about the picture's centre, keeping its size.
-#include "image/imgfn_internal.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions_internal.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 

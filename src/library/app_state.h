@@ -14,7 +14,7 @@
 
 #include "core/curve_file.h"
 #include "core/inifile.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "image/bitmap32.h"
 #include "image/random.h"
 #include "library/library_signatures.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/file_io.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/library_internal.h"
 
 namespace tessaro {

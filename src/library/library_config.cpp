@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "core/inifile.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library/library_internal.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/file_io.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/parallel_for.h"
 #include "library/app_state.h"
 #include "library/library_internal.h"

@@ -1,6 +1,6 @@
 // The photo library state that lives in TAppState: where the libraries are, the
 // configuration of the library last highlighted or processed, and its picture count.
-// Kept apart from TsPhotoLib.h so that the application state can hold it without
+// Kept apart from photo_library.h so that the application state can hold it without
 // pulling in the whole unit.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/library_internal.h"
 
 namespace tessaro {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <system_error>
 
-#include "image/ooimgfunction2007.h"
-#include "library/TsPhotoLib.h"
+#include "image/image_functions.h"
+#include "library/photo_library.h"
 #include "library/library_internal.h"
 
 namespace tessaro {

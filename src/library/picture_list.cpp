@@ -5,7 +5,7 @@
 #include "core/file_io.h"
 #include "image/parallel_for.h"
 #include "image/picture_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library/library_internal.h"
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "core/project_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 
 namespace tessaro {

@@ -9,10 +9,10 @@
 
 #include "core/job_progress.h"
 #include "image/canvas.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "engine/layers.h"
 #include "library/app_state.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/render_job_internal.h"
 #include "render/report_text.h"
 #include "render/reports.h"

@@ -13,7 +13,7 @@
 #include "engine/layers.h"
 #include "engine/pattern_definitions.h"
 #include "library/library_signatures.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/render_job_internal.h"
 
 namespace tessaro::render_detail {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/job_progress.h"
-#include "core/ootsfunction2007.h"
-#include "render/ootsrender.h"
+#include "core/project_record.h"
+#include "render/render_job.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
 #include "render/write_failure.h"

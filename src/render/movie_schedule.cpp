@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/cell_animation.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_files.h"
 #include "engine/layers.h"
 #include "render/video_pipe.h"

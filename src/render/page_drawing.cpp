@@ -13,7 +13,7 @@
 #include "engine/cell_edit_record.h"
 #include "engine/mosaic_drawing.h"
 #include "library/app_state.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"

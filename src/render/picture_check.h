@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/layers.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 
 namespace tessaro {
 

@@ -36,7 +36,7 @@
 #include "render/mosaic_export.h"
 #include "render/movie_frames.h"
 #include "render/movie_schedule.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/project_creation.h"
 
 namespace tessaro {

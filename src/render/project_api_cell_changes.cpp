@@ -11,7 +11,7 @@
 #include "engine/cell_edit_record.h"
 #include "engine/cell_hit_test.h"
 #include "library/app_state.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"

@@ -13,7 +13,7 @@
 #include "core/project_files.h"
 #include "core/quoted.h"
 #include "image/picture_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 
 namespace tessaro {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
-#include "library/TsPhotoLib.h"
+#include "core/project_record.h"
+#include "library/photo_library.h"
 
 namespace tessaro {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "render/project_api.h"
 
 namespace tessaro {

@@ -19,7 +19,7 @@
 #include "image/picture_files.h"
 #include "library/app_state.h"
 #include "library/library_signatures.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/layers.h"
 #include "engine/repeat_fill.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 
 namespace tessaro {
 

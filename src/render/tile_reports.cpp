@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/canvas.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "library/app_state.h"
 #include "render/report_text.h"
 #include "render/reports.h"

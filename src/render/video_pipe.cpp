@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/write_failure_text.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/write_failure.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 
 namespace tessaro {
 

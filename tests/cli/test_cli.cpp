@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_files.h"
 #include "core/layer_records.h"
 #include "image/bitmap32.h"

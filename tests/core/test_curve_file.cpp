@@ -7,7 +7,7 @@
 
 #include "core/core_test_support.h"
 #include "core/curve_file.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 namespace {

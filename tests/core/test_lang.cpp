@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ulang.h"
+#include "core/messages.h"
 
 namespace tessaro {
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "core/core_test_support.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_files.h"
 
 namespace {

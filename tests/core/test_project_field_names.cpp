@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_field_names.h"
 
 namespace tessaro {

@@ -11,7 +11,7 @@
 
 #include "core/core_test_support.h"
 #include "core/inifile.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "core/project_files.h"
 #include "engine/layers.h"
 #include "library/app_state.h"

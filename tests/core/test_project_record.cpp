@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/curve_file.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "library/app_state.h"
 
 namespace tessaro {

@@ -17,7 +17,7 @@
 #include "core/job_progress.h"
 #include "engine/layers.h"
 #include "image/bitmap32.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
 #include "library/app_state.h"
 

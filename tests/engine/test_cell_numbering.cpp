@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/layers.h"
 #include "layer_fixtures.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/layers.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "layer_fixtures.h"
 
 namespace tessaro {

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "engine/layers.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "layer_fixtures.h"
 
 namespace tessaro {

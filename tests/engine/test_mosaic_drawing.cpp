@@ -17,7 +17,7 @@
 #include "engine/mosaic_drawing_internal.h"
 #include "image/exif_orientation.h"
 #include "image/jpeg_codec.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/picture_files.h"
 #include "library/app_state.h"
 #include "layer_fixtures.h"

@@ -21,7 +21,7 @@
 #include "engine/layers.h"
 #include "engine/pattern_definitions.h"
 #include "image/bitmap32.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/picture_files.h"
 #include "library/app_state.h"
 

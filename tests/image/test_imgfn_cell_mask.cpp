@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "imgfn_fixtures.h"
 
 namespace tessaro {

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "imgfn_fixtures.h"
 
 namespace tessaro {

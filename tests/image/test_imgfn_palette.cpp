@@ -1,10 +1,10 @@
-// Helpers, the palette code and the signature record of ooimgfunction2007.
+// Helpers, the palette code and the signature record of the image functions.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 
 namespace tessaro {
 namespace {

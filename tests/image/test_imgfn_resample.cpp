@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "image/halftone.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
 #include "imgfn_fixtures.h"
 

@@ -1,7 +1,7 @@
 // RotateBitmap.
 #include <gtest/gtest.h>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "imgfn_fixtures.h"
 
 namespace tessaro {

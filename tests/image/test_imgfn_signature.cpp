@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/halftone.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "imgfn_fixtures.h"
 
 namespace tessaro {

@@ -1,7 +1,7 @@
 // The grid text format of "filelist.lst": reading, its errors, its bounds, writing.
 #include <gtest/gtest.h>
 
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library_fixtures.h"
 
 namespace tessaro {

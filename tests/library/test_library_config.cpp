@@ -2,7 +2,7 @@
 // picture path resolution and the selected totals.
 #include <gtest/gtest.h>
 
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library_fixtures.h"
 

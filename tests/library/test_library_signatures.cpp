@@ -8,7 +8,7 @@
 #include <optional>
 #include <set>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "library/app_state.h"
 #include "library/library_signatures.h"
 #include "library_fixtures.h"

@@ -7,7 +7,7 @@
 
 #include "image/halftone.h"
 #include "image/picture_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library_fixtures.h"
 #include "support/run_program.h"

@@ -1,8 +1,8 @@
 // Picture information: labels, previews and the optional colour data.
 #include <gtest/gtest.h>
 
-#include "image/ooimgfunction2007.h"
-#include "library/TsPhotoLib.h"
+#include "image/image_functions.h"
+#include "library/photo_library.h"
 #include "library_fixtures.h"
 
 namespace tessaro {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library_fixtures.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "engine/layers.h"
-#include "image/ooimgfunction2007.h"
-#include "library/TsPhotoLib.h"
+#include "image/image_functions.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library_fixtures.h"
 

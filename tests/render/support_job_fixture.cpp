@@ -11,9 +11,9 @@
 #include "engine/pattern_definitions.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/project_open.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/project_api.h"
 
 namespace tessaro::render_testing {

@@ -19,7 +19,7 @@
 #include "engine/cell_picker.h"
 #include "engine/cell_replacement.h"
 #include "library/app_state.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/project_api.h"
 #include "render/write_failure.h"
 #include "render/render_job_internal.h"

@@ -14,7 +14,7 @@
 
 #include "core/project_files.h"
 #include "image/jpeg_codec.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library/app_state.h"
 #include "library/library_fixtures.h"
 #include "library/project_open.h"

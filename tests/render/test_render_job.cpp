@@ -10,7 +10,7 @@
 
 #include "core/project_files.h"
 #include "library/library_signatures.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/render_job_internal.h"
 #include "support_job_fixture.h"
 

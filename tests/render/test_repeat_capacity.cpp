@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "engine/cell_assignment.h"
 #include "engine/layer_fixtures.h"
 #include "engine/layers.h"

@@ -16,7 +16,7 @@
 #include "image/bmp_codec.h"
 #include "image/canvas.h"
 #include "image/jpeg_codec.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "library/app_state.h"
 #include "render/reports.h"
 #include "support/temp_dir.h"

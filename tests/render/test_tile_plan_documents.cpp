@@ -9,7 +9,7 @@
 
 #include "core/project_files.h"
 #include "library/project_open.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 #include "render/project_api.h"
 #include "render/reports.h"
 #include "support_job_fixture.h"

@@ -15,7 +15,7 @@
 #include "image/halftone.h"
 #include "image/jpeg_codec.h"
 #include "image/picture_files.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "progress_display.h"
 #include "source_scan.h"
 

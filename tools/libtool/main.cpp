@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "library_builder.h"
 #include "progress_display.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/curve_file.h"
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 
 namespace tessaro {
 namespace {

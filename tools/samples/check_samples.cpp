@@ -27,9 +27,9 @@
 
 #include "engine/layers.h"
 #include "image/halftone.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/random.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 
 using namespace tessaro;
 

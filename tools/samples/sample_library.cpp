@@ -9,7 +9,7 @@
 
 #include "core/inifile.h"
 #include "image/jpeg_codec.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "scenes.h"
 
 namespace tessaro::samples {

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "library/app_state.h"
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 #include "render/project_api.h"
 #include "core/private_runtime_dir.h"
 #include "ui/workspace/render_monitor.h"

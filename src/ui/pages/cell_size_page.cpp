@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "engine/pattern_definitions.h"
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/picture_files.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"

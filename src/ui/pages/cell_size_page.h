@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/layers.h"
-#include "render/mosaic_size.h"
-#include "render/wizard_panels.h"
+#include "panels/mosaic_size.h"
+#include "panels/panel_fields.h"
 
 class QComboBox;
 class QGroupBox;

@@ -14,10 +14,10 @@
 
 #include <filesystem>
 
-#include "image/ooimgfunction2007.h"
+#include "image/image_functions.h"
 #include "image/picture_files.h"
-#include "core/ulang.h"
-#include "render/mosaic_size.h"
+#include "core/messages.h"
+#include "panels/mosaic_size.h"
 #include "render/project_api.h"
 #include "ui/pages/picture_filter.h"
 #include "ui/widgets/controls.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/wizard_panels.h"
+#include "panels/panel_fields.h"
 
 class QCheckBox;
 class QFormLayout;

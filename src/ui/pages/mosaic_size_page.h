@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "image/bitmap32.h"
-#include "render/mosaic_size.h"
+#include "panels/mosaic_size.h"
 
 class QComboBox;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "render/wizard_panels.h"
+#include "panels/panel_fields.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"
 

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 
 #include "core/project_folders.h"
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "render/repeat_capacity.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/output_page.h"

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ootsfunction2007.h"
+#include "core/project_record.h"
 #include "image/bitmap32.h"
-#include "render/mosaic_size.h"
-#include "render/panel_project.h"
+#include "panels/mosaic_size.h"
+#include "panels/panel_project.h"
 #include "ui/pages/pictures_page.h"
 
 class QDialog;

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "render/panel_project.h"
+#include "panels/panel_project.h"
 #include "ui/pages/cell_size_page.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/output_page.h"

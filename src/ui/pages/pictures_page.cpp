@@ -18,7 +18,7 @@
 #include <utility>
 
 #include "core/project_folders.h"
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "library/app_state.h"
 #include "ui/pages/picture_filter.h"
 #include "ui/widgets/controls.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "library/TsPhotoLib.h"
+#include "library/photo_library.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "image/bitmap32.h"
-#include "render/tile_panel.h"
+#include "panels/tile_panel_fields.h"
 
 class QComboBox;
 class QLabel;

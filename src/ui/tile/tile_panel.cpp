@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "library/app_state.h"
-#include "render/mosaic_size.h"
+#include "panels/mosaic_size.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/output_page.h"
 #include "ui/pages/panel_project_input.h"

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 
-#include "core/ootsfunction2007.h"
-#include "render/tile_panel.h"
+#include "core/project_record.h"
+#include "panels/tile_panel_fields.h"
 #include "ui/pages/panel_creation.h"
 
 class QCheckBox;

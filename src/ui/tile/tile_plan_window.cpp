@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "core/job_progress.h"
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "library/app_state.h"
 #include "render/project_api.h"
 #include "render/reports.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "render/tile_panel.h"
+#include "panels/tile_panel_fields.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "render/tile_panel.h"
+#include "panels/tile_panel_fields.h"
 
 class QCheckBox;
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "render/tile_panel.h"
+#include "panels/tile_panel_fields.h"
 #include "ui/pages/cell_size_page.h"
 
 class QComboBox;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "render/curve_editor.h"
+#include "panels/curve_editor.h"
 
 class QLabel;
 

@@ -17,7 +17,7 @@
 
 #include <filesystem>
 
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "library/app_state.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/dialogs.h"

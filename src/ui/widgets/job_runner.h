@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "core/job_progress.h"
-#include "render/ootsrender.h"
+#include "render/render_job.h"
 
 class QTimer;
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "render/window_placement.h"
+#include "panels/window_placement.h"
 
 namespace tessaro::ui {
 

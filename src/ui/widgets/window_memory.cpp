@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "render/window_placement.h"
+#include "panels/window_placement.h"
 #include "ui/widgets/place_beside.h"
 #include "ui/widgets/user_settings.h"
 

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "render/wizard_panels.h"
+#include "panels/panel_fields.h"
 #include "ui/pages/match_repeat_controls.h"
 #include "ui/widgets/cell_look_controls.h"
 #include "ui/widgets/controls.h"

@@ -13,8 +13,8 @@
 
 #include "core/curve_file.h"
 #include "image/bitmap32.h"
-#include "render/mosaic_size.h"
-#include "render/wizard_panels.h"
+#include "panels/mosaic_size.h"
+#include "panels/panel_fields.h"
 
 class QCheckBox;
 class QLabel;

@@ -4,7 +4,7 @@
 
 #include "core/curve_file.h"
 #include "library/app_state.h"
-#include "render/curve_editor.h"
+#include "panels/curve_editor.h"
 #include "ui/pages/cell_size_page.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/mosaic_size_page.h"

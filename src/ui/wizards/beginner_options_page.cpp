@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "render/wizard_panels.h"
+#include "panels/panel_fields.h"
 #include "ui/widgets/controls.h"
 #include "ui/widgets/form_rows.h"
 #include "ui/widgets/cell_look_controls.h"

@@ -7,7 +7,7 @@
 
 #include "core/curve_file.h"
 #include "image/bitmap32.h"
-#include "render/wizard_panels.h"
+#include "panels/panel_fields.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 
 #include "library/app_state.h"
-#include "render/curve_editor.h"
+#include "panels/curve_editor.h"
 #include "ui/pages/cell_size_page.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/mosaic_size_page.h"

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "render/mosaic_size.h"
-#include "render/wizard_panels.h"
+#include "panels/mosaic_size.h"
+#include "panels/panel_fields.h"
 
 class QCheckBox;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "library/app_state.h"
-#include "render/mosaic_size.h"
+#include "panels/mosaic_size.h"
 #include "ui/pages/cell_size_page.h"
 #include "ui/pages/main_image_page.h"
 #include "ui/pages/output_page.h"

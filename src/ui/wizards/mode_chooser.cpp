@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "ui/widgets/dialogs.h"
 
 namespace tessaro::ui {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "render/mosaic_size.h"
-#include "render/wizard_panels.h"
+#include "panels/mosaic_size.h"
+#include "panels/panel_fields.h"
 #include "ui/pages/panel_creation.h"
 
 namespace tessaro {

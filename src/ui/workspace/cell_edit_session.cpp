@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "core/project_files.h"
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "library/app_state.h"
 #include "render/project_api.h"
-#include "render/workspace_view.h"
+#include "panels/workspace_view.h"
 #include "ui/widgets/command_action.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/job_runner.h"

@@ -9,7 +9,7 @@
 
 #include "core/project_files.h"
 #include "core/project_folders.h"
-#include "core/ulang.h"
+#include "core/messages.h"
 #include "library/app_state.h"
 #include "render/project_api.h"
 #include "ui/widgets/about.h"

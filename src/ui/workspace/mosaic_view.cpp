@@ -11,7 +11,7 @@
 
 #include "engine/cell_hit_test.h"
 #include "library/app_state.h"
-#include "render/workspace_view.h"
+#include "panels/workspace_view.h"
 #include "ui/widgets/bitmap_view.h"
 #include "ui/widgets/job_runner.h"
 

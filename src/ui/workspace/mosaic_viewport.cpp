@@ -13,7 +13,7 @@
 #include "engine/cell_hit_test.h"
 #include "engine/view_transform.h"
 #include "library/app_state.h"
-#include "render/workspace_view.h"
+#include "panels/workspace_view.h"
 #include "ui/widgets/command_action.h"
 #include "ui/widgets/job_runner.h"
 #include "ui/workspace/mosaic_view.h"

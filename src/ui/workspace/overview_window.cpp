@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "library/app_state.h"
-#include "render/workspace_view.h"
+#include "panels/workspace_view.h"
 #include "ui/widgets/bitmap_view.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/job_runner.h"

@@ -12,7 +12,7 @@
 
 #include "core/project_files.h"
 #include "library/app_state.h"
-#include "render/recent_projects.h"
+#include "panels/recent_projects.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/user_settings.h"
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "render/scale_zoom.h"
+#include "panels/scale_zoom.h"
 
 class QLabel;
 class QLineEdit;

@@ -7,7 +7,7 @@
 
 #include "engine/cell_hit_test.h"
 #include "library/app_state.h"
-#include "render/workspace_view.h"
+#include "panels/workspace_view.h"
 #include "ui/tools/cell_pen_window.h"
 #include "ui/tools/fast_change_tool.h"
 #include "ui/widgets/command_action.h"
