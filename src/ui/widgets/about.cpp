@@ -29,12 +29,13 @@ QImage TessaroIconImage(int size) {
   // A 4 x 4 mosaic whose tiles shade from warm to cool, like a picture's colours.
   constexpr int kTiles = 4;
   const qreal gap = size / 40.0, tile = (square.width() - gap * (kTiles + 1)) / kTiles;
-  for (int r = 0; r < kTiles; ++r)
-    for (int c = 0; c < kTiles; ++c) {
-      const int hue = (20 + (r * kTiles + c) * 19) % 360;
-      const QColor colour = QColor::fromHsv(hue, 170 + 20 * ((r + c) % 3), 230 - 15 * ((r * c) % 4));
-      const QRectF cell(square.left() + gap + c * (tile + gap), square.top() + gap + r * (tile + gap),
-                        tile, tile);
+  for (int row = 0; row < kTiles; ++row)
+    for (int column = 0; column < kTiles; ++column) {
+      const int hue = (20 + (row * kTiles + column) * 19) % 360;
+      const QColor colour = QColor::fromHsv(hue, 170 + 20 * ((row + column) % 3),
+                                            230 - 15 * ((row * column) % 4));
+      const QRectF cell(square.left() + gap + column * (tile + gap),
+                        square.top() + gap + row * (tile + gap), tile, tile);
       painter.fillRect(cell, colour);
     }
   return image;

@@ -20,24 +20,24 @@ TBorderColourButton::TBorderColourButton(IDialogs& dialogs, QWidget* parent,
 }
 
 void TBorderColourButton::PickColour() {
-  if (const std::optional<QColor> c = dialogs_.Colour(this, "cldlg", colour_)) {
-    colour_ = *c;
+  if (const std::optional<QColor> chosen = dialogs_.Colour(this, "cldlg", colour_)) {
+    colour_ = *chosen;
     ShowSwatch(this, colour_);
   }
 }
 
 TRandomLevelRow::TRandomLevelRow(QWidget* parent) {
-  tbrandom = Named(new QSlider(Qt::Horizontal, parent), "tbrandom",
-                   "Randomize Level      Low <- -> High");
-  tbrandom->setRange(1, 100);
-  tbrandom->setValue(10);
-  lbrandom = NamedLabel(parent, "lbrandom", "10");
-  QObject::connect(tbrandom, &QSlider::valueChanged, lbrandom,
-                   [label = lbrandom](int v) { label->setText(QString::number(v)); });
-  addWidget(tbrandom);
-  addWidget(lbrandom);
+  levelSlider_ = Named(new QSlider(Qt::Horizontal, parent), "tbrandom",
+                       "Randomize Level      Low <- -> High");
+  levelSlider_->setRange(1, 100);
+  levelSlider_->setValue(10);
+  levelLabel_ = NamedLabel(parent, "lbrandom", "10");
+  QObject::connect(levelSlider_, &QSlider::valueChanged, levelLabel_,
+                   [label = levelLabel_](int level) { label->setText(QString::number(level)); });
+  addWidget(levelSlider_);
+  addWidget(levelLabel_);
 }
 
-int TRandomLevelRow::Value() const { return tbrandom->value(); }
+int TRandomLevelRow::Value() const { return levelSlider_->value(); }
 
 }  // namespace tessaro::ui

@@ -35,8 +35,8 @@ class TRandomLevelRow final : public QHBoxLayout {
   int Value() const;
 
  private:
-  QSlider* tbrandom;
-  QLabel* lbrandom;
+  QSlider* levelSlider_;
+  QLabel* levelLabel_;
 };
 
 }  // namespace tessaro::ui

@@ -39,9 +39,9 @@ QString TScriptedDialogs::Folder(QWidget*, const QString& name, const QString& d
 
 std::optional<QColor> TScriptedDialogs::Colour(QWidget*, const QString&, const QColor&) {
   if (Colours.empty()) return std::nullopt;
-  QColor c = Colours.front();
+  QColor colour = Colours.front();
   Colours.pop_front();
-  return c;
+  return colour;
 }
 
 namespace {

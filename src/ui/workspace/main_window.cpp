@@ -94,7 +94,7 @@ void TMainWindow::UpdateActions() {
   movieAction_->setEnabled(idle && Connected(&TMainWindow::movieRequested));
   exportItem_->setEnabled(idle && Connected(&TMainWindow::exportRequested));
   // The page is the job's while it draws.
-  for (QAction* a : {saveBitmapAction_, savePictureAsItem_}) a->setEnabled(idle);
+  for (QAction* action : {saveBitmapAction_, savePictureAsItem_}) action->setEnabled(idle);
 }
 
 bool TMainWindow::RefuseDuringJob() { return jobs_.RefuseWhileRunning(dialogs_, this); }
@@ -117,17 +117,18 @@ QRect TMainWindow::ViewRectOnScreen(const TRect& viewPixels) const {
 void TMainWindow::RefreshView() { viewport_->RefreshView(); }
 
 void TMainWindow::ShowPageCaption() {
-  const TtsProject07& p = state_.CurrentProject;
+  const TtsProject07& project = state_.CurrentProject;
   QString caption = "Tessaro";
   const TRenderJobResult& last = jobs_.LastResult();
-  if (!last.FailedStep.empty() && !p.Projectpath.empty()) {
+  if (!last.FailedStep.empty() && !project.Projectpath.empty()) {
     // What the view holds was not saved as a page: no page file is named for it.
     // A job the person stopped (pictures missing) did not fail; its pages stay as they were.
-    caption += " - " + Q(p.Projectname) + " - not drawn: " + Q(last.FailedStep) +
+    caption += " - " + Q(project.Projectname) + " - not drawn: " + Q(last.FailedStep) +
                (last.Cancelled ? " stopped" : " failed");
-  } else if (!state_.OutputBitmap.Empty() && !p.Projectpath.empty()) {
-    const TPageGrid grid = PageGridOf(p.MosaicWidth, p.MosaicHeight, p.PageWidth, p.PageHeight);
-    caption += " - " + Q(p.Projectname) + " - " +
+  } else if (!state_.OutputBitmap.Empty() && !project.Projectpath.empty()) {
+    const TPageGrid grid = PageGridOf(project.MosaicWidth, project.MosaicHeight, project.PageWidth,
+                                    project.PageHeight);
+    caption += " - " + Q(project.Projectname) + " - " +
                Q(PageFileName(grid, state_.OutputPageCol, state_.OutputPageRow));
     if (grid.PageCount() > 1)
       caption += QString(" (page column %1, row %2 of %3 x %4)")
@@ -162,8 +163,8 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   blinkTimer_->stop();
   if (jobs_.JobRunning()) jobs_.AbandonJob();
   event->accept();
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w != this) w->hide();
+  for (QWidget* other : QApplication::topLevelWidgets())
+    if (other != this) other->hide();
   QCoreApplication::quit();
 }
 

@@ -138,16 +138,16 @@ QWidget* TMainWindow::CreateToolbar() {
   QFont captionFont = toolbar_->font();
   captionFont.setPixelSize(10);
   auto button = [&](const char* name, QAction* action) {
-    auto* b = new QToolButton(toolbar_);
-    b->setObjectName(name);
-    b->setDefaultAction(action);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);  // flat
-    b->setFixedSize(kButtonSize, kButtonSize);
-    b->setIconSize(QSize(24, 24));
-    b->setAccessibleName(action->text());
-    b->setFont(captionFont);
-    row->addWidget(b);
+    auto* toolButton = new QToolButton(toolbar_);
+    toolButton->setObjectName(name);
+    toolButton->setDefaultAction(action);
+    toolButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolButton->setAutoRaise(true);  // flat
+    toolButton->setFixedSize(kButtonSize, kButtonSize);
+    toolButton->setIconSize(QSize(24, 24));
+    toolButton->setAccessibleName(action->text());
+    toolButton->setFont(captionFont);
+    row->addWidget(toolButton);
   };
   auto separator = [&] {
     auto* line = new QFrame(toolbar_);
@@ -202,15 +202,15 @@ void TMainWindow::CreateStatusBar() {
 
   // Beside the status panels, as viewers show the zoom: out, the scale, in, fit, 100 %.
   auto button = [&](const char* name, QAction* action) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setDefaultAction(action);
-    b->setAutoRaise(true);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAccessibleName(action->text().remove('&'));
-    b->setToolTip(action->text().remove('&') + " (" +
-                  action->shortcut().toString(QKeySequence::NativeText) + ")");
-    bar->addPermanentWidget(b);
+    auto* zoomButton = new QToolButton(bar);
+    zoomButton->setObjectName(name);
+    zoomButton->setDefaultAction(action);
+    zoomButton->setAutoRaise(true);
+    zoomButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    zoomButton->setAccessibleName(action->text().remove('&'));
+    zoomButton->setToolTip(action->text().remove('&') + " (" +
+                           action->shortcut().toString(QKeySequence::NativeText) + ")");
+    bar->addPermanentWidget(zoomButton);
   };
   const QList<QAction*>& zoom = viewport_->ZoomActions();  // in, out, fit, 100 %
   button("btzoomout", zoom[1]);

@@ -24,9 +24,9 @@ TMosaicView::TMosaicView(TAppState& state, const TJobRunner& jobs, QWidget* pare
   setAccessibleName("Mosaic view");
 }
 
-QPoint TMosaicView::DevicePosition(const QPointF& p) const {
+QPoint TMosaicView::DevicePosition(const QPointF& position) const {
   const qreal dpr = devicePixelRatioF();
-  return QPoint(int(p.x() * dpr), int(p.y() * dpr));
+  return QPoint(int(position.x() * dpr), int(position.y() * dpr));
 }
 
 void TMosaicView::paintEvent(QPaintEvent*) {
@@ -61,13 +61,14 @@ void TMosaicView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.scale(1.0 / dpr, 1.0 / dpr);
   painter.setBrush(Qt::NoBrush);
-  for (const TCellFrame& f : frames) {
-    QPen pen(f.Kind == TCellFrameKind::Selected ? QColor(0, 255, 0) : QColor(255, 255, 0));
+  for (const TCellFrame& frame : frames) {
+    QPen pen(frame.Kind == TCellFrameKind::Selected ? QColor(0, 255, 0) : QColor(255, 255, 0));
     pen.setWidth(1);
     pen.setCosmetic(true);
     pen.setStyle(solid ? Qt::SolidLine : Qt::DotLine);
     painter.setPen(pen);
-    painter.drawRect(f.Bounds.Left, f.Bounds.Top, f.Bounds.Width() - 1, f.Bounds.Height() - 1);
+    painter.drawRect(frame.Bounds.Left, frame.Bounds.Top, frame.Bounds.Width() - 1,
+                     frame.Bounds.Height() - 1);
   }
 }
 

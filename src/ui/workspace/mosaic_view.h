@@ -36,7 +36,7 @@ class TMosaicView final : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  QPoint DevicePosition(const QPointF& p) const;
+  QPoint DevicePosition(const QPointF& position) const;
   TAppState& state_;
   const TJobRunner& jobs_;
 };

@@ -82,7 +82,7 @@ void TMosaicViewport::CreateZoomActions() {
 // The page is the job's while it draws.
 void TMosaicViewport::UpdateActions() {
   const bool idle = !jobs_.JobRunning();
-  for (QAction* a : zoomActions_) a->setEnabled(idle);
+  for (QAction* action : zoomActions_) action->setEnabled(idle);
 }
 
 bool TMosaicViewport::StateHeldByJob() const { return jobs_.WorkerHoldsState(); }
@@ -115,7 +115,7 @@ void TMosaicViewport::RefreshView() {
 void TMosaicViewport::Blink() { view_->update(); }
 
 void TMosaicViewport::SetScrollRanges(int width, int height) {
-  const QSignalBlocker h(horizontalScroll_), v(verticalScroll_);
+  const QSignalBlocker holdHorizontal(horizontalScroll_), holdVertical(verticalScroll_);
   horizontalScroll_->setRange(0, width);
   verticalScroll_->setRange(0, height);
   horizontalScroll_->setValue(0);
@@ -126,7 +126,7 @@ void TMosaicViewport::SetScrollRanges(int width, int height) {
 // Scroll bars and origins count page pixels; a page step is what the view holds.
 void TMosaicViewport::UpdateScrollBars() {
   const QSize view = ViewPixels();
-  const QSignalBlocker h(horizontalScroll_), v(verticalScroll_);
+  const QSignalBlocker holdHorizontal(horizontalScroll_), holdVertical(verticalScroll_);
   horizontalScroll_->setPageStep(BitmapExtentOfView(view.width(), state_.ViewScale));
   verticalScroll_->setPageStep(BitmapExtentOfView(view.height(), state_.ViewScale));
   horizontalScroll_->setValue(state_.ViewOriginX);

@@ -65,26 +65,27 @@ TOverviewWindow::TOverviewWindow(TAppState& state, IDialogs& dialogs, const TJob
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* top = new QWidget(this);
-  top->setObjectName("Panel1");
-  auto* row = new QHBoxLayout(top);
+  auto* indicatorBar = new QWidget(this);
+  indicatorBar->setObjectName("Panel1");
+  auto* row = new QHBoxLayout(indicatorBar);
   row->setContentsMargins(6, 4, 6, 4);
-  cbindicator = new QCheckBox("Indicator", top);
-  cbindicator->setObjectName("cbindicator");
-  cbindicator->setChecked(true);
-  btcolor = new QPushButton("change indicator color", top);
-  btcolor->setObjectName("btcolor");
-  row->addWidget(cbindicator);
+  indicatorCheck_ = new QCheckBox("Indicator", indicatorBar);
+  indicatorCheck_->setObjectName("cbindicator");
+  indicatorCheck_->setChecked(true);
+  indicatorColourButton_ = new QPushButton("change indicator color", indicatorBar);
+  indicatorColourButton_->setObjectName("btcolor");
+  row->addWidget(indicatorCheck_);
   row->addStretch(1);
-  row->addWidget(btcolor);
-  column->addWidget(top);
+  row->addWidget(indicatorColourButton_);
+  column->addWidget(indicatorBar);
   image_ = new TOverviewImage(picture_, *this);
   image_->setObjectName("Image1");
   image_->setAccessibleName("Overview");
   column->addWidget(image_, 1);
 
-  connect(cbindicator, &QCheckBox::clicked, this, &TOverviewWindow::DrawOverview);
-  connect(btcolor, &QPushButton::clicked, this, &TOverviewWindow::ChangeIndicatorColour);
+  connect(indicatorCheck_, &QCheckBox::clicked, this, &TOverviewWindow::DrawOverview);
+  connect(indicatorColourButton_, &QPushButton::clicked, this,
+          &TOverviewWindow::ChangeIndicatorColour);
 }
 
 void TOverviewWindow::DrawOverview() {
@@ -94,9 +95,10 @@ void TOverviewWindow::DrawOverview() {
   const TOverviewLayout layout =
       OverviewLayoutOf(client.width(), client.height(), page.Width(), page.Height(),
                        state_.VisibleRect);
-  const QColor c = indicatorColour_;
-  DrawOverviewPicture(page, layout, cbindicator->isChecked(),
-                      Color32(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())),
+  const QColor colour = indicatorColour_;
+  DrawOverviewPicture(page, layout, indicatorCheck_->isChecked(),
+                      Color32(std::uint8_t(colour.red()), std::uint8_t(colour.green()),
+                              std::uint8_t(colour.blue())),
                       picture_);
   image_->update();
 }

@@ -59,8 +59,8 @@ class TOverviewWindow final : public QDialog {
   QColor indicatorColour_ = Qt::black;
   TBitmap32 picture_;
   const TJobRunner& jobs_;
-  QCheckBox* cbindicator;
-  QPushButton* btcolor;
+  QCheckBox* indicatorCheck_;
+  QPushButton* indicatorColourButton_;
   TOverviewImage* image_;
 };
 

@@ -50,82 +50,83 @@ TScaleZoomDialog::TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunn
 
   auto* column = new QVBoxLayout(this);
 
-  auto* original = new QGroupBox("Original Project Size", this);
-  auto* originalRow = new QHBoxLayout(original);
-  originalRow->addWidget(new QLabel("Pixel Dimensions: ", original));
-  lbsize1 = ValueLabel(original, "lbsize1");
-  originalRow->addWidget(lbsize1, 1);
-  column->addWidget(original);
+  auto* originalGroup = new QGroupBox("Original Project Size", this);
+  auto* originalRow = new QHBoxLayout(originalGroup);
+  originalRow->addWidget(new QLabel("Pixel Dimensions: ", originalGroup));
+  projectSizeLabel_ = ValueLabel(originalGroup, "lbsize1");
+  originalRow->addWidget(projectSizeLabel_, 1);
+  column->addWidget(originalGroup);
 
-  auto* resolution = new QGroupBox("Change the resolution will zoom the mosaic to a new size.", this);
-  auto* resForm = new QFormLayout(resolution);
-  eres = Edit(resolution, "eres", "100", "Pixels per Inch  (PPI)");
-  auto* resRow = new QHBoxLayout();
-  resRow->addWidget(eres);
-  QPushButton* calc1 = Button(resolution, "btcalc1", "Calculate");
-  resRow->addWidget(calc1);
-  resRow->addStretch(1);
-  resForm->addRow("Pixels per Inch  (PPI)", resRow);
-  lneww = ValueLabel(resolution, "lneww");
-  lnewh = ValueLabel(resolution, "lnewh");
-  resForm->addRow("New Pixel Dimensions: ", lneww);
-  resForm->addRow("New File Size:", lnewh);
-  column->addWidget(resolution);
+  auto* resolutionGroup =
+      new QGroupBox("Change the resolution will zoom the mosaic to a new size.", this);
+  auto* resolutionForm = new QFormLayout(resolutionGroup);
+  resolutionEdit_ = Edit(resolutionGroup, "eres", "100", "Pixels per Inch  (PPI)");
+  auto* resolutionRow = new QHBoxLayout();
+  resolutionRow->addWidget(resolutionEdit_);
+  QPushButton* resolutionCalculateButton = Button(resolutionGroup, "btcalc1", "Calculate");
+  resolutionRow->addWidget(resolutionCalculateButton);
+  resolutionRow->addStretch(1);
+  resolutionForm->addRow("Pixels per Inch  (PPI)", resolutionRow);
+  newSizeLabel_ = ValueLabel(resolutionGroup, "lneww");
+  newFileSizeLabel_ = ValueLabel(resolutionGroup, "lnewh");
+  resolutionForm->addRow("New Pixel Dimensions: ", newSizeLabel_);
+  resolutionForm->addRow("New File Size:", newFileSizeLabel_);
+  column->addWidget(resolutionGroup);
 
-  auto* pages = new QGroupBox(
+  auto* pageGroup = new QGroupBox(
       "Set a page size smaller than mosaic size would split the mosaic into multiple parts.", this);
-  auto* pageForm = new QFormLayout(pages);
-  epgw = Edit(pages, "epgw", "1024", "Width in pixels");
-  epgh = Edit(pages, "epgh", "1024", "Height in pixels");
-  pageForm->addRow("Width in pixels", epgw);
+  auto* pageForm = new QFormLayout(pageGroup);
+  pageWidthEdit_ = Edit(pageGroup, "epgw", "1024", "Width in pixels");
+  pageHeightEdit_ = Edit(pageGroup, "epgh", "1024", "Height in pixels");
+  pageForm->addRow("Width in pixels", pageWidthEdit_);
   auto* heightRow = new QHBoxLayout();
-  heightRow->addWidget(epgh);
-  QPushButton* calc2 = Button(pages, "btcalc2", "Calculate");
-  heightRow->addWidget(calc2);
+  heightRow->addWidget(pageHeightEdit_);
+  QPushButton* pageSizeCalculateButton = Button(pageGroup, "btcalc2", "Calculate");
+  heightRow->addWidget(pageSizeCalculateButton);
   heightRow->addStretch(1);
   pageForm->addRow("Height in pixels", heightRow);
-  pageCount_ = ValueLabel(pages, "Label12", "1x1 ");
-  pageForm->addRow("Page Count:", pageCount_);
-  column->addWidget(pages);
+  pageCountLabel_ = ValueLabel(pageGroup, "Label12", "1x1 ");
+  pageForm->addRow("Page Count:", pageCountLabel_);
+  column->addWidget(pageGroup);
 
-  auto* operation = new QGroupBox("Operation", this);
-  auto* opColumn = new QVBoxLayout(operation);
-  btapply = Button(operation, "btapply", "Apply New Mosaic Size and New Page Size");
-  btredraw = Button(operation, "btredraw", "ReDraw All Pages");
-  btdrawpage = Button(operation, "btdrawpage", "draw a single page from all pages");
-  opColumn->addWidget(btapply);
-  opColumn->addWidget(btredraw);
+  auto* operationGroup = new QGroupBox("Operation", this);
+  auto* operationColumn = new QVBoxLayout(operationGroup);
+  applyButton_ = Button(operationGroup, "btapply", "Apply New Mosaic Size and New Page Size");
+  redrawAllButton_ = Button(operationGroup, "btredraw", "ReDraw All Pages");
+  drawPageButton_ = Button(operationGroup, "btdrawpage", "draw a single page from all pages");
+  operationColumn->addWidget(applyButton_);
+  operationColumn->addWidget(redrawAllButton_);
   auto* pageRow = new QHBoxLayout();
-  pageRow->addWidget(btdrawpage);
-  pageRow->addWidget(new QLabel("Page ID Horz", operation));
-  epgx = Edit(operation, "epgx", "0", "Page ID Horz");
-  epgx->setMaximumWidth(50);
-  pageRow->addWidget(epgx);
-  pageRow->addWidget(new QLabel("Page ID Vert", operation));
-  epgy = Edit(operation, "epgy", "0", "Page ID Vert");
-  epgy->setMaximumWidth(50);
-  pageRow->addWidget(epgy);
-  opColumn->addLayout(pageRow);
-  QPushButton* cancel = Button(operation, "btcancel", "Cancel");
-  opColumn->addWidget(cancel, 0, Qt::AlignRight);
-  column->addWidget(operation);
+  pageRow->addWidget(drawPageButton_);
+  pageRow->addWidget(new QLabel("Page ID Horz", operationGroup));
+  pageColumnEdit_ = Edit(operationGroup, "epgx", "0", "Page ID Horz");
+  pageColumnEdit_->setMaximumWidth(50);
+  pageRow->addWidget(pageColumnEdit_);
+  pageRow->addWidget(new QLabel("Page ID Vert", operationGroup));
+  pageRowEdit_ = Edit(operationGroup, "epgy", "0", "Page ID Vert");
+  pageRowEdit_->setMaximumWidth(50);
+  pageRow->addWidget(pageRowEdit_);
+  operationColumn->addLayout(pageRow);
+  QPushButton* cancelButton = Button(operationGroup, "btcancel", "Cancel");
+  operationColumn->addWidget(cancelButton, 0, Qt::AlignRight);
+  column->addWidget(operationGroup);
 
-  connect(calc1, &QPushButton::clicked, this, [this] { Recalculate(); });
-  connect(calc2, &QPushButton::clicked, this, [this] { Recalculate(); });
-  connect(eres, &QLineEdit::returnPressed, this, [this] { Recalculate(); });
+  connect(resolutionCalculateButton, &QPushButton::clicked, this, [this] { Recalculate(); });
+  connect(pageSizeCalculateButton, &QPushButton::clicked, this, [this] { Recalculate(); });
+  connect(resolutionEdit_, &QLineEdit::returnPressed, this, [this] { Recalculate(); });
   // A page size the user typed is theirs: it no longer follows the resolution.
-  for (QLineEdit* box : {epgw, epgh})
+  for (QLineEdit* box : {pageWidthEdit_, pageHeightEdit_})
     connect(box, &QLineEdit::textEdited, this, [this] { pageOffered_ = false; });
-  connect(btapply, &QPushButton::clicked, this, &TScaleZoomDialog::Apply);
-  connect(btredraw, &QPushButton::clicked, this, &TScaleZoomDialog::RedrawAllPages);
-  connect(btdrawpage, &QPushButton::clicked, this, &TScaleZoomDialog::DrawSinglePage);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
+  connect(applyButton_, &QPushButton::clicked, this, &TScaleZoomDialog::Apply);
+  connect(redrawAllButton_, &QPushButton::clicked, this, &TScaleZoomDialog::RedrawAllPages);
+  connect(drawPageButton_, &QPushButton::clicked, this, &TScaleZoomDialog::DrawSinglePage);
+  connect(cancelButton, &QPushButton::clicked, this, &QDialog::hide);
 
   setFixedSize(sizeHint());
 }
 
 void TScaleZoomDialog::OpenFor(int resolution) {
-  eres->setText(QString::number(resolution));
+  resolutionEdit_->setText(QString::number(resolution));
   OfferPageSize(resolution);
   show();
   raise();
@@ -141,43 +142,45 @@ std::optional<int> TScaleZoomDialog::WholeNumber(const QLineEdit* edit) {
 }
 
 std::optional<TScaleZoomRequest> TScaleZoomDialog::Request() {
-  const std::optional<int> res = WholeNumber(eres);
-  if (!res) return std::nullopt;
-  const std::optional<int> w = WholeNumber(epgw);
-  if (!w) return std::nullopt;
-  const std::optional<int> h = WholeNumber(epgh);
-  if (!h) return std::nullopt;
-  return TScaleZoomRequest{*res, *w, *h};
+  const std::optional<int> resolution = WholeNumber(resolutionEdit_);
+  if (!resolution) return std::nullopt;
+  const std::optional<int> pageWidth = WholeNumber(pageWidthEdit_);
+  if (!pageWidth) return std::nullopt;
+  const std::optional<int> pageHeight = WholeNumber(pageHeightEdit_);
+  if (!pageHeight) return std::nullopt;
+  return TScaleZoomRequest{*resolution, *pageWidth, *pageHeight};
 }
 
 void TScaleZoomDialog::OfferPageSize(int resolution) {
   const TScaleZoomRequest offer = ZoomRequestFor(state_.CurrentProject, resolution);
   offeredWidth_ = QString::number(offer.PageWidth);
   offeredHeight_ = QString::number(offer.PageHeight);
-  epgw->setText(offeredWidth_);
-  epgh->setText(offeredHeight_);
+  pageWidthEdit_->setText(offeredWidth_);
+  pageHeightEdit_->setText(offeredHeight_);
   pageOffered_ = true;
 }
 
 std::optional<TScaleZoom> TScaleZoomDialog::Recalculate() {
-  if (pageOffered_ && epgw->text() == offeredWidth_ && epgh->text() == offeredHeight_) {
+  if (pageOffered_ && pageWidthEdit_->text() == offeredWidth_ &&
+      pageHeightEdit_->text() == offeredHeight_) {
     bool ok = false;
-    const int res = eres->text().trimmed().toInt(&ok);
-    if (ok) OfferPageSize(res);
+    const int resolution = resolutionEdit_->text().trimmed().toInt(&ok);
+    if (ok) OfferPageSize(resolution);
   }
   const std::optional<TScaleZoomRequest> request = Request();
   if (!request) return std::nullopt;
-  const TtsProject07& p = state_.CurrentProject;
-  lbsize1->setText(QString("Width:%1Height:%2").arg(p.MosaicWidth).arg(p.MosaicHeight));
+  const TtsProject07& project = state_.CurrentProject;
+  projectSizeLabel_->setText(
+      QString("Width:%1Height:%2").arg(project.MosaicWidth).arg(project.MosaicHeight));
   try {
-    const TScaleZoom zoom = RecalculateScaleZoom(p, *request);
+    const TScaleZoom zoom = RecalculateScaleZoom(project, *request);
     if (zoom.Capped) {
       dialogs_.Message(this, "The highest resolution is 300 dpi", "Caution");
-      eres->setText(QString::number(kMaxZoomResolution));
+      resolutionEdit_->setText(QString::number(kMaxZoomResolution));
     }
-    lneww->setText(QString("%1 x %2").arg(zoom.NewWidth).arg(zoom.NewHeight));
-    lnewh->setText(Q(ZoomFileSizeText(zoom)));
-    pageCount_->setText(Q(PageCountText(zoom.Pages)));
+    newSizeLabel_->setText(QString("%1 x %2").arg(zoom.NewWidth).arg(zoom.NewHeight));
+    newFileSizeLabel_->setText(Q(ZoomFileSizeText(zoom)));
+    pageCountLabel_->setText(Q(PageCountText(zoom.Pages)));
     return zoom;
   } catch (const std::exception& e) {
     dialogs_.Message(this, Q(e.what()), "Caution");
@@ -195,9 +198,9 @@ void TScaleZoomDialog::Apply() {
   try {
     const TScaleZoom zoom = ApplyScaleZoom(state_.CurrentProject, *request);
     dialogs_.Message(this, Q(ZoomAppliedText(zoom)), "Zoom");
-    const TtsProject07& p = state_.CurrentProject;
-    if (!p.Projectpath.empty()) {
-      const auto stale = PageFilesOutsideLayout(p.Projectpath, zoom.Pages);
+    const TtsProject07& project = state_.CurrentProject;
+    if (!project.Projectpath.empty()) {
+      const auto stale = PageFilesOutsideLayout(project.Projectpath, zoom.Pages);
       if (!stale.empty() && dialogs_.AskYesNo(this, Q(StalePageFilesQuestion(stale)), "Confirm"))
         RemovePageFiles(stale);
     }
@@ -215,17 +218,17 @@ void TScaleZoomDialog::RedrawAllPages() {
 
 void TScaleZoomDialog::DrawSinglePage() {
   if (RefuseDuringJob()) return;
-  const std::optional<int> col = WholeNumber(epgx);
-  if (!col) return;
-  const std::optional<int> row = WholeNumber(epgy);
+  const std::optional<int> column = WholeNumber(pageColumnEdit_);
+  if (!column) return;
+  const std::optional<int> row = WholeNumber(pageRowEdit_);
   if (!row) return;
-  jobs_.DrawSinglePage(*col, *row);
+  jobs_.DrawSinglePage(*column, *row);
 }
 
 void TScaleZoomDialog::UpdateActions(bool idle) {
-  btapply->setEnabled(idle);
-  btredraw->setEnabled(idle);
-  btdrawpage->setEnabled(idle);
+  applyButton_->setEnabled(idle);
+  redrawAllButton_->setEnabled(idle);
+  drawPageButton_->setEnabled(idle);
 }
 
 }  // namespace tessaro::ui

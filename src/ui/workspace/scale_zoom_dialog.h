@@ -27,10 +27,10 @@ class TScaleZoomDialog final : public QDialog {
 
  public:
   TScaleZoomDialog(TAppState& state, IDialogs& dialogs, TJobRunner& jobs,
-           QWidget* parent = nullptr);
+                   QWidget* parent = nullptr);
 
-  // The Zoom command: eres := resolution, the page boxes := the project's page size
-  // (ZoomRequestFor), show, recalculate.
+  // The Zoom command: the resolution box := resolution, the page boxes := the
+  // project's page size (ZoomRequestFor), show, recalculate.
   void OpenFor(int resolution);
   // Shows the project's size, the new size and page count; empty (after a message)
   // when the edits cannot be used. Page boxes the user left as they were offered
@@ -55,18 +55,18 @@ class TScaleZoomDialog final : public QDialog {
   IDialogs& dialogs_;
   TJobRunner& jobs_;
 
-  QLabel* lbsize1;
-  QLineEdit* eres;
-  QLabel* lneww;
-  QLabel* lnewh;
-  QLineEdit* epgw;
-  QLineEdit* epgh;
-  QLabel* pageCount_;
-  QLineEdit* epgx;
-  QLineEdit* epgy;
-  QPushButton* btapply;
-  QPushButton* btredraw;
-  QPushButton* btdrawpage;
+  QLabel* projectSizeLabel_;
+  QLineEdit* resolutionEdit_;
+  QLabel* newSizeLabel_;
+  QLabel* newFileSizeLabel_;
+  QLineEdit* pageWidthEdit_;
+  QLineEdit* pageHeightEdit_;
+  QLabel* pageCountLabel_;
+  QLineEdit* pageColumnEdit_;
+  QLineEdit* pageRowEdit_;
+  QPushButton* applyButton_;
+  QPushButton* redrawAllButton_;
+  QPushButton* drawPageButton_;
   // The page boxes still hold what was last offered, untouched by the user since:
   // they then follow the resolution.
   bool pageOffered_ = false;

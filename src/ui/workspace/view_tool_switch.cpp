@@ -27,9 +27,9 @@ TViewToolSwitch::TViewToolSwitch(TAppState& state, IViewToolHost& host, QObject*
                                     QStyle::SP_FileDialogDetailedView);
   group_ = new QActionGroup(this);
   group_->setExclusive(true);
-  for (QAction* a : {cellInfoAction_, changeAction_, pickCellAction_, cellPenAction_}) {
-    a->setCheckable(true);
-    group_->addAction(a);
+  for (QAction* action : {cellInfoAction_, changeAction_, pickCellAction_, cellPenAction_}) {
+    action->setCheckable(true);
+    group_->addAction(action);
   }
   cellInfoAction_->setChecked(true);
   // The tool follows the checked state, whoever checked it: a click, a menu item, a
@@ -59,9 +59,10 @@ TViewToolSwitch::~TViewToolSwitch() = default;
 
 void TViewToolSwitch::UpdateActions(bool idle) {
   // The cells belong to a running job: no tool.
-  for (QAction* a : {cellInfoAction_, cellInfoItem_, changeAction_, changeItem_}) a->setEnabled(idle);
+  for (QAction* action : {cellInfoAction_, cellInfoItem_, changeAction_, changeItem_})
+    action->setEnabled(idle);
   const bool picker = tools_.count(kPickCell) && tools_.at(kPickCell);
-  for (QAction* a : {pickCellAction_, pickCellItem_}) a->setEnabled(idle && picker);
+  for (QAction* action : {pickCellAction_, pickCellItem_}) action->setEnabled(idle && picker);
   cellPenAction_->setEnabled(idle && pen_);
 }
 
