@@ -1,9 +1,25 @@
-// What the scripts of the tests on a real X server print: "name=value" lines.
+// The scripts of the tests on a real X server: how they start the window manager, and
+// what they print ("name=value" lines).
 #pragma once
 
 #include <string>
 
 namespace tessaro::ui_testing {
+
+// A script's first lines: openbox, in $wm, waited for until it answers for the active
+// window (xdotool's activation needs that; a loaded machine can take seconds), else
+// "error=openbox did not start" and exit 95.
+inline constexpr const char* kStartOpenbox = R"sh(
+set -u
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for i in $(seq 1 300); do
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW ||
+  { echo "error=openbox did not start"; kill "$wm" 2>/dev/null; exit 95; }
+)sh";
 
 // The value of the first "name=value" line of out; empty when there is none.
 inline std::string ScriptValue(const std::string& out, const std::string& name) {

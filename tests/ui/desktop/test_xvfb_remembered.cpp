@@ -19,20 +19,11 @@ namespace tessaro {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using testing_support::OnPath;
 
 // $1 the program, $2 the project file. Prints "name=value" lines for the test to read.
+// Follows kStartOpenbox.
 constexpr const char* kScript = R"sh(
-set -u
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for i in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0:detect_leaks=0" QT_QPA_PLATFORM=xcb
 pid=""
 finish() { [ -n "$pid" ] && kill "$pid" 2>/dev/null; kill "$wm" 2>/dev/null; exit "$1"; }
@@ -128,7 +119,8 @@ TEST(XvfbRemembered, UndoFromThePickerAndTheMainWindowWhereLeft) {
   setenv("XDG_CONFIG_HOME", (home.Path() / ".config").c_str(), 1);
   const testing_support::RunResult run = testing_support::RunProgram(
       "xvfb-run",
-      {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", kScript, "remembered", program.string(),
+      {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
+       std::string(ui_testing::kStartOpenbox) + kScript, "remembered", program.string(),
        projectFile.string()},
       home.Path(), true);
   ASSERT_TRUE(run.started);

@@ -27,14 +27,8 @@ using testing_support::OnPath;
 
 // $1 the program, $2 the project file. Prints "name=value" lines for the test to read;
 // every window id is an X window id in decimal.
+// Follows kStartOpenbox.
 constexpr const char* kScript = R"sh(
-set -u
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for i in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
 # As in the smoke test: the sanitizers' string checks and leak report are not for the
 # X libraries.
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0:detect_leaks=0" QT_QPA_PLATFORM=xcb "$1" "$2" &
@@ -113,7 +107,8 @@ TEST(XvfbWindowOrder, TheCloseQuestionOfARenderIsInFrontOfTheMonitor) {
   setenv("HOME", home.Path().c_str(), 1);
   const testing_support::RunResult run = testing_support::RunProgram(
       "xvfb-run",
-      {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", kScript, "order", program.string(),
+      {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
+       std::string(ui_testing::kStartOpenbox) + kScript, "order", program.string(),
        projectFile.string()},
       home.Path(), true);
   ASSERT_TRUE(run.started);
