@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The same job in the desktop program and in tessaro-cli: a mosaic of the demo
 # picture, 1800 x 1350 pixels in cells of 12 x 9 (22,500 cells), from "Sample Photos",
-# made once with `tessaro-cli new` and set back to a new project; then farm-bench runs
-# it from that state again and again, alternately through the desktop's windows on the
+# made once with `tessaro-cli new` and set back to a new project; then it is run from
+# that state again and again, alternately through the desktop's windows on the
 # offscreen platform (bench/desktop_job: main window, render monitor, job runner) and
-# through `tessaro-cli render`, each on a fresh copy. Quote the median ratio A/B
-# (desktop / cli).
+# through `tessaro-cli render`, each on a fresh copy (paired_runs: GNU time, medians).
+# Quote the median ratio desktop / cli.
 #
 #   bench/desktop_vs_cli.sh BUILD [RUNS]
 set -euo pipefail
+. "$(dirname "$0")/bench_common.sh"
 build=$(cd "${1:?usage: bench/desktop_vs_cli.sh BUILD [RUNS]}" && pwd)
 runs=${2:-5}
 work=$(mktemp -d /tmp/tessaro_desktop_vs_cli.XXXXXX)
@@ -20,6 +21,5 @@ template=$(tail -n 1 "$work/new.txt")
 "$build/bench/desktop_job" --reset "$template/project.TS8"
 
 fresh="rm -rf $work/run && cp -r $template $work/run"
-farm-bench -n "$runs" --warmup 1 --timeout 1800 \
-  --vs "sh -c '$fresh && $build/tessaro/tessaro-cli render $work/run/project.TS8 --seed 7 2>/dev/null'" \
-  -- sh -c "$fresh && QT_QPA_PLATFORM=offscreen $build/bench/desktop_job $work/run/project.TS8"
+paired_runs "$runs" desktop "$fresh && QT_QPA_PLATFORM=offscreen $build/bench/desktop_job $work/run/project.TS8" \
+  cli "$fresh && $build/tessaro/tessaro-cli render $work/run/project.TS8 --seed 7"
