@@ -44,8 +44,13 @@ inline constexpr int kMaxJpegSide = 65535;
 std::string CheckExportSize(TExportFormat format, long long width, long long height);
 
 // TIFFs of more pixels than this are written in tiles (256 x 256), so a reader can
-// open a part of the picture; those beyond 4 GB of pixels as BigTIFF.
+// open a part of the picture.
 inline constexpr long long kTiledTiffPixels = 64LL * 1024 * 1024;
+
+// Whether a width x height TIFF is written as BigTIFF: when its compressed pixels
+// could pass the 4 GB that classic TIFF's 32-bit offsets reach. TIFFs are LZW with
+// horizontal differencing, which spends at most 12 bits on a byte of noise.
+bool NeedsBigTiff(long long width, long long height);
 
 struct TExportSettings {
   // None: by the file name's extension. Given, the file's extension must name it.

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +222,50 @@ TEST(ExportMosaicPicture, ChosenFormatAndNameNeverDisagree) {
   // Named for it, the chosen format is written.
   ExportMosaicPicture(*e.state, e.f.Temp / "b.tif", tiff, progress);
   EXPECT_EQ(Decode(e.f.Temp / "b.tif").Width, 64);
+}
+
+// Classic TIFF ends at 4 GB of offsets: a mosaic whose compressed pixels could pass
+// that is written as BigTIFF, and a noise picture (what compresses worst) stays
+// within the bound that decision assumes, pixel for pixel.
+TEST(ExportMosaicPicture, TiffOfNoiseStaysWithinTheBigTiffBound) {
+  struct Case {
+    long long width, height;
+    bool big;
+  };
+  const Case cases[] = {{30720, 15680, false},  // eight print pages
+                        {30000, 29800, false},  // just below 4 GB at 12 bits a byte
+                        {30000, 29900, true},
+                        {61440, 54880, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(NeedsBigTiff(c.width, c.height), c.big) << c.width << " x " << c.height;
+
+  TExportFixture e;
+  std::mt19937 random(7);
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < 2; ++r) {
+      std::fstream page(e.f.File("output_x" + std::to_string(c) + "y" + std::to_string(r) + ".bmp"),
+                        std::ios::in | std::ios::out | std::ios::binary);
+      char header[14];
+      ASSERT_TRUE(page.read(header, sizeof header));
+      std::int32_t offset;
+      std::memcpy(&offset, header + 10, 4);
+      std::vector<char> noise(40 * 30 * 4);
+      for (char& byte : noise) byte = char(random());
+      page.seekp(offset);
+      ASSERT_TRUE(page.write(noise.data(), std::streamsize(noise.size())));
+    }
+  const TBitmap32 expected = e.SideBySide();
+  for (const char* name : {"noise.tif", "noise.png"}) {
+    SCOPED_TRACE(name);
+    TJobRecorder progress;
+    ExportMosaicPicture(*e.state, e.f.Temp / name, {}, progress);
+    const TDecoded d = Decode(e.f.Temp / name);
+    ASSERT_EQ(d.Width, 64);
+    ASSERT_EQ(d.Height, 48);
+    EXPECT_EQ(MaxDifference(d, expected), 0);
+  }
+  // The header and its tables are a few hundred bytes.
+  EXPECT_LE(fs::file_size(e.f.Temp / "noise.tif"), 64 * 48 * 3 * 3 / 2 + 1024);
 }
 
 // A full disk, made real without privileges: the temporary name leads to /dev/full.
