@@ -9,8 +9,13 @@
 #   long and needs about 40 GB of disk: run it once, niced, in the background.
 #
 #   bench/exports.sh BUILD [--giga | --project FILE.TS8] [--keep DIR]
+#   bench/exports.sh BUILD --against OTHER_BUILD --project FILE.TS8 [--runs N] [--formats "tif png"]
 #
 # --project times only the exports of a project rendered before (the giga one again).
+# --against exports it with both builds in turn (paired_runs, N pairs, default 3) for
+# each format given (default: tif png jpg dz), then checks that both builds' files
+# decode to the same pixels at the same resolution (libvips's vips program, if there,
+# or ImageMagick).
 # --keep leaves the projects and exports in DIR (default: a temporary folder removed at
 # the end), so the frames, the video and the web page can be looked at.
 set -euo pipefail
@@ -20,11 +25,17 @@ shift
 giga=0
 keep=""
 project=""
+against=""
+runs=3
+formats="tif png jpg dz"
 while [ $# -gt 0 ]; do
   case $1 in
     --giga) giga=1 ;;
     --keep) keep=${2:?--keep needs a folder}; shift ;;
     --project) project=${2:?--project needs a project file}; shift ;;
+    --against) against=${2:?--against needs a build folder}; shift ;;
+    --runs) runs=${2:?--runs needs a number}; shift ;;
+    --formats) formats=${2:?--formats needs a list}; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -67,6 +78,66 @@ exports() {  # PREFIX PROJECT.TS8
   timed "$prefix export deep zoom" "$cli" export "$project" --deepzoom "$tmp/$prefix-web" &&
     { size=$(du -sm "$tmp/$prefix-web" | cut -f1); printf ' %8d MB folder\n' "$size"; }
 }
+
+# Size, bands, resolution (pixels/mm) and an MD5 of the decoded pixels of a picture
+# file, through libvips (a helper compiled here against libvips-dev, which setup.sh
+# installs for the build).
+pixels_digest() {
+  if [ ! -x "$tmp/pixels" ]; then
+    cat >"$tmp/pixels.c" <<'EOF_C'
+#include <vips/vips.h>
+#include <stdio.h>
+int main(int argc, char** argv) {
+  if (VIPS_INIT(argv[0]) || argc != 2) return 1;
+  VipsImage* im = vips_image_new_from_file(argv[1], "access", VIPS_ACCESS_SEQUENTIAL, NULL);
+  if (!im) { fprintf(stderr, "%s", vips_error_buffer()); return 1; }
+  fprintf(stderr, "%dx%d %d bands, %.4f x %.4f px/mm ", im->Xsize, im->Ysize, im->Bands, im->Xres, im->Yres);
+  if (vips_rawsave_fd(im, 1, NULL)) { fprintf(stderr, "%s", vips_error_buffer()); return 1; }
+  g_object_unref(im);
+  return 0;
+}
+EOF_C
+    # shellcheck disable=SC2046
+    cc -O2 -o "$tmp/pixels" "$tmp/pixels.c" $(pkg-config --cflags --libs vips)
+  fi
+  { "$tmp/pixels" "$1" | md5sum | cut -d' ' -f1; } 2>&1
+}
+
+# Both builds' exports of $project, side by side, and whether their pixels agree.
+compare_builds() {
+  local other="$against/tessaro/tessaro-cli" ext a b
+  [ -x "$other" ] || { echo "missing $other" >&2; exit 1; }
+  [ -n "$project" ] || { echo "--against needs --project FILE.TS8" >&2; exit 2; }
+  # shellcheck source=bench/bench_common.sh
+  . "$(dirname "$0")/bench_common.sh"
+  for ext in $formats; do
+    if [ "$ext" = dz ]; then
+      a="--deepzoom '$tmp/other-web'"; b="--deepzoom '$tmp/this-web'"
+    else
+      a="--to '$tmp/other.$ext'"; b="--to '$tmp/this.$ext'"
+    fi
+    echo "== export $ext: OTHER = $against, THIS = $build"
+    paired_runs "$runs" OTHER "rm -rf '$tmp'/other*; '$other' export '$project' $a" \
+      THIS "rm -rf '$tmp'/this*; '$cli' export '$project' $b"
+    if [ "$ext" = dz ]; then
+      du -sm "$tmp/other-web" "$tmp/this-web"
+      diff -rq "$tmp/other-web" "$tmp/this-web" >/dev/null && echo "folders byte-identical"
+    else
+      ls -l "$tmp/other.$ext" "$tmp/this.$ext" | awk '{ print $5, $NF }'
+      cmp -s "$tmp/other.$ext" "$tmp/this.$ext" && echo "files byte-identical"
+      a=$(pixels_digest "$tmp/other.$ext"); b=$(pixels_digest "$tmp/this.$ext")
+      echo "pixels OTHER: $a"
+      echo "pixels THIS:  $b"
+      [ "$a" = "$b" ] && echo "pixels and resolution equal" || echo "PIXELS OR RESOLUTION DIFFER"
+    fi
+    rm -rf "$tmp"/other* "$tmp"/this*
+  done
+}
+
+if [ -n "$against" ]; then
+  compare_builds
+  exit 0
+fi
 
 printf '%-34s %11s %11s\n' case time "peak RSS"
 if [ -n "$project" ]; then
