@@ -158,5 +158,21 @@ void PlacePicture(TBitmap32&& picture, int targetWidth, int targetHeight, const 
                   TPlacement& out);
 void DrawPlacement(const TPlacement& placement, TBitmap32& target);
 
+// DrawCellAt in two halves, for a caller that draws many cells into one target of
+// targetWidth x targetHeight and prepares them on several threads: PrepareCellAt
+// reads the state only; DrawPreparedCell, called in the cells' serial order on one
+// thread, stores the measures in the cell and combines it onto the target. Together
+// they give DrawCellAt's target and measures.
+struct TPreparedCell {
+  bool Drawn = false;  // false: nothing drawn, the cell keeps its measures
+  TCellMeasures Measures;
+  TPlacement Placement;
+};
+void PrepareCellAt(const TAppState& state, int layer, int index, const TRect& dest,
+                   const TRect& origin, const TBitmap32* preloaded, double scale,
+                   int targetWidth, int targetHeight, TPreparedCell& out);
+void DrawPreparedCell(TAppState& state, int layer, int index, const TPreparedCell& prepared,
+                      TBitmap32& target);
+
 }  // namespace drawing_internal
 }  // namespace tessaro
