@@ -131,18 +131,17 @@ class TFrameWriterThread {
     for (;;) {
       wake_.wait(lock, [this] { return pending_ != nullptr || closed_; });
       if (!pending_) return;
-      if (!error_) {
-        lock.unlock();
-        try {
-          writer_.Write(*pending_, pendingNo_);
-          written_.fetch_add(1, std::memory_order_release);
-        } catch (...) {
-          lock.lock();
-          error_ = std::current_exception();
-          lock.unlock();
-        }
-        lock.lock();
+      // No frame is handed over after a failure: Write raises it first.
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        writer_.Write(*pending_, pendingNo_);
+        written_.fetch_add(1, std::memory_order_release);
+      } catch (...) {
+        error = std::current_exception();
       }
+      lock.lock();
+      error_ = error;
       pending_ = nullptr;
       idle_.notify_all();
     }
