@@ -550,10 +550,10 @@ std::array<double, 3> MeanRgb(const TBitmap32& b, const TRect& r) {
 // The frames as the drawing calls give them one cell at a time on one thread: what the
 // loop's threads must reproduce byte for byte.
 std::vector<TBitmap32> CellByCellFrames(TAppState& state, const TMovieSettings& s,
-                                        const TRect& canvas) {
+                                        const TRect& canvas, const TMovieFrameSize& size) {
   TProjectLayers& layers = state.CurrentProject.Layers;
   ScheduleMovie(layers, s, canvas);
-  TBitmap32 stage(canvas.Width(), canvas.Height());
+  TBitmap32 stage(size.Width, size.Height);
   stage.Clear(clWhite32);
   std::vector<TBitmap32> frames;
   std::int64_t counter = 0;
@@ -563,13 +563,13 @@ std::vector<TBitmap32> CellByCellFrames(TAppState& state, const TMovieSettings& 
     TBitmap32 picture;
     for (const TCellRef& c : landed)
       if (LoadCellPictureOf(state, c.Layer, c.Index, picture))
-        DrawCellScaled(state, c.Layer, c.Index, stage, &picture, 1);
+        DrawCellScaled(state, c.Layer, c.Index, stage, &picture, size.Scale);
     TBitmap32 frame = stage;
     for (const TCellRef& c : flying)
       if (LoadCellPictureOf(state, c.Layer, c.Index, picture))
         DrawCellAt(state, c.Layer, c.Index, frame,
                    ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]).AnimRect,
-                   canvas, &picture);
+                   canvas, &picture, size.Scale);
     frames.push_back(std::move(frame));
   }
   return frames;
@@ -605,20 +605,23 @@ TEST(MakeMovie, FramesAreTheCellByCellDrawingOnAnyThreadCount) {
   TJobRecorder progress;
   MakeMovie(*state, s, progress);  // the cells in memory
   const TRect canvas{0, 0, 160, 96};
-  const std::vector<TBitmap32> expected = CellByCellFrames(*state, s, canvas);
-  ASSERT_EQ(expected.size(), 9u);
-  for (int threads : {1, 2, 3}) {
-    SCOPED_TRACE(threads);
-    TSlowFrameCollector frames;
-    const TMovieLoopResult r = RenderMovieFrames(*state, s, canvas, TMovieFrameSize{160, 96, 1},
-                                                 frames, progress, nullptr, {}, threads);
-    EXPECT_EQ(r.FramesWritten, 13);
-    EXPECT_EQ(frames.Numbers, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_TRUE(frames.ChangedWhileWritten.empty());
-    ASSERT_EQ(frames.Frames.size(), 13u);
-    for (std::size_t k = 0; k < frames.Frames.size(); ++k)
-      EXPECT_TRUE(SameBitmap(frames.Frames[k], expected[std::min<std::size_t>(k, 8)])) << k;
-    EXPECT_TRUE(SameBitmap(r.LastFrame, expected.back()));
+  // Whole frames, and the half-size ones of a mosaic too large to hold.
+  for (const TMovieFrameSize size : {TMovieFrameSize{160, 96, 1}, TMovieFrameSize{80, 48, 0.5}}) {
+    const std::vector<TBitmap32> expected = CellByCellFrames(*state, s, canvas, size);
+    ASSERT_EQ(expected.size(), 9u);
+    for (int threads : {1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(size.Width) + " wide, threads " + std::to_string(threads));
+      TSlowFrameCollector frames;
+      const TMovieLoopResult r =
+          RenderMovieFrames(*state, s, canvas, size, frames, progress, nullptr, {}, threads);
+      EXPECT_EQ(r.FramesWritten, 13);
+      EXPECT_EQ(frames.Numbers, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+      EXPECT_TRUE(frames.ChangedWhileWritten.empty());
+      ASSERT_EQ(frames.Frames.size(), 13u);
+      for (std::size_t k = 0; k < frames.Frames.size(); ++k)
+        EXPECT_TRUE(SameBitmap(frames.Frames[k], expected[std::min<std::size_t>(k, 8)])) << k;
+      EXPECT_TRUE(SameBitmap(r.LastFrame, expected.back()));
+    }
   }
 }
 
