@@ -209,6 +209,11 @@ TTSLayer* LayerOf(TAppState& state, int layerNo) {
   return &state.CurrentProject.Layers[std::size_t(layerNo)];
 }
 
+const TTSLayer* LayerOf(const TAppState& state, int layerNo) {
+  if (layerNo < 1 || layerNo > kLayerCount) return nullptr;
+  return &state.CurrentProject.Layers[std::size_t(layerNo)];
+}
+
 const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureIndex) {
   if (pictureIndex < 0 || std::size_t(pictureIndex) >= state.RenderCellImgList.size())
     return nullptr;
@@ -472,10 +477,9 @@ const TMosaicCell* PrepareCellPictureAt(const TAppState& state, int layerNo, int
                                         const TRect& dest, const TBitmap32* preloaded,
                                         double scale, TBitmap32& picture,
                                         TCellMeasures& measures) {
-  if (layerNo < 1 || layerNo > kLayerCount) return nullptr;
-  const TTSLayer& layer = state.CurrentProject.Layers[std::size_t(layerNo)];
-  if (index < 0 || std::size_t(index) >= layer.Cells.size()) return nullptr;
-  const TMosaicCell& cell = layer.Cells[std::size_t(index)];
+  const TTSLayer* layer = LayerOf(state, layerNo);
+  if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return nullptr;
+  const TMosaicCell& cell = layer->Cells[std::size_t(index)];
   if (!cell.Assigned) return nullptr;
   const std::string* file = CellPictureFile(state, cell.PictureIndex);
   if (!file) return nullptr;
@@ -491,7 +495,7 @@ const TMosaicCell* PrepareCellPictureAt(const TAppState& state, int layerNo, int
   }
   const TCellSteps steps{.AlwaysCorrect = true, .AlwaysBlend = true, .Rotate = false,
                         .Scale = scale};
-  PrepareCellPicture(state, layer, cell, dest, steps, picture, measures);
+  PrepareCellPicture(state, *layer, cell, dest, steps, picture, measures);
   return &cell;
 }
 
@@ -531,8 +535,8 @@ void DrawPreparedCell(TAppState& state, int layerNo, int index, const TPreparedC
 
 }  // namespace drawing_internal
 
-bool LoadCellPictureOf(TAppState& state, int layerNo, int index, TBitmap32& out) {
-  TTSLayer* layer = LayerOf(state, layerNo);
+bool LoadCellPictureOf(const TAppState& state, int layerNo, int index, TBitmap32& out) {
+  const TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return false;
   const TMosaicCell& cell = layer->Cells[std::size_t(index)];
   if (!cell.Assigned) return false;

@@ -35,6 +35,7 @@ TStretchFilter ProjectFilter(const TtsProject07& project);
 
 // Layers[layerNo] of the project, or null when layerNo is not 1..7.
 TTSLayer* LayerOf(TAppState& state, int layerNo);
+const TTSLayer* LayerOf(const TAppState& state, int layerNo);
 
 // The file of a picture index when it names an existing regular file; null for an
 // index outside the picture list or a missing file.

@@ -188,17 +188,34 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
   // every frame; dropped when it lands. The drawing is the same as from the file.
   std::map<std::pair<int, int>, TBitmap32> pictures;
   auto pictureOf = [&](const TCellRef& c) -> const TBitmap32* {
-    const auto key = std::make_pair(c.Layer, c.Index);
-    auto it = pictures.find(key);
-    if (it == pictures.end()) {
-      TBitmap32 picture;
-      if (!LoadCellPictureOf(state, c.Layer, c.Index, picture)) return nullptr;
-      it = pictures.emplace(key, std::move(picture)).first;
-    }
-    return &it->second;
+    const auto it = pictures.find(std::make_pair(c.Layer, c.Index));
+    return it == pictures.end() ? nullptr : &it->second;
   };
   auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
   TWorkerPool pool(ParallelThreadCount(threads));
+  // The pictures a frame's cells need and the map lacks, decoded on the pool. One that
+  // does not decode is tried again in the next frame, as it was when drawn from the
+  // file.
+  std::vector<TCellRef> missing;
+  std::vector<TBitmap32> decoded;
+  std::vector<char> decodedWell;
+  auto decodeMissing = [&] {
+    missing.clear();
+    for (const std::vector<TCellRef>* cells : {&landed, &flying})
+      for (const TCellRef& c : *cells)
+        if (!pictureOf(c)) missing.push_back(c);
+    decoded.assign(missing.size(), TBitmap32());
+    decodedWell.assign(missing.size(), 0);
+    pool.ForChunks(std::int64_t(missing.size()), 1, [&](std::int64_t b, std::int64_t e) {
+      for (std::int64_t i = b; i < e; ++i) {
+        const TCellRef& c = missing[std::size_t(i)];
+        decodedWell[std::size_t(i)] = LoadCellPictureOf(state, c.Layer, c.Index, decoded[std::size_t(i)]);
+      }
+    });
+    for (std::size_t i = 0; i < missing.size(); ++i)
+      if (decodedWell[i])
+        pictures.emplace(std::make_pair(missing[i].Layer, missing[i].Index), std::move(decoded[i]));
+  };
   std::vector<const TBitmap32*> flyingPictures;
   std::vector<drawing_internal::TPreparedCell> prepared;
   TFrameWriterThread output(writer);
@@ -219,6 +236,7 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     at.CellsDone = 0;
     progress.SetDetail("Current Frame: " + std::to_string(f));
     StepMovieFrame(layers, f, counter, landed, flying);
+    decodeMissing();
     for (const TCellRef& c : landed) {
       const TBitmap32* picture = pictureOf(c);
       if (picture) DrawCellScaled(state, c.Layer, c.Index, stage, picture, frameSize.Scale);
