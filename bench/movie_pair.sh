@@ -47,5 +47,9 @@ if command -v ffmpeg >/dev/null; then
   echo "video (151 frames):"
   video() { echo "rm -f $work/$1.mp4 && $2 movie $project --video $work/$1.mp4 $3"; }
   paired_runs "$runs" A "$(video a "$cli_a" "$hold_a")" B "$(video b "$cli_b" "$hold_b")"
-  if cmp -s "$work/a.mp4" "$work/b.mp4"; then echo "video: the same bytes"; else echo "video: DIFFERENT"; fi
+  if cmp -s "$work/a.mp4" "$work/b.mp4"; then
+    echo "video: the same bytes"
+  else
+    echo "video: DIFFERENT"
+  fi
 fi

@@ -208,8 +208,8 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     decodedWell.assign(missing.size(), 0);
     pool.ForChunks(std::int64_t(missing.size()), 1, [&](std::int64_t b, std::int64_t e) {
       for (std::int64_t i = b; i < e; ++i) {
-        const TCellRef& c = missing[std::size_t(i)];
-        decodedWell[std::size_t(i)] = LoadCellPictureOf(state, c.Layer, c.Index, decoded[std::size_t(i)]);
+        const std::size_t k = std::size_t(i);
+        decodedWell[k] = LoadCellPictureOf(state, missing[k].Layer, missing[k].Index, decoded[k]);
       }
     });
     for (std::size_t i = 0; i < missing.size(); ++i)
@@ -243,8 +243,8 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
       pictures.erase(std::make_pair(c.Layer, c.Index));
       ++at.CellsDone;
     }
-    // The frame written before this one's turn is free again: the writer takes one
-    // frame at a time, and the frame before has been handed over.
+    // This buffer's last frame (two before) is written: handing over the frame
+    // before waited for it.
     TBitmap32& frame = frames[current];
     frame = stage;
     flyingPictures.clear();
