@@ -158,9 +158,10 @@ class TFrameWriterThread {
   std::thread thread_;  // last: starts once the members it uses exist
 };
 
-// Flying cells prepared together: enough to keep both threads busy, few enough that
-// their bitmaps stay small next to a frame.
-constexpr std::size_t kFlyingCellsAtOnce = 64;
+// Flying cells prepared together: a frame's all in one go in a usual movie (each
+// hand-over between the threads costs a wait), few enough that their bitmaps stay
+// small next to a frame.
+constexpr std::size_t kFlyingCellsAtOnce = 512;
 
 }  // namespace
 
@@ -193,29 +194,10 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
   };
   auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
   TWorkerPool pool(ParallelThreadCount(threads));
-  // The pictures a frame's cells need and the map lacks, decoded on the pool. One that
-  // does not decode is tried again in the next frame, as it was when drawn from the
+  // Flying cells whose picture the map lacks decode it while they are prepared: one
+  // that does not decode is tried again in the next frame, as when drawn from the
   // file.
-  std::vector<TCellRef> missing;
   std::vector<TBitmap32> decoded;
-  std::vector<char> decodedWell;
-  auto decodeMissing = [&] {
-    missing.clear();
-    for (const std::vector<TCellRef>* cells : {&landed, &flying})
-      for (const TCellRef& c : *cells)
-        if (!pictureOf(c)) missing.push_back(c);
-    decoded.assign(missing.size(), TBitmap32());
-    decodedWell.assign(missing.size(), 0);
-    pool.ForChunks(std::int64_t(missing.size()), 1, [&](std::int64_t b, std::int64_t e) {
-      for (std::int64_t i = b; i < e; ++i) {
-        const std::size_t k = std::size_t(i);
-        decodedWell[k] = LoadCellPictureOf(state, missing[k].Layer, missing[k].Index, decoded[k]);
-      }
-    });
-    for (std::size_t i = 0; i < missing.size(); ++i)
-      if (decodedWell[i])
-        pictures.emplace(std::make_pair(missing[i].Layer, missing[i].Index), std::move(decoded[i]));
-  };
   std::vector<const TBitmap32*> flyingPictures;
   std::vector<drawing_internal::TPreparedCell> prepared;
   TFrameWriterThread output(writer);
@@ -236,9 +218,11 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     at.CellsDone = 0;
     progress.SetDetail("Current Frame: " + std::to_string(f));
     StepMovieFrame(layers, f, counter, landed, flying);
-    decodeMissing();
     for (const TCellRef& c : landed) {
+      // Its picture was decoded for its flight unless that failed.
       const TBitmap32* picture = pictureOf(c);
+      TBitmap32 fresh;
+      if (!picture && LoadCellPictureOf(state, c.Layer, c.Index, fresh)) picture = &fresh;
       if (picture) DrawCellScaled(state, c.Layer, c.Index, stage, picture, frameSize.Scale);
       pictures.erase(std::make_pair(c.Layer, c.Index));
       ++at.CellsDone;
@@ -252,11 +236,15 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     for (std::size_t first = 0; first < flying.size(); first += kFlyingCellsAtOnce) {
       const std::size_t count = std::min(kFlyingCellsAtOnce, flying.size() - first);
       prepared.resize(count);
+      decoded.resize(count);
       pool.ForChunks(std::int64_t(count), 1, [&](std::int64_t b, std::int64_t e) {
         for (std::int64_t i = b; i < e; ++i) {
           const TCellRef& c = flying[first + std::size_t(i)];
           const TBitmap32* picture = flyingPictures[first + std::size_t(i)];
           drawing_internal::TPreparedCell& cell = prepared[std::size_t(i)];
+          TBitmap32& fresh = decoded[std::size_t(i)];
+          fresh = TBitmap32();
+          if (!picture && LoadCellPictureOf(state, c.Layer, c.Index, fresh)) picture = &fresh;
           if (!picture) {
             cell = drawing_internal::TPreparedCell();
             continue;
@@ -269,6 +257,8 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
       // Combined in the serial order: a later flying cell covers an earlier one.
       for (std::size_t i = 0; i < count; ++i) {
         const TCellRef& c = flying[first + i];
+        if (!decoded[i].Empty())
+          pictures.emplace(std::make_pair(c.Layer, c.Index), std::move(decoded[i]));
         drawing_internal::DrawPreparedCell(state, c.Layer, c.Index, prepared[i], frame);
         prepared[i] = drawing_internal::TPreparedCell();
         ++at.CellsDone;
