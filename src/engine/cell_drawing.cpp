@@ -209,6 +209,11 @@ TTSLayer* LayerOf(TAppState& state, int layerNo) {
   return &state.CurrentProject.Layers[std::size_t(layerNo)];
 }
 
+const TTSLayer* LayerOf(const TAppState& state, int layerNo) {
+  if (layerNo < 1 || layerNo > kLayerCount) return nullptr;
+  return &state.CurrentProject.Layers[std::size_t(layerNo)];
+}
+
 const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureIndex) {
   if (pictureIndex < 0 || std::size_t(pictureIndex) >= state.RenderCellImgList.size())
     return nullptr;
@@ -461,39 +466,77 @@ TRect ScaleRect(const TRect& r, double scale) {
   return TRect{edge(r.Left), edge(r.Top), edge(r.Right), edge(r.Bottom)};
 }
 
+namespace {
+
+// DrawCellAt's work up to the combining, reading the state only: the cell's picture
+// prepared for dest into picture (untouched, as the cell, when it draws nothing).
 // Unlike DrawCell's contract this checks that the file exists: a picture removed from
 // the library since the mosaic was made draws nothing instead of the last picture
 // decoded, and its cell keeps its measures.
-void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, const TRect& dest,
-                const TRect& origin, const TBitmap32* preloaded, double scale) {
-  TTSLayer* layer = LayerOf(state, layerNo);
-  if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return;
-  TMosaicCell& cell = layer->Cells[std::size_t(index)];
-  if (!cell.Assigned) return;
+const TMosaicCell* PrepareCellPictureAt(const TAppState& state, int layerNo, int index,
+                                        const TRect& dest, const TBitmap32* preloaded,
+                                        double scale, TBitmap32& picture,
+                                        TCellMeasures& measures) {
+  const TTSLayer* layer = LayerOf(state, layerNo);
+  if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return nullptr;
+  const TMosaicCell& cell = layer->Cells[std::size_t(index)];
+  if (!cell.Assigned) return nullptr;
   const std::string* file = CellPictureFile(state, cell.PictureIndex);
-  if (!file) return;
+  if (!file) return nullptr;
 
-  TBitmap32& picture = state.PictureBitmap;
   if (preloaded) {
     picture.Assign(*preloaded);
   } else {
     TBitmap32 loaded;
     const TPictureNeed need = CellPictureNeed(std::int64_t(dest.Right) - dest.Left,
                                               std::int64_t(dest.Bottom) - dest.Top);
-    if (!LoadCellPicture(state.CurrentProject, *file, need, loaded)) return;
+    if (!LoadCellPicture(state.CurrentProject, *file, need, loaded)) return nullptr;
     picture = std::move(loaded);
   }
-  TCellMeasures measures;
   const TCellSteps steps{.AlwaysCorrect = true, .AlwaysBlend = true, .Rotate = false,
                         .Scale = scale};
   PrepareCellPicture(state, *layer, cell, dest, steps, picture, measures);
-  StoreMeasures(measures, cell);
+  return &cell;
+}
+
+}  // namespace
+
+void DrawCellAt(TAppState& state, int layerNo, int index, TBitmap32& target, const TRect& dest,
+                const TRect& origin, const TBitmap32* preloaded, double scale) {
+  TBitmap32& picture = state.PictureBitmap;
+  TCellMeasures measures;
+  if (!PrepareCellPictureAt(state, layerNo, index, dest, preloaded, scale, picture, measures))
+    return;
+  StoreMeasures(measures, LayerOf(state, layerNo)->Cells[std::size_t(index)]);
   TRect moved;
   if (MoveRect(ScaleRect(dest, scale), origin, moved)) picture.DrawTo(target, moved);
 }
 
-bool LoadCellPictureOf(TAppState& state, int layerNo, int index, TBitmap32& out) {
-  TTSLayer* layer = LayerOf(state, layerNo);
+namespace drawing_internal {
+
+void PrepareCellAt(const TAppState& state, int layerNo, int index, const TRect& dest,
+                   const TRect& origin, const TBitmap32* preloaded, double scale,
+                   int targetWidth, int targetHeight, TPreparedCell& out) {
+  out = TPreparedCell();
+  TBitmap32 picture;
+  out.Drawn = PrepareCellPictureAt(state, layerNo, index, dest, preloaded, scale, picture,
+                                   out.Measures) != nullptr;
+  TRect moved;
+  if (out.Drawn && MoveRect(ScaleRect(dest, scale), origin, moved))
+    PlacePicture(std::move(picture), targetWidth, targetHeight, moved, out.Placement);
+}
+
+void DrawPreparedCell(TAppState& state, int layerNo, int index, const TPreparedCell& prepared,
+                      TBitmap32& target) {
+  if (!prepared.Drawn) return;
+  StoreMeasures(prepared.Measures, LayerOf(state, layerNo)->Cells[std::size_t(index)]);
+  DrawPlacement(prepared.Placement, target);
+}
+
+}  // namespace drawing_internal
+
+bool LoadCellPictureOf(const TAppState& state, int layerNo, int index, TBitmap32& out) {
+  const TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer || index < 0 || std::size_t(index) >= layer->Cells.size()) return false;
   const TMosaicCell& cell = layer->Cells[std::size_t(index)];
   if (!cell.Assigned) return false;

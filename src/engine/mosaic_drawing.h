@@ -65,8 +65,9 @@ void DrawCellAt(TAppState& state, int layer, int index, TBitmap32& target, const
 
 // The picture DrawCell and DrawCellAt start from for an assigned cell (decoded, cut to
 // the cell's aspect and greyed as the project says), for a caller that draws one cell
-// many times; false, out untouched, when the cell has no usable picture.
-bool LoadCellPictureOf(TAppState& state, int layer, int index, TBitmap32& out);
+// many times; false, out untouched, when the cell has no usable picture. Reads the
+// state only: several threads may load at once.
+bool LoadCellPictureOf(const TAppState& state, int layer, int index, TBitmap32& out);
 
 // Stretches the source part of MainImage over the whole target with the given opacity.
 void DrawMainImageBackground(TAppState& state, TBitmap32& target, const TRect& source,

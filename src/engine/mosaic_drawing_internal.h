@@ -35,6 +35,7 @@ TStretchFilter ProjectFilter(const TtsProject07& project);
 
 // Layers[layerNo] of the project, or null when layerNo is not 1..7.
 TTSLayer* LayerOf(TAppState& state, int layerNo);
+const TTSLayer* LayerOf(const TAppState& state, int layerNo);
 
 // The file of a picture index when it names an existing regular file; null for an
 // index outside the picture list or a missing file.
@@ -157,6 +158,22 @@ struct TPlacement {
 void PlacePicture(TBitmap32&& picture, int targetWidth, int targetHeight, const TRect& dest,
                   TPlacement& out);
 void DrawPlacement(const TPlacement& placement, TBitmap32& target);
+
+// DrawCellAt in two halves, for a caller that draws many cells into one target of
+// targetWidth x targetHeight and prepares them on several threads: PrepareCellAt
+// reads the state only; DrawPreparedCell, called in the cells' serial order on one
+// thread, stores the measures in the cell and combines it onto the target. Together
+// they give DrawCellAt's target and measures.
+struct TPreparedCell {
+  bool Drawn = false;  // false: nothing drawn, the cell keeps its measures
+  TCellMeasures Measures;
+  TPlacement Placement;
+};
+void PrepareCellAt(const TAppState& state, int layer, int index, const TRect& dest,
+                   const TRect& origin, const TBitmap32* preloaded, double scale,
+                   int targetWidth, int targetHeight, TPreparedCell& out);
+void DrawPreparedCell(TAppState& state, int layer, int index, const TPreparedCell& prepared,
+                      TBitmap32& target);
 
 }  // namespace drawing_internal
 }  // namespace tessaro

@@ -2,15 +2,21 @@
 #include "render/movie_frames.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/cell_animation.h"
 #include "core/job_progress.h"
 #include "engine/mosaic_drawing.h"
+#include "engine/mosaic_drawing_internal.h"
 #include "image/jpeg_codec.h"
+#include "image/parallel_for.h"
 #include "library/app_state.h"
 #include "render/write_failure.h"
 
@@ -78,11 +84,93 @@ std::string EarlierFramesText(const std::vector<std::filesystem::path>& frames) 
          frames.back().filename().string() + ")";
 }
 
+namespace {
+
+// Writes the frames handed to it on a thread of its own, one at a time, in the order
+// given, so the next frame is composed while one is encoded. A hand-over waits until
+// the frame before is written: at most one frame is being written while the next is
+// composed. The first write that fails ends the writing; the failure is raised on the
+// composing thread at the next hand-over or at Finish, and no later frame is written.
+class TFrameWriterThread {
+ public:
+  explicit TFrameWriterThread(TMovieFrameWriter& writer)
+      : writer_(writer), thread_([this] { Run(); }) {}
+  ~TFrameWriterThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  TFrameWriterThread(const TFrameWriterThread&) = delete;
+  TFrameWriterThread& operator=(const TFrameWriterThread&) = delete;
+
+  // Waits for the frame before, then hands frame (held unchanged until the next
+  // hand-over or Finish returns) over as number frameNo.
+  void Write(const TBitmap32& frame, int frameNo) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return pending_ == nullptr; });
+    if (error_) std::rethrow_exception(error_);
+    pending_ = &frame;
+    pendingNo_ = frameNo;
+    wake_.notify_all();
+  }
+  // Waits until every frame handed over is written; raises a write's failure.
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return pending_ == nullptr; });
+    if (error_) std::rethrow_exception(error_);
+  }
+  // Frames written so far; any thread.
+  int Written() const { return written_.load(std::memory_order_acquire); }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return pending_ != nullptr || closed_; });
+      if (!pending_) return;
+      // No frame is handed over after a failure: Write raises it first.
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        writer_.Write(*pending_, pendingNo_);
+        written_.fetch_add(1, std::memory_order_release);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      error_ = error;
+      pending_ = nullptr;
+      idle_.notify_all();
+    }
+  }
+
+  TMovieFrameWriter& writer_;
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  const TBitmap32* pending_ = nullptr;  // the frame being written, under mutex_
+  int pendingNo_ = 0;
+  bool closed_ = false;
+  std::exception_ptr error_;
+  std::atomic<int> written_{0};
+  std::thread thread_;  // last: starts once the members it uses exist
+};
+
+// Flying cells prepared together: a frame's all in one go in a usual movie (each
+// hand-over between the threads costs a wait), few enough that their bitmaps stay
+// small next to a frame.
+constexpr std::size_t kFlyingCellsAtOnce = 512;
+
+}  // namespace
+
 TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,
                                    const TRect& canvas, const TMovieFrameSize& frameSize,
                                    TMovieFrameWriter& writer,
                                    IJobProgress& progress, const std::atomic<bool>* stop,
-                                   const std::function<void(const TMovieProgress&)>& onProgress) {
+                                   const std::function<void(const TMovieProgress&)>& onProgress,
+                                   int threads) {
   TProjectLayers& layers = state.CurrentProject.Layers;
   TMovieLoopResult result;
   TMovieProgress at;
@@ -92,23 +180,34 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
 
   TBitmap32 stage(frameSize.Width, frameSize.Height);
   stage.Clear(clWhite32);
-  TBitmap32 frame;
+  // Two frames take turns: one is written while the other is composed.
+  TBitmap32 frames[2];
+  int current = 0;
   std::int64_t counter = 0;
   std::vector<TCellRef> landed, flying;
   // Each flying cell's picture, decoded once for its whole flight rather than in
   // every frame; dropped when it lands. The drawing is the same as from the file.
   std::map<std::pair<int, int>, TBitmap32> pictures;
   auto pictureOf = [&](const TCellRef& c) -> const TBitmap32* {
-    const auto key = std::make_pair(c.Layer, c.Index);
-    auto it = pictures.find(key);
-    if (it == pictures.end()) {
-      TBitmap32 picture;
-      if (!LoadCellPictureOf(state, c.Layer, c.Index, picture)) return nullptr;
-      it = pictures.emplace(key, std::move(picture)).first;
-    }
-    return &it->second;
+    const auto it = pictures.find(std::make_pair(c.Layer, c.Index));
+    return it == pictures.end() ? nullptr : &it->second;
   };
   auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
+  TWorkerPool pool(ParallelThreadCount(threads));
+  // Flying cells whose picture the map lacks decode it while they are prepared: one
+  // that does not decode is tried again in the next frame, as when drawn from the
+  // file.
+  std::vector<TBitmap32> decoded;
+  std::vector<const TBitmap32*> flyingPictures;
+  std::vector<drawing_internal::TPreparedCell> prepared;
+  TFrameWriterThread output(writer);
+  int percentShown = -1;
+  // The bar follows the frames written, which trail the frames composed by one.
+  auto showWritten = [&] {
+    const int percent = int(std::int64_t(output.Written()) * 100 / at.FrameCount);
+    if (percent != percentShown) progress.SetPercent(percent);
+    percentShown = percent;
+  };
 
   for (int f = 0; f <= lastFrame; ++f) {
     if (stopped()) {
@@ -120,29 +219,63 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     progress.SetDetail("Current Frame: " + std::to_string(f));
     StepMovieFrame(layers, f, counter, landed, flying);
     for (const TCellRef& c : landed) {
+      // Its picture was decoded for its flight unless that failed.
       const TBitmap32* picture = pictureOf(c);
+      TBitmap32 fresh;
+      if (!picture && LoadCellPictureOf(state, c.Layer, c.Index, fresh)) picture = &fresh;
       if (picture) DrawCellScaled(state, c.Layer, c.Index, stage, picture, frameSize.Scale);
       pictures.erase(std::make_pair(c.Layer, c.Index));
       ++at.CellsDone;
     }
+    // This buffer's last frame (two before) is written: handing over the frame
+    // before waited for it.
+    TBitmap32& frame = frames[current];
     frame = stage;
-    for (const TCellRef& c : flying) {
-      const TCellAnimation a = ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]);
-      if (const TBitmap32* picture = pictureOf(c))
-        DrawCellAt(state, c.Layer, c.Index, frame, a.AnimRect, canvas, picture, frameSize.Scale);
-      ++at.CellsDone;
-      if (onProgress) onProgress(at);
-      progress.ProcessMessages();
+    flyingPictures.clear();
+    for (const TCellRef& c : flying) flyingPictures.push_back(pictureOf(c));
+    for (std::size_t first = 0; first < flying.size(); first += kFlyingCellsAtOnce) {
+      const std::size_t count = std::min(kFlyingCellsAtOnce, flying.size() - first);
+      prepared.resize(count);
+      decoded.resize(count);
+      pool.ForChunks(std::int64_t(count), 1, [&](std::int64_t b, std::int64_t e) {
+        for (std::int64_t i = b; i < e; ++i) {
+          const TCellRef& c = flying[first + std::size_t(i)];
+          const TBitmap32* picture = flyingPictures[first + std::size_t(i)];
+          drawing_internal::TPreparedCell& cell = prepared[std::size_t(i)];
+          TBitmap32& fresh = decoded[std::size_t(i)];
+          fresh = TBitmap32();
+          if (!picture && LoadCellPictureOf(state, c.Layer, c.Index, fresh)) picture = &fresh;
+          if (!picture) {
+            cell = drawing_internal::TPreparedCell();
+            continue;
+          }
+          const TCellAnimation a = ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]);
+          drawing_internal::PrepareCellAt(state, c.Layer, c.Index, a.AnimRect, canvas, picture,
+                                          frameSize.Scale, frame.Width(), frame.Height(), cell);
+        }
+      });
+      // Combined in the serial order: a later flying cell covers an earlier one.
+      for (std::size_t i = 0; i < count; ++i) {
+        const TCellRef& c = flying[first + i];
+        if (!decoded[i].Empty())
+          pictures.emplace(std::make_pair(c.Layer, c.Index), std::move(decoded[i]));
+        drawing_internal::DrawPreparedCell(state, c.Layer, c.Index, prepared[i], frame);
+        prepared[i] = drawing_internal::TPreparedCell();
+        ++at.CellsDone;
+        if (onProgress) onProgress(at);
+        progress.ProcessMessages();
+      }
     }
-    writer.Write(frame, f);
-    ++result.FramesWritten;
-    progress.SetPercent(int(std::int64_t(f + 1) * 100 / at.FrameCount));
+    output.Write(frame, f);
+    current = 1 - current;
+    showWritten();
     // The frame has been through every cell: the waiting ones need no drawing.
     at.CellsDone = at.CellCount;
     if (onProgress) onProgress(at);
     progress.ProcessMessages();
   }
   // The finished mosaic stays on screen a while rather than flashing by in one frame.
+  const TBitmap32& last = frames[1 - current];
   for (int f = lastFrame + 1; !result.Stopped && f < at.FrameCount; ++f) {
     if (stopped()) {
       result.Stopped = true;
@@ -150,13 +283,15 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     }
     at.Frame = f;
     progress.SetDetail("Current Frame: " + std::to_string(f));
-    writer.Write(frame, f);
-    ++result.FramesWritten;
-    progress.SetPercent(int(std::int64_t(f + 1) * 100 / at.FrameCount));
+    output.Write(last, f);
+    showWritten();
     if (onProgress) onProgress(at);
     progress.ProcessMessages();
   }
-  result.LastFrame = std::move(frame);
+  output.Finish();
+  showWritten();
+  result.FramesWritten = output.Written();
+  result.LastFrame = std::move(frames[1 - current]);
   return result;
 }
 

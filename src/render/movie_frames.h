@@ -1,11 +1,15 @@
 // The build-up movie's frame loop: frames 0..F composed from the schedule
 // (movie_schedule.h) and handed one at a time to a frame writer, which stores them as
-// numbered files or sends them to a video. A frame is written before the next is
-// composed; frames are not held in memory.
+// numbered files or sends them to a video. The writer runs on a thread of its own,
+// in frame order, while the next frame is composed; the flying cells of a frame are
+// prepared on several threads and combined in the serial order, so every frame is the
+// same as drawn cell by cell. Three frames are held: the landed cells, the frame
+// being composed and the one being written.
 //
 // Errors. A writer raises on a file it cannot write (TPictureError) or a video that
-// fails (TRenderError); the loop lets it through, and the frames written before stay.
-// What IJobProgress raises goes through the same way.
+// fails (TRenderError); the loop raises it on the calling thread, writes no later
+// frame, and the frames written before stay. What IJobProgress raises goes through
+// the same way, after the frame being written is done.
 #pragma once
 
 #include <atomic>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/mosaic_drawing.h"
 #include "image/bitmap32.h"
 #include "render/movie_schedule.h"
 
@@ -72,12 +77,17 @@ struct TMovieLoopResult {
 // whole mosaic, from 0, 0), then the held copies of the last one. Frames are frame's
 // size, the mosaic drawn at frame.Scale (MovieFrameSize). Reports "Current Frame: " f as
 // the detail and the frame percentage through progress, the finer state through
-// onProgress (may be empty), and lets messages run after every flying cell. A set stop
-// flag ends the loop before the next frame is composed.
+// onProgress (may be empty), and lets messages run after every flying cell, all on the
+// calling thread (the percentage counts the frames written). A set stop flag ends the
+// loop before the next frame is composed; the frames composed before are written.
+// writer.Write is called on another thread, one frame at a time. threads: those the
+// flying cells are prepared on (ParallelThreadCount's rule); the frames are the same
+// for any count.
 TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& settings,
                                    const TRect& canvas, const TMovieFrameSize& frameSize,
                                    TMovieFrameWriter& writer,
                                    IJobProgress& progress, const std::atomic<bool>* stop,
-                                   const std::function<void(const TMovieProgress&)>& onProgress);
+                                   const std::function<void(const TMovieProgress&)>& onProgress,
+                                   int threads = kDefaultDrawThreads);
 
 }  // namespace tessaro

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/cell_animation.h"
@@ -434,6 +437,12 @@ bool AllWhite(const TBitmap32& b) {
   return !b.Empty();
 }
 
+// Every byte the same, alpha too.
+bool SameBitmap(const TBitmap32& a, const TBitmap32& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::memcmp(a.Bits(), b.Bits(), std::size_t(a.Width()) * std::size_t(a.Height()) * 4) == 0;
+}
+
 bool SameRgb(const TBitmap32& a, const TBitmap32& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int y = 0; y < a.Height(); ++y)
@@ -536,6 +545,123 @@ std::array<double, 3> MeanRgb(const TBitmap32& b, const TRect& r) {
   const double n = double(r.Width()) * r.Height();
   for (double& v : sum) v /= n;
   return sum;
+}
+
+// The frames as the drawing calls give them one cell at a time on one thread: what the
+// loop's threads must reproduce byte for byte.
+std::vector<TBitmap32> CellByCellFrames(TAppState& state, const TMovieSettings& s,
+                                        const TRect& canvas, const TMovieFrameSize& size) {
+  TProjectLayers& layers = state.CurrentProject.Layers;
+  ScheduleMovie(layers, s, canvas);
+  TBitmap32 stage(size.Width, size.Height);
+  stage.Clear(clWhite32);
+  std::vector<TBitmap32> frames;
+  std::int64_t counter = 0;
+  std::vector<TCellRef> landed, flying;
+  for (int f = 0; f <= MovieLastBuildFrame(s); ++f) {
+    StepMovieFrame(layers, f, counter, landed, flying);
+    TBitmap32 picture;
+    for (const TCellRef& c : landed)
+      if (LoadCellPictureOf(state, c.Layer, c.Index, picture))
+        DrawCellScaled(state, c.Layer, c.Index, stage, &picture, size.Scale);
+    TBitmap32 frame = stage;
+    for (const TCellRef& c : flying)
+      if (LoadCellPictureOf(state, c.Layer, c.Index, picture))
+        DrawCellAt(state, c.Layer, c.Index, frame,
+                   ReadCellAnimation(layers[c.Layer].Cells[std::size_t(c.Index)]).AnimRect,
+                   canvas, &picture, size.Scale);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// Frames kept with their numbers, each checked to stay unchanged while it is written:
+// a slow writer gives the loop time to draw into a frame it still reads.
+class TSlowFrameCollector final : public TMovieFrameWriter {
+ public:
+  void Write(const TBitmap32& frame, int frameNo) override {
+    TBitmap32 copy = frame;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    if (!SameBitmap(copy, frame)) ChangedWhileWritten.push_back(frameNo);
+    Frames.push_back(std::move(copy));
+    Numbers.push_back(frameNo);
+  }
+  std::vector<TBitmap32> Frames;
+  std::vector<int> Numbers, ChangedWhileWritten;
+};
+
+TEST(MakeMovie, FramesAreTheCellByCellDrawingOnAnyThreadCount) {
+  // 240 cells flying four frames each over eight frames: up to about 190 fly at once,
+  // overlapping at twice their size, more than the loop prepares in one go.
+  TJobGeometry g;
+  g.MosaicWidth = 160;
+  g.MosaicHeight = 96;
+  g.CellWidth = g.CellHeight = 8;
+  TJobFixture f(g);
+  std::unique_ptr<TAppState> state = f.RenderAndOpen();
+  TMovieSettings s = Settings(2, 4, 4);  // F = 8
+  s.HoldSeconds = 1;                     // frames 9..12 repeat frame 8
+  s.Folder = f.Folder;
+  TJobRecorder progress;
+  MakeMovie(*state, s, progress);  // the cells in memory
+  const TRect canvas{0, 0, 160, 96};
+  // Whole frames, and the half-size ones of a mosaic too large to hold.
+  for (const TMovieFrameSize size : {TMovieFrameSize{160, 96, 1}, TMovieFrameSize{80, 48, 0.5}}) {
+    const std::vector<TBitmap32> expected = CellByCellFrames(*state, s, canvas, size);
+    ASSERT_EQ(expected.size(), 9u);
+    for (int threads : {1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(size.Width) + " wide, threads " + std::to_string(threads));
+      TSlowFrameCollector frames;
+      const TMovieLoopResult r =
+          RenderMovieFrames(*state, s, canvas, size, frames, progress, nullptr, {}, threads);
+      EXPECT_EQ(r.FramesWritten, 13);
+      EXPECT_EQ(frames.Numbers, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+      EXPECT_TRUE(frames.ChangedWhileWritten.empty());
+      ASSERT_EQ(frames.Frames.size(), 13u);
+      for (std::size_t k = 0; k < frames.Frames.size(); ++k)
+        EXPECT_TRUE(SameBitmap(frames.Frames[k], expected[std::min<std::size_t>(k, 8)])) << k;
+      EXPECT_TRUE(SameBitmap(r.LastFrame, expected.back()));
+    }
+  }
+}
+
+// A writer that fails at one frame: the failure comes out of the loop as raised, and
+// no frame after it is written.
+class TFailingFrameWriter final : public TMovieFrameWriter {
+ public:
+  explicit TFailingFrameWriter(int failAt) : failAt_(failAt) {}
+  void Write(const TBitmap32&, int frameNo) override {
+    if (frameNo == failAt_) throw TWriteFailureError("/movie/" + std::to_string(frameNo) + ".jpg",
+                                                     std::make_error_code(std::errc::io_error));
+    Numbers.push_back(frameNo);
+  }
+  std::vector<int> Numbers;
+
+ private:
+  int failAt_;
+};
+
+TEST(MakeMovie, AFailingWriteEndsTheLoopWithItsError) {
+  TMovieFixture m;
+  TJobRecorder progress;
+  MakeMovie(*m.state, m.settings, progress);  // the cells in memory
+  for (int failAt : {0, 4, 10}) {
+    SCOPED_TRACE(failAt);
+    TFailingFrameWriter writer(failAt);
+    std::string message;
+    try {
+      RenderMovieFrames(*m.state, m.settings, TRect{0, 0, 64, 48}, TMovieFrameSize{64, 48, 1},
+                        writer, progress, nullptr, {});
+      ADD_FAILURE() << "no failure";
+    } catch (const TWriteFailureError& e) {
+      message = e.what();
+    }
+    EXPECT_NE(message.find("/movie/" + std::to_string(failAt) + ".jpg"), std::string::npos)
+        << message;
+    std::vector<int> before;
+    for (int k = 0; k < failAt; ++k) before.push_back(k);
+    EXPECT_EQ(writer.Numbers, before);
+  }
 }
 
 TEST(MakeMovie, SmallerFramesShowTheSameMosaic) {
