@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
+#include "image/decoded_picture_cache.h"
 #include "image/exif_orientation.h"
 #include "image/jpeg_codec.h"
 #include "image/image_functions.h"
@@ -37,6 +39,12 @@ constexpr TColor32 kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu
                    kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
 
 std::uint64_t Loads() { return drawing_internal::PictureLoadCount(); }
+
+// Restores the program-wide picture cache limit a test changed.
+struct LimitGuard {
+  std::int64_t saved = PictureCacheLimit();
+  ~LimitGuard() { SetPictureCacheLimit(saved); }
+};
 
 // Four solid quadrants: top-left tl, top-right tr, bottom-left bl, bottom-right br.
 TBitmap32 Quadrants(int w, int h, TColor32 tl, TColor32 tr, TColor32 bl, TColor32 br) {
@@ -376,6 +384,54 @@ TEST(DrawLayer, PicturesDecodedAtTheCellsScaleDrawLikeFullSize) {
     EXPECT_LE(largest, 6);
     EXPECT_NEAR(finals[0], finals[1], 1);
   }
+}
+
+TEST(DrawLayer, CellsServedFromTheJobsKeptPicturesEqualCellsFromTheFiles) {
+  LimitGuard limit;
+  SetPictureCacheLimit(std::int64_t(64) << 20);
+  for (const int crop : {0, 1})
+    for (const int grey : {0, 1}) {
+      SCOPED_TRACE(std::string(crop ? "cropped" : "stretched") + (grey ? ", grey" : ""));
+      TBitmap32 pages[2];
+      std::int32_t finals[2][4] = {};
+      for (const bool cached : {false, true}) {
+        DrawFixture f(120, 48, 24, 16);
+        f.Project().CropCell = std::uint8_t(crop);
+        f.Project().MonochromeCell = std::uint8_t(grey);
+        f.Project().StretchFilter = sfSpline;
+        f.Project().AlphaCurve.fill(128);
+        f.state->MainImage = Noise(120, 48, 4);
+        for (int i = 0; i < 4; ++i) {
+          const std::filesystem::path file = f.dir / ("p" + std::to_string(i) + ".jpg");
+          SaveJpeg(Noise(400 + 40 * i, 300, std::uint64_t(i)), file, 90, false);
+          f.state->RenderCellImgList.push_back(file.string());
+        }
+        f.AddCell(1, MakeRect(0, 0, 24, 16), 0);
+        f.AddCell(1, MakeRect(24, 0, 48, 16), 1);
+        f.AddCell(1, MakeRect(48, 0, 72, 16), 2);
+        f.AddCell(1, MakeRect(0, 16, 120, 48), 3);  // larger than the project's cells
+        std::optional<TPictureCacheScope> job;
+        if (cached) {
+          job.emplace();
+          ExpectCellPictures(f.Project());
+          for (const std::string& file : f.state->RenderCellImgList) {
+            TBitmap32 signature;  // as the library's signatures load them
+            ASSERT_EQ(LoadPicture(signature, file, kSignatureNeed), TPictureLoad::Decoded);
+          }
+        }
+        f.DrawPage();
+        if (cached) {
+          // The three cells of the project's size were served kept pictures; the large
+          // one needed another form of its picture, kept beside the first.
+          EXPECT_EQ(job->Counts().Hits, 3);
+          EXPECT_EQ(job->Counts().Stored, 5);
+        }
+        pages[cached ? 1 : 0] = f.Out();
+        for (int c = 0; c < 4; ++c) finals[cached ? 1 : 0][c] = f.Cell(1, c).FinalDifference;
+      }
+      EXPECT_TRUE(SameBitmap(pages[0], pages[1]));
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(finals[0][c], finals[1][c]) << "cell " << c;
+    }
 }
 
 TEST(DrawCell, RotationLeavesBandsOfTheBorderColour) {
