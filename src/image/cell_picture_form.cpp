@@ -1,6 +1,7 @@
 #include "image/cell_picture_form.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "image/decoded_picture_cache.h"
@@ -9,15 +10,23 @@
 
 namespace tessaro {
 
-void MakeCellPictureForm(TBitmap32& picture, const TCellPictureForm& form) {
-  if (form.Crop) CropToAspect(picture, picture, form.AspectWidth, form.AspectHeight);
+void MakeCellPictureForm(const TBitmap32& decoded, TBitmap32& out, const TCellPictureForm& form) {
+  // Each step writes a bitmap of its own from the last one's result, so none has to
+  // copy its source first (as the in-place forms of the resamplers do); the same
+  // pixels as cutting and resizing in place.
+  TBitmap32 made;
+  const TBitmap32* current = &decoded;
+  if (form.Crop && form.AspectWidth > 0 && form.AspectHeight > 0 && !decoded.Empty()) {
+    CropToAspect(decoded, made, form.AspectWidth, form.AspectHeight);
+    current = &made;
+  }
   // Every step of every cell (colour shift, flips, measures, the main image patch,
   // rotation, mask, placement) runs on this picture: brought down by area averaging
   // to the smallest size that is still twice the need on both axes, as the DCT
   // scaling would have it, the steps cost the cell's size rather than the photo's.
   const TPictureNeed need = form.Need;
   if (!need.FullSize() && !FullSizeDecoding()) {
-    const std::int64_t pw = picture.Width(), ph = picture.Height();
+    const std::int64_t pw = current->Width(), ph = current->Height();
     const std::int64_t nw = 2 * std::int64_t(need.Width), nh = 2 * std::int64_t(need.Height);
     if (pw > nw && ph > nh) {
       // The larger of the two axis ratios keeps both at least twice the need.
@@ -26,10 +35,23 @@ void MakeCellPictureForm(TBitmap32& picture, const TCellPictureForm& form) {
         h = nh;
         w = (pw * nh + ph - 1) / ph;
       }
-      if (w < pw && h < ph) HalftoneResize(picture, picture, int(w), int(h));
+      if (w < pw && h < ph) {
+        TBitmap32 reduced;
+        HalftoneResize(*current, reduced, int(w), int(h));
+        made.SwapPixels(reduced);
+        current = &made;
+      }
     }
   }
-  if (form.Grey) GreyBitmap(picture, picture, 1);
+  if (current == &made) {
+    out.SwapPixels(made);
+  } else if (&out != &decoded) {
+    out.SetSize(decoded.Width(), decoded.Height());
+    if (!decoded.Empty())
+      std::memcpy(out.Bits(), decoded.Bits(),
+                  std::size_t(decoded.Width()) * std::size_t(decoded.Height()) * sizeof(TColor32));
+  }
+  if (form.Grey) GreyBitmap(out, out, 1);
 }
 
 TPictureLoad LoadPictureInForm(TBitmap32& target, const std::filesystem::path& fileName,
@@ -46,7 +68,7 @@ TPictureLoad LoadPictureInForm(TBitmap32& target, const std::filesystem::path& f
     if (load != TPictureLoad::Decoded) return load;
   }
   if (!picture.Empty()) {
-    MakeCellPictureForm(picture, form);
+    MakeCellPictureForm(picture, picture, form);
     if (cache) cache->StoreForm(fileName, form, picture);
   }
   target.SwapPixels(picture);

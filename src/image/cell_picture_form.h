@@ -24,9 +24,10 @@ struct TCellPictureForm {
   }
 };
 
-// Turns picture, decoded for form.Need (LoadPicture), into the form, in place. With
-// full-size decoding (FullSizeDecoding) the picture keeps the size the crop leaves.
-void MakeCellPictureForm(TBitmap32& picture, const TCellPictureForm& form);
+// out becomes decoded, a picture decoded for form.Need (LoadPicture), in the form;
+// out may be decoded. With full-size decoding (FullSizeDecoding) the picture keeps
+// the size the crop leaves. Only the pixels of out change, not its drawing properties.
+void MakeCellPictureForm(const TBitmap32& decoded, TBitmap32& out, const TCellPictureForm& form);
 
 // LoadPicture for form.Need followed by MakeCellPictureForm. Inside a job the form
 // comes from the job's cache when it was kept (by this or by the signature's load of

@@ -190,8 +190,8 @@ void TDecodedPictureCache::Store(const std::filesystem::path& file, const TDecod
     // The form is only known once made; a library's pictures mostly share a size, so
     // one that would not fit beside the last form kept is refused without the work.
     Keep(file, FormKeyOf(file, form), TDecodedScale{}, std::max<std::int64_t>(formBytes, 1), [&] {
-      auto kept = CopyOf(picture);
-      MakeCellPictureForm(*kept, form);
+      auto kept = std::make_shared<TBitmap32>();
+      MakeCellPictureForm(picture, *kept, form);
       std::lock_guard lock(mutex_);
       lastFormBytes_ = PixelBytes(*kept);
       return std::shared_ptr<const TBitmap32>(std::move(kept));

@@ -391,7 +391,8 @@ TEST(DrawLayer, CellsServedFromTheJobsKeptPicturesEqualCellsFromTheFiles) {
   SetPictureCacheLimit(std::int64_t(64) << 20);
   for (const int crop : {0, 1})
     for (const int grey : {0, 1}) {
-      SCOPED_TRACE(std::string(crop ? "cropped" : "stretched") + (grey ? ", grey" : ""));
+      SCOPED_TRACE(crop ? "cropped" : "stretched");
+      SCOPED_TRACE(grey ? "grey" : "colour");
       TBitmap32 pages[2];
       std::int32_t finals[2][4] = {};
       for (const bool cached : {false, true}) {
@@ -402,7 +403,9 @@ TEST(DrawLayer, CellsServedFromTheJobsKeptPicturesEqualCellsFromTheFiles) {
         f.Project().AlphaCurve.fill(128);
         f.state->MainImage = Noise(120, 48, 4);
         for (int i = 0; i < 4; ++i) {
-          const std::filesystem::path file = f.dir / ("p" + std::to_string(i) + ".jpg");
+          std::string name = "p";  // appended: GCC 12 warns falsely (-Wrestrict) on "p" + std::string
+          name += std::to_string(i);
+          const std::filesystem::path file = f.dir / (name + ".jpg");
           SaveJpeg(Noise(400 + 40 * i, 300, std::uint64_t(i)), file, 90, false);
           f.state->RenderCellImgList.push_back(file.string());
         }

@@ -284,6 +284,7 @@ TEST(DecodedPictureCache, ASignatureLoadKeepsTheCellFormAFreshLoadMakes) {
       {"greyed, not cut", 300, 200, 1, "png", Form(64, false, 0, 0, true), true},
       {"turned photo", 512, 256, 6, "jpg", Form(64, true, 1, 1, true), true},
       {"too small to reduce", 100, 80, 1, "jpg", Form(64, true, 4, 3, false), true},
+      {"nothing to cut or reduce", 100, 80, 1, "png", Form(64, false, 0, 0, false), true},
       // The signature decodes 1280 x 960 at 1/4, cells needing 200 at 1/2.
       {"cells at another scale", 1280, 960, 1, "jpg", Form(200, true, 4, 3, false), false},
   };
