@@ -499,11 +499,14 @@ bool LoadCellPictureOf(TAppState& state, int layerNo, int index, TBitmap32& out)
   return file && LoadCellPicture(state.CurrentProject, *file, need, out);
 }
 
-void ExpectCellPictures(const TtsProject07& project) {
+void ExpectCellPictures(const TAppState& state) {
   const std::shared_ptr<TDecodedPictureCache> cache = CurrentPictureCache();
   if (!cache) return;
-  cache->SetCellForm(drawing_internal::CellPictureForm(
-      project, drawing_internal::CellPictureNeed(project.CellWidth, project.CellHeight)));
+  const TtsProject07& project = state.CurrentProject;
+  cache->SetCellForm(
+      drawing_internal::CellPictureForm(
+          project, drawing_internal::CellPictureNeed(project.CellWidth, project.CellHeight)),
+      std::int64_t(state.RenderCellImgList.size()));
 }
 
 }  // namespace tessaro

@@ -15,7 +15,6 @@
 namespace tessaro {
 
 struct TAppState;
-class TtsProject07;
 class IJobProgress;
 
 // Threads DrawLayer prepares cells on unless a caller says otherwise (1 keeps all on
@@ -69,10 +68,11 @@ void DrawCellAt(TAppState& state, int layer, int index, TBitmap32& target, const
 // many times; false, out untouched, when the cell has no usable picture.
 bool LoadCellPictureOf(TAppState& state, int layer, int index, TBitmap32& out);
 
-// Tells the job's cache (if any) what the project's cells make of a picture, so the
-// pictures decoded from now on (the library's signatures) are kept in that form, at
-// the cells' size rather than the decoder's. Cells of another size load as before.
-void ExpectCellPictures(const TtsProject07& project);
+// Tells the job's cache (if any) what the project's cells make of a picture and how
+// many pictures the list holds, so the pictures decoded from now on (the library's
+// signatures) are kept in that form, at the cells' size rather than the decoder's,
+// when the list would not fit as decoded. Cells of another size load as before.
+void ExpectCellPictures(const TAppState& state);
 
 // Stretches the source part of MainImage over the whole target with the given opacity.
 void DrawMainImageBackground(TAppState& state, TBitmap32& target, const TRect& source,

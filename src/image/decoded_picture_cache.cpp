@@ -71,10 +71,13 @@ TDecodedPictureCache::TDecodedPictureCache(std::int64_t limitBytes) {
   counts_.LimitBytes = std::max<std::int64_t>(limitBytes, 0);
 }
 
-void TDecodedPictureCache::SetCellForm(const TCellPictureForm& form) {
+void TDecodedPictureCache::SetCellForm(const TCellPictureForm& form,
+                                       std::int64_t expectedPictures) {
   std::lock_guard lock(mutex_);
   hasCellForm_ = true;
   cellForm_ = form;
+  expected_ = std::max<std::int64_t>(expectedPictures, 0);
+  storedSinceForm_ = 0;
 }
 
 bool TDecodedPictureCache::Serve(const std::filesystem::path& file, const std::string& key,
@@ -184,6 +187,13 @@ void TDecodedPictureCache::Store(const std::filesystem::path& file, const TDecod
     inForm = hasCellForm_;
     form = cellForm_;
     formBytes = lastFormBytes_;
+    if (inForm && expected_ > 0) {
+      // This picture and the rest of the job's, if of its size, fit as decoded.
+      const std::int64_t rest = std::max<std::int64_t>(expected_ - storedSinceForm_, 1);
+      const std::int64_t bytes = PixelBytes(picture);
+      if (bytes <= 0 || rest <= (counts_.LimitBytes - counts_.Bytes) / bytes) inForm = false;
+    }
+    ++storedSinceForm_;
   }
   // The cells' load decodes at what their need asks, unless every decode is full size.
   if (inForm && ServesNeed(scale, FullSizeDecoding() ? TPictureNeed{} : form.Need)) {

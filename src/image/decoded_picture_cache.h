@@ -4,9 +4,9 @@
 //
 // What is kept. Once the job has said what its cells make of a picture (SetCellForm),
 // a picture is kept in that form (cut to the cells' aspect, at twice their need,
-// greyed: TCellPictureForm), a fraction of its decoded size; before, or for a decode
-// at a scale the cells would not use, it is kept as the decoder delivered it (upright,
-// at its DCT scale). Either way a hit gives the pixels a fresh load gives: an entry
+// greyed: TCellPictureForm), a fraction of its decoded size, when the pictures to come
+// would not all fit as decoded; otherwise, before, or for a decode at a scale the cells
+// would not use, it is kept as the decoder delivered it (upright, at its DCT scale). Either way a hit gives the pixels a fresh load gives: an entry
 // serves a later need only when a fresh load would decode at the same scale and, for
 // a form, make the same form of it. A file whose size or modification time changed
 // is decoded again.
@@ -46,9 +46,12 @@ class TDecodedPictureCache {
  public:
   explicit TDecodedPictureCache(std::int64_t limitBytes);
 
-  // What the job's cells make of every picture; pictures stored from now on that a
-  // fresh load for the cells would decode at the same scale are kept in this form.
-  void SetCellForm(const TCellPictureForm& form);
+  // What the job's cells make of every picture, and how many pictures the job is
+  // about to store (0: not known). Pictures stored from now on that a fresh load for
+  // the cells would decode at the same scale are kept in this form, unless the rest of
+  // the pictures fits as decoded (then making forms of pictures no cell may use would
+  // only cost time; the cells' loads make the form of a picture kept as decoded).
+  void SetCellForm(const TCellPictureForm& form, std::int64_t expectedPictures = 0);
 
   // Copies the kept picture of file into target when it was kept as decoded at the
   // scale need asks for and the file is unchanged; target is untouched otherwise.
@@ -90,6 +93,8 @@ class TDecodedPictureCache {
   bool hasCellForm_ = false;
   TCellPictureForm cellForm_;
   std::int64_t lastFormBytes_ = 0;  // the last picture kept in the cell form
+  std::int64_t expected_ = 0;       // pictures the job is about to store
+  std::int64_t storedSinceForm_ = 0;  // Store calls since SetCellForm
 };
 
 // The default limit of a job's cache: 256 MiB, about 340 photos at 1/8 of 12

@@ -388,53 +388,63 @@ TEST(DrawLayer, PicturesDecodedAtTheCellsScaleDrawLikeFullSize) {
 
 TEST(DrawLayer, CellsServedFromTheJobsKeptPicturesEqualCellsFromTheFiles) {
   LimitGuard limit;
-  SetPictureCacheLimit(std::int64_t(64) << 20);
-  for (const int crop : {0, 1})
-    for (const int grey : {0, 1}) {
-      SCOPED_TRACE(crop ? "cropped" : "stretched");
-      SCOPED_TRACE(grey ? "grey" : "colour");
-      TBitmap32 pages[2];
-      std::int32_t finals[2][4] = {};
-      for (const bool cached : {false, true}) {
-        DrawFixture f(120, 48, 24, 16);
-        f.Project().CropCell = std::uint8_t(crop);
-        f.Project().MonochromeCell = std::uint8_t(grey);
-        f.Project().StretchFilter = sfSpline;
-        f.Project().AlphaCurve.fill(128);
-        f.state->MainImage = Noise(120, 48, 4);
-        for (int i = 0; i < 4; ++i) {
-          std::string name = "p";  // appended: GCC 12 warns falsely (-Wrestrict) on "p" + std::string
-          name += std::to_string(i);
-          const std::filesystem::path file = f.dir / (name + ".jpg");
-          SaveJpeg(Noise(400 + 40 * i, 300, std::uint64_t(i)), file, 90, false);
-          f.state->RenderCellImgList.push_back(file.string());
-        }
-        f.AddCell(1, MakeRect(0, 0, 24, 16), 0);
-        f.AddCell(1, MakeRect(24, 0, 48, 16), 1);
-        f.AddCell(1, MakeRect(48, 0, 72, 16), 2);
-        f.AddCell(1, MakeRect(0, 16, 120, 48), 3);  // larger than the project's cells
-        std::optional<TPictureCacheScope> job;
-        if (cached) {
-          job.emplace();
-          ExpectCellPictures(f.Project());
-          for (const std::string& file : f.state->RenderCellImgList) {
-            TBitmap32 signature;  // as the library's signatures load them
-            ASSERT_EQ(LoadPicture(signature, file, kSignatureNeed), TPictureLoad::Decoded);
-          }
-        }
-        f.DrawPage();
-        if (cached) {
-          // The three cells of the project's size were served kept pictures; the large
-          // one needed another form of its picture, kept beside the first.
-          EXPECT_EQ(job->Counts().Hits, 3);
-          EXPECT_EQ(job->Counts().Stored, 5);
-        }
-        pages[cached ? 1 : 0] = f.Out();
-        for (int c = 0; c < 4; ++c) finals[cached ? 1 : 0][c] = f.Cell(1, c).FinalDifference;
+  struct Case {
+    const char* name;
+    int crop, grey;
+    bool listFits;  // the list fits the cache as decoded, else it is kept in the cells' form
+    int hits;
+  } cases[] = {
+      {"stretched, as decoded", 0, 0, true, 4},
+      {"stretched, cells' form", 0, 0, false, 3},
+      {"cropped, cells' form", 1, 0, false, 3},
+      {"cropped grey, as decoded", 1, 1, true, 4},
+      {"cropped grey, cells' form", 1, 1, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Twenty more pictures no cell shows make the list too large to keep as decoded.
+    const int pictures = c.listFits ? 4 : 24;
+    SetPictureCacheLimit(c.listFits ? std::int64_t(64) << 20 : std::int64_t(1600) << 10);
+    TBitmap32 pages[2];
+    std::int32_t finals[2][4] = {};
+    for (const bool cached : {false, true}) {
+      DrawFixture f(120, 48, 24, 16);
+      f.Project().CropCell = std::uint8_t(c.crop);
+      f.Project().MonochromeCell = std::uint8_t(c.grey);
+      f.Project().StretchFilter = sfSpline;
+      f.Project().AlphaCurve.fill(128);
+      f.state->MainImage = Noise(120, 48, 4);
+      for (int i = 0; i < pictures; ++i) {
+        std::string name = "p";  // appended: GCC 12 warns falsely (-Wrestrict) on "p" + std::string
+        name += std::to_string(i);
+        const std::filesystem::path file = f.dir / (name + ".jpg");
+        SaveJpeg(Noise(400 + 40 * (i % 4), 300, std::uint64_t(i)), file, 90, false);
+        f.state->RenderCellImgList.push_back(file.string());
       }
-      EXPECT_TRUE(SameBitmap(pages[0], pages[1]));
-      for (int c = 0; c < 4; ++c) EXPECT_EQ(finals[0][c], finals[1][c]) << "cell " << c;
+      f.AddCell(1, MakeRect(0, 0, 24, 16), 0);
+      f.AddCell(1, MakeRect(24, 0, 48, 16), 1);
+      f.AddCell(1, MakeRect(48, 0, 72, 16), 2);
+      f.AddCell(1, MakeRect(0, 16, 120, 48), 3);  // larger than the project's cells
+      std::optional<TPictureCacheScope> job;
+      if (cached) {
+        job.emplace();
+        ExpectCellPictures(*f.state);
+        for (const std::string& file : f.state->RenderCellImgList) {
+          TBitmap32 signature;  // as the library's signatures load them
+          ASSERT_EQ(LoadPicture(signature, file, kSignatureNeed), TPictureLoad::Decoded);
+        }
+      }
+      f.DrawPage();
+      // In the cells' form the large cell, of another need, finds nothing to use.
+      if (cached) {
+        EXPECT_EQ(job->Counts().Hits, c.hits);
+      }
+      pages[cached ? 1 : 0] = f.Out();
+      for (int k = 0; k < 4; ++k) finals[cached ? 1 : 0][k] = f.Cell(1, k).FinalDifference;
     }
+    EXPECT_TRUE(SameBitmap(pages[0], pages[1]));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(finals[0][k], finals[1][k]) << "cell " << k;
+  }
 }
 
 TEST(DrawCell, RotationLeavesBandsOfTheBorderColour) {

@@ -375,7 +375,7 @@ TEST(DecodedPictureCache, TheCellFormHoldsMorePicturesInTheSameLimit) {
   for (const bool inForm : {false, true}) {
     SCOPED_TRACE(inForm ? "in the cell form" : "as decoded");
     TDecodedPictureCache cache(8 * kDecodedBytes);
-    if (inForm) cache.SetCellForm(form);
+    if (inForm) cache.SetCellForm(form, kPictures);
     for (const auto& file : files) {
       TBitmap32 picture;
       TDecodedScale scale;
@@ -392,5 +392,46 @@ TEST(DecodedPictureCache, TheCellFormHoldsMorePicturesInTheSameLimit) {
     EXPECT_EQ(cache.FindForm(files[0], form, picture), inForm);
     EXPECT_EQ(cache.Find(files[0], kSignatureNeed, picture), !inForm);
     EXPECT_FALSE(cache.FindForm(files[kPictures - 1], form, picture));
+  }
+}
+
+TEST(DecodedPictureCache, AListThatFitsAsDecodedIsKeptAsDecoded) {
+  ScratchDir dir;
+  constexpr int kPictures = 12;
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < kPictures; ++i) {
+    files.push_back(dir / NumberedName(i, ".jpg"));
+    SaveJpeg(Noise(200, 200, std::uint64_t(i), true), files.back(), 90, false);
+  }
+  constexpr std::int64_t kDecodedBytes = 200 * 200 * 4, kFormBytes = 171 * 128 * 4;
+  struct Case {
+    const char* name;
+    std::int64_t limit;
+    int expected;    // pictures the job announces
+    int asDecoded;   // pictures kept as decoded, the others in the cells' form
+  } cases[] = {
+      {"all fit as decoded", 12 * kDecodedBytes, kPictures, 12},
+      {"not known how many", 12 * kDecodedBytes, 0, 0},
+      // Forms until the rest fits as decoded: after k forms, 12 - k decoded pictures
+      // need (12 - k) * 160,000 <= 1,600,000 - k * 87,552 bytes, from k = 5 on.
+      {"the rest fits after a few forms", 10 * kDecodedBytes, kPictures, 7},
+  };
+  const TCellPictureForm form = Form(64, true, 48, 36, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDecodedPictureCache cache(c.limit);
+    cache.SetCellForm(form, c.expected);
+    for (const auto& file : files) {
+      TBitmap32 picture;
+      TDecodedScale scale;
+      ASSERT_EQ(DecodePicture(picture, file, kSignatureNeed, &scale), TPictureLoad::Decoded);
+      cache.Store(file, scale, picture);
+    }
+    const TPictureCacheCounts counts = cache.Counts();
+    EXPECT_EQ(counts.Stored, kPictures);
+    EXPECT_EQ(counts.Bytes, c.asDecoded * kDecodedBytes + (kPictures - c.asDecoded) * kFormBytes);
+    TBitmap32 picture;
+    EXPECT_EQ(cache.Find(files.back(), kSignatureNeed, picture), c.asDecoded > 0);
+    EXPECT_EQ(cache.FindForm(files.front(), form, picture), c.asDecoded < kPictures);
   }
 }
