@@ -214,6 +214,19 @@ void TDecodedPictureCache::Store(const std::filesystem::path& file, const TDecod
 
 void TDecodedPictureCache::StoreForm(const std::filesystem::path& file,
                                      const TCellPictureForm& form, const TBitmap32& picture) {
+  {
+    // The file kept as decoded at the scale the form was made from gives way to it:
+    // the cells, its users from now on, find the form.
+    std::lock_guard lock(mutex_);
+    const TPictureNeed need = FullSizeDecoding() ? TPictureNeed{} : form.Need;
+    for (int denominator : {1, 2, 4, 8}) {
+      const auto it = entries_.find(KeyOf(file, denominator));
+      if (it == entries_.end() || !ServesNeed(it->second.Scale, need)) continue;
+      counts_.Bytes -= PixelBytes(*it->second.Picture);
+      --counts_.Stored;  // one picture, counted once
+      entries_.erase(it);
+    }
+  }
   Keep(file, FormKeyOf(file, form), TDecodedScale{}, PixelBytes(picture),
        [&] { return std::shared_ptr<const TBitmap32>(CopyOf(picture)); });
 }

@@ -62,7 +62,8 @@ class TDecodedPictureCache {
              const TBitmap32& picture);
 
   // The same for a picture in a cell form: found only in exactly that form; stored
-  // as given (the caller made the form).
+  // as given (the caller made the form), in place of the file kept as decoded at the
+  // scale the form was made from.
   bool FindForm(const std::filesystem::path& file, const TCellPictureForm& form,
                 TBitmap32& target);
   void StoreForm(const std::filesystem::path& file, const TCellPictureForm& form,

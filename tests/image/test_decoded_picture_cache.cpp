@@ -435,3 +435,31 @@ TEST(DecodedPictureCache, AListThatFitsAsDecodedIsKeptAsDecoded) {
     EXPECT_EQ(cache.FindForm(files.front(), form, picture), c.asDecoded < kPictures);
   }
 }
+
+TEST(DecodedPictureCache, AFormTakesThePlaceOfThePictureItIsMadeFrom) {
+  ScratchDir dir;
+  const auto file = dir / "p.jpg";
+  SaveJpeg(Noise(400, 300, 3, true), file, 90, false);
+  const TCellPictureForm form = Form(64, true, 48, 36, false);
+  LimitGuard limit;
+  SetPictureCacheLimit(std::int64_t(64) << 20);
+  const TBitmap32 expected = FreshForm(file, form);
+  TPictureCacheScope scope;
+  TBitmap32 decoded, cell;
+  ASSERT_EQ(LoadPicture(decoded, file, kSignatureNeed), TPictureLoad::Decoded);  // no form set
+  ASSERT_EQ(LoadPictureInForm(cell, file, form), TPictureLoad::Decoded);
+  EXPECT_TRUE(SamePixels(cell, expected));
+  TPictureCacheCounts c = scope.Counts();
+  EXPECT_EQ(c.Hits, 1);
+  EXPECT_EQ(c.Stored, 1);
+  EXPECT_EQ(c.Bytes, PixelBytesOf(expected));
+  EXPECT_FALSE(CurrentPictureCache()->Find(file, kSignatureNeed, decoded));
+  // A form of another scale leaves the decoded picture it was not made from.
+  TCellPictureForm larger = form;
+  larger.Need = {200, 150};  // decodes 400 x 300 at full size, the signature at 1/2
+  ASSERT_EQ(LoadPicture(decoded, file, kSignatureNeed), TPictureLoad::Decoded);
+  ASSERT_EQ(LoadPictureInForm(cell, file, larger), TPictureLoad::Decoded);
+  c = scope.Counts();
+  EXPECT_EQ(c.Stored, 3);
+  EXPECT_TRUE(CurrentPictureCache()->Find(file, kSignatureNeed, decoded));
+}
