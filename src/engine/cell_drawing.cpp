@@ -14,6 +14,8 @@
 #include "engine/cell_compare.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
+#include "image/cell_picture_form.h"
+#include "image/decoded_picture_cache.h"
 #include "image/halftone.h"
 #include "image/image_functions.h"
 #include "image/stretch.h"
@@ -235,32 +237,24 @@ TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b) {
   return TPictureNeed{std::max(a.Width, b.Width), std::max(a.Height, b.Height)};
 }
 
+TCellPictureForm CellPictureForm(const TtsProject07& project, TPictureNeed need) {
+  TCellPictureForm form;
+  form.Need = need;
+  form.Crop = project.CropCell != 0;
+  form.AspectWidth = project.CellWidth;
+  form.AspectHeight = project.CellHeight;
+  form.Grey = project.MonochromeCell != 0;
+  return form;
+}
+
 bool LoadCellPicture(const TtsProject07& project, const std::string& file, TPictureNeed need,
                      TBitmap32& out) {
   TBitmap32 picture;
   gPictureLoads.fetch_add(1, std::memory_order_relaxed);
-  if (LoadPicture(picture, std::filesystem::path(file), need) != TPictureLoad::Decoded ||
+  if (LoadPictureInForm(picture, std::filesystem::path(file), CellPictureForm(project, need)) !=
+          TPictureLoad::Decoded ||
       picture.Empty())
     return false;
-  if (project.CropCell) CropToAspect(picture, picture, project.CellWidth, project.CellHeight);
-  // Every step of every cell (colour shift, flips, measures, the main image patch,
-  // rotation, mask, placement) runs on this picture: brought down by area averaging
-  // to the smallest size that is still twice the need on both axes, as the DCT
-  // scaling would have it, the steps cost the cell's size rather than the photo's.
-  if (!need.FullSize() && !FullSizeDecoding()) {
-    const std::int64_t pw = picture.Width(), ph = picture.Height();
-    const std::int64_t nw = 2 * std::int64_t(need.Width), nh = 2 * std::int64_t(need.Height);
-    if (pw > nw && ph > nh) {
-      // The larger of the two axis ratios keeps both at least twice the need.
-      std::int64_t w = nw, h = (ph * nw + pw - 1) / pw;
-      if (h < nh) {
-        h = nh;
-        w = (pw * nh + ph - 1) / ph;
-      }
-      if (w < pw && h < ph) HalftoneResize(picture, picture, int(w), int(h));
-    }
-  }
-  if (project.MonochromeCell) GreyBitmap(picture, picture, 1);
   out = std::move(picture);
   return true;
 }
@@ -546,6 +540,16 @@ bool LoadCellPictureOf(const TAppState& state, int layerNo, int index, TBitmap32
   const TPictureNeed need = CellPictureNeed(std::int64_t(cell.Bounds.Right) - cell.Bounds.Left,
                                             std::int64_t(cell.Bounds.Bottom) - cell.Bounds.Top);
   return file && LoadCellPicture(state.CurrentProject, *file, need, out);
+}
+
+void ExpectCellPictures(const TAppState& state) {
+  const std::shared_ptr<TDecodedPictureCache> cache = CurrentPictureCache();
+  if (!cache) return;
+  const TtsProject07& project = state.CurrentProject;
+  cache->SetCellForm(
+      drawing_internal::CellPictureForm(
+          project, drawing_internal::CellPictureNeed(project.CellWidth, project.CellHeight)),
+      std::int64_t(state.RenderCellImgList.size()));
 }
 
 }  // namespace tessaro

@@ -69,6 +69,12 @@ void DrawCellAt(TAppState& state, int layer, int index, TBitmap32& target, const
 // state only: several threads may load at once.
 bool LoadCellPictureOf(const TAppState& state, int layer, int index, TBitmap32& out);
 
+// Tells the job's cache (if any) what the project's cells make of a picture and how
+// many pictures the list holds, so the pictures decoded from now on (the library's
+// signatures) are kept in that form, at the cells' size rather than the decoder's,
+// when the list would not fit as decoded. Cells of another size load as before.
+void ExpectCellPictures(const TAppState& state);
+
 // Stretches the source part of MainImage over the whole target with the given opacity.
 void DrawMainImageBackground(TAppState& state, TBitmap32& target, const TRect& source,
                              int alpha);

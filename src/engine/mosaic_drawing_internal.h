@@ -17,6 +17,7 @@
 #include "core/layer_records.h"
 #include "core/project_record.h"
 #include "image/bitmap32.h"
+#include "image/cell_picture_form.h"
 #include "image/picture_files.h"
 
 namespace tessaro {
@@ -49,8 +50,12 @@ TPictureNeed CellPictureNeed(std::int64_t width, std::int64_t height);
 // The larger of two needs on each axis.
 TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b);
 
+// What the project's cells make of a picture loaded for need: cut to the cell aspect
+// (CropCell), brought down to twice need, greyed (MonochromeCell).
+TCellPictureForm CellPictureForm(const TtsProject07& project, TPictureNeed need);
+
 // Decodes file at what need asks (upright), crops it to the cell aspect (CropCell)
-// and greys it (MonochromeCell) into out. False, with out untouched, when the file
+// and greys it (MonochromeCell) into out, through the job's cache (LoadPictureInForm). False, with out untouched, when the file
 // cannot be decoded: the drawing then skips the cell instead of drawing whatever
 // picture was decoded before.
 bool LoadCellPicture(const TtsProject07& project, const std::string& file, TPictureNeed need,

@@ -45,35 +45,49 @@ bool ServesNeed(const TDecodedScale& scale, TPictureNeed need) {
   return JpegScaleDenominator(scale.StoredWidth, scale.StoredHeight, need) == scale.Denominator;
 }
 
+// A picture in a cell form has a key of its own for each form: cells of another size
+// (a divided cell) make another picture of the file.
+std::string FormKeyOf(const std::filesystem::path& file, const TCellPictureForm& form) {
+  std::string key = file.native();
+  key += "\nform ";
+  for (int v : {form.Need.Width, form.Need.Height, int(form.Crop), form.AspectWidth,
+                form.AspectHeight, int(form.Grey)}) {
+    key += std::to_string(v);
+    key += ' ';
+  }
+  return key;
+}
+
+std::shared_ptr<TBitmap32> CopyOf(const TBitmap32& picture) {
+  auto copy = std::make_shared<TBitmap32>();
+  copy->SetSize(picture.Width(), picture.Height());
+  std::memcpy(copy->Bits(), picture.Bits(), std::size_t(PixelBytes(picture)));
+  return copy;
+}
+
 }  // namespace
 
 TDecodedPictureCache::TDecodedPictureCache(std::int64_t limitBytes) {
   counts_.LimitBytes = std::max<std::int64_t>(limitBytes, 0);
 }
 
-bool TDecodedPictureCache::Find(const std::filesystem::path& file, TPictureNeed need,
-                                TBitmap32& target) {
-  std::shared_ptr<const TBitmap32> picture;
-  std::uintmax_t keptSize = 0;
-  std::filesystem::file_time_type keptTime;
-  std::string key;
-  {
-    std::lock_guard lock(mutex_);
-    for (int denominator : {1, 2, 4, 8}) {
-      const auto it = entries_.find(KeyOf(file, denominator));
-      if (it == entries_.end() || !ServesNeed(it->second.Scale, need)) continue;
-      key = it->first;
-      picture = it->second.Picture;
-      keptSize = it->second.FileSize;
-      keptTime = it->second.FileTime;
-      break;
-    }
-    if (!picture) return false;
-  }
+void TDecodedPictureCache::SetCellForm(const TCellPictureForm& form,
+                                       std::int64_t expectedPictures) {
+  std::lock_guard lock(mutex_);
+  hasCellForm_ = true;
+  cellForm_ = form;
+  expected_ = std::max<std::int64_t>(expectedPictures, 0);
+  storedSinceForm_ = 0;
+}
+
+bool TDecodedPictureCache::Serve(const std::filesystem::path& file, const std::string& key,
+                                 const TEntry& found, TBitmap32& target) {
+  const std::shared_ptr<const TBitmap32>& picture = found.Picture;
   // Outside the lock: a stat is a system call.
   std::uintmax_t size = 0;
   std::filesystem::file_time_type time;
-  const bool unchanged = FileStamp(file, size, time) && size == keptSize && time == keptTime;
+  const bool unchanged =
+      FileStamp(file, size, time) && size == found.FileSize && time == found.FileTime;
   {
     std::lock_guard lock(mutex_);
     if (!unchanged) {
@@ -97,28 +111,60 @@ bool TDecodedPictureCache::Find(const std::filesystem::path& file, TPictureNeed 
   return true;
 }
 
-void TDecodedPictureCache::Store(const std::filesystem::path& file, const TDecodedScale& scale,
-                                 const TBitmap32& picture) {
-  const std::int64_t bytes = PixelBytes(picture);
+bool TDecodedPictureCache::Find(const std::filesystem::path& file, TPictureNeed need,
+                                TBitmap32& target) {
+  TEntry found;
+  std::string key;
+  {
+    std::lock_guard lock(mutex_);
+    for (int denominator : {1, 2, 4, 8}) {
+      const auto it = entries_.find(KeyOf(file, denominator));
+      if (it == entries_.end() || !ServesNeed(it->second.Scale, need)) continue;
+      key = it->first;
+      found = it->second;
+      break;
+    }
+    if (!found.Picture) return false;
+  }
+  return Serve(file, key, found, target);
+}
+
+bool TDecodedPictureCache::FindForm(const std::filesystem::path& file,
+                                    const TCellPictureForm& form, TBitmap32& target) {
+  const std::string key = FormKeyOf(file, form);
+  TEntry found;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    found = it->second;
+  }
+  return Serve(file, key, found, target);
+}
+
+template <class Make>
+void TDecodedPictureCache::Keep(const std::filesystem::path& file, std::string key,
+                                const TDecodedScale& scale, std::int64_t boundBytes,
+                                Make&& made) {
   auto refuse = [&] {
     std::lock_guard lock(mutex_);
     ++counts_.Refused;
   };
-  if (bytes <= 0 || bytes > counts_.LimitBytes / kLargestShare) return refuse();
+  if (boundBytes <= 0 || boundBytes > counts_.LimitBytes / kLargestShare) return refuse();
   {
     std::lock_guard lock(mutex_);
-    if (counts_.Bytes + bytes > counts_.LimitBytes) {
+    if (counts_.Bytes + boundBytes > counts_.LimitBytes) {
       ++counts_.Refused;
       return;
     }
-    if (entries_.count(KeyOf(file, scale.Denominator))) return;  // another thread decoded it too
+    if (entries_.count(key)) return;  // another thread decoded it too
   }
   TEntry entry;
   if (!FileStamp(file, entry.FileSize, entry.FileTime)) return refuse();
   entry.Scale = scale;
-  auto kept = std::make_shared<TBitmap32>();
-  kept->SetSize(picture.Width(), picture.Height());
-  std::memcpy(kept->Bits(), picture.Bits(), std::size_t(bytes));
+  std::shared_ptr<const TBitmap32> kept = made();
+  const std::int64_t bytes = PixelBytes(*kept);
+  if (bytes <= 0 || bytes > counts_.LimitBytes / kLargestShare) return refuse();
   entry.Picture = std::move(kept);
 
   std::lock_guard lock(mutex_);
@@ -126,11 +172,63 @@ void TDecodedPictureCache::Store(const std::filesystem::path& file, const TDecod
     ++counts_.Refused;
     return;
   }
-  const auto [it, inserted] = entries_.emplace(KeyOf(file, scale.Denominator), std::move(entry));
-  (void)it;
-  if (!inserted) return;
+  if (!entries_.emplace(std::move(key), std::move(entry)).second) return;
   counts_.Bytes += bytes;
   ++counts_.Stored;
+}
+
+void TDecodedPictureCache::Store(const std::filesystem::path& file, const TDecodedScale& scale,
+                                 const TBitmap32& picture) {
+  TCellPictureForm form;
+  bool inForm = false;
+  std::int64_t formBytes = 0;
+  {
+    std::lock_guard lock(mutex_);
+    inForm = hasCellForm_;
+    form = cellForm_;
+    formBytes = lastFormBytes_;
+    if (inForm && expected_ > 0) {
+      // This picture and the rest of the job's, if of its size, fit as decoded.
+      const std::int64_t rest = std::max<std::int64_t>(expected_ - storedSinceForm_, 1);
+      const std::int64_t bytes = PixelBytes(picture);
+      if (bytes <= 0 || rest <= (counts_.LimitBytes - counts_.Bytes) / bytes) inForm = false;
+    }
+    ++storedSinceForm_;
+  }
+  // The cells' load decodes at what their need asks, unless every decode is full size.
+  if (inForm && ServesNeed(scale, FullSizeDecoding() ? TPictureNeed{} : form.Need)) {
+    // The form is only known once made; a library's pictures mostly share a size, so
+    // one that would not fit beside the last form kept is refused without the work.
+    Keep(file, FormKeyOf(file, form), TDecodedScale{}, std::max<std::int64_t>(formBytes, 1), [&] {
+      auto kept = std::make_shared<TBitmap32>();
+      MakeCellPictureForm(picture, *kept, form);
+      std::lock_guard lock(mutex_);
+      lastFormBytes_ = PixelBytes(*kept);
+      return std::shared_ptr<const TBitmap32>(std::move(kept));
+    });
+    return;
+  }
+  Keep(file, KeyOf(file, scale.Denominator), scale, PixelBytes(picture),
+       [&] { return std::shared_ptr<const TBitmap32>(CopyOf(picture)); });
+}
+
+void TDecodedPictureCache::StoreForm(const std::filesystem::path& file,
+                                     const TCellPictureForm& form, const TBitmap32& picture) {
+  {
+    // The file kept as decoded at the scale the form was made from gives way to it:
+    // the cells, its users from now on, find the form.
+    std::lock_guard lock(mutex_);
+    const TPictureNeed need = FullSizeDecoding() ? TPictureNeed{} : form.Need;
+    for (int denominator : {1, 2, 4, 8}) {
+      const auto it = entries_.find(KeyOf(file, denominator));
+      if (it == entries_.end() || !ServesNeed(it->second.Scale, need)) continue;
+      counts_.Bytes -= PixelBytes(*it->second.Picture);
+      --counts_.Stored;  // one picture, counted once
+      entries_.erase(it);
+    }
+  }
+  Keep(file, FormKeyOf(file, form), TDecodedScale{}, PixelBytes(picture),
+       [&] { return std::shared_ptr<const TBitmap32>(CopyOf(picture)); });
 }
 
 TPictureCacheCounts TDecodedPictureCache::Counts() const {

@@ -97,11 +97,19 @@ TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileNam
       need.FullSize() ? nullptr : CurrentPictureCache();
   if (FullSizeDecoding()) need = TPictureNeed{};
   if (cache && cache->Find(fileName, need, target)) return TPictureLoad::Decoded;
+  TDecodedScale scale;
+  const TPictureLoad load = DecodePicture(target, fileName, need, &scale);
+  if (load == TPictureLoad::Decoded && cache) cache->Store(fileName, scale, target);
+  return load;
+}
+
+TPictureLoad DecodePicture(TBitmap32& target, const std::filesystem::path& fileName,
+                           TPictureNeed need, TDecodedScale* scale) {
   TDecodeResult result;
-  TDecodedScale scale;  // formats other than JPEG decode at full size whatever the need
+  TDecodedScale decoded;  // formats other than JPEG decode at full size whatever the need
   switch (DetectPictureType(fileName)) {
     case kPictureJpeg:
-      result = LoadJpeg(target, fileName, need, &scale);
+      result = LoadJpeg(target, fileName, need, &decoded);
       break;
     case kPictureBmp:
       result = LoadBmp(target, fileName);
@@ -122,11 +130,9 @@ TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileNam
                                                                : TPictureLoad::Missing;
     }
   }
-  if (result.Ok()) {
-    if (cache) cache->Store(fileName, scale, target);
-    return TPictureLoad::Decoded;
-  }
-  return LoadOf(result.Status);
+  if (!result.Ok()) return LoadOf(result.Status);
+  if (scale) *scale = decoded;
+  return TPictureLoad::Decoded;
 }
 
 std::string TooManyPixelsText() {

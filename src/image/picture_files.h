@@ -97,6 +97,11 @@ bool FullSizeDecoding();
 TPictureLoad LoadPicture(TBitmap32& target, const std::filesystem::path& fileName,
                          TPictureNeed need = {});
 
+// LoadPicture without the job's cache: always decodes the file, and says in scale
+// (when given) how the picture relates to it.
+TPictureLoad DecodePicture(TBitmap32& target, const std::filesystem::path& fileName,
+                           TPictureNeed need, TDecodedScale* scale = nullptr);
+
 // What the codecs report. The target bitmap is changed only when Status is Ok.
 enum class TDecodeStatus { Ok, CannotOpen, Invalid, TooLarge };
 struct TDecodeResult {

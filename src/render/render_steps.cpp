@@ -136,6 +136,7 @@ void BuildImageLibrary(TAppState& state, IJobProgress& progress) {
   }
   if (state.RenderCellImgList.empty())
     throw TRenderError("The project lists no picture for the cells (imglist.lst is empty)");
+  ExpectCellPictures(state);  // the pictures decoded for their signatures are kept for the cells
   if (!render_detail::AnyPictureDecodes(state.RenderCellImgList))
     throw TRenderError(render_detail::NoUsablePictureText(state.RenderCellImgList.size()));
 

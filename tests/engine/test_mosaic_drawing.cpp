@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/layers.h"
 #include "engine/mosaic_drawing.h"
 #include "engine/mosaic_drawing_internal.h"
+#include "image/decoded_picture_cache.h"
 #include "image/exif_orientation.h"
 #include "image/jpeg_codec.h"
 #include "image/image_functions.h"
@@ -37,6 +39,12 @@ constexpr TColor32 kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu
                    kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
 
 std::uint64_t Loads() { return drawing_internal::PictureLoadCount(); }
+
+// Restores the program-wide picture cache limit a test changed.
+struct LimitGuard {
+  std::int64_t saved = PictureCacheLimit();
+  ~LimitGuard() { SetPictureCacheLimit(saved); }
+};
 
 // Four solid quadrants: top-left tl, top-right tr, bottom-left bl, bottom-right br.
 TBitmap32 Quadrants(int w, int h, TColor32 tl, TColor32 tr, TColor32 bl, TColor32 br) {
@@ -375,6 +383,67 @@ TEST(DrawLayer, PicturesDecodedAtTheCellsScaleDrawLikeFullSize) {
                                                int((pages[1].Pixel(px, y) >> shift) & 0xFF)));
     EXPECT_LE(largest, 6);
     EXPECT_NEAR(finals[0], finals[1], 1);
+  }
+}
+
+TEST(DrawLayer, CellsServedFromTheJobsKeptPicturesEqualCellsFromTheFiles) {
+  LimitGuard limit;
+  struct Case {
+    const char* name;
+    int crop, grey;
+    bool listFits;  // the list fits the cache as decoded, else it is kept in the cells' form
+    int hits;
+  } cases[] = {
+      {"stretched, as decoded", 0, 0, true, 4},
+      {"stretched, cells' form", 0, 0, false, 3},
+      {"cropped, cells' form", 1, 0, false, 3},
+      {"cropped grey, as decoded", 1, 1, true, 4},
+      {"cropped grey, cells' form", 1, 1, false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Twenty more pictures no cell shows make the list too large to keep as decoded.
+    const int pictures = c.listFits ? 4 : 24;
+    SetPictureCacheLimit(c.listFits ? std::int64_t(64) << 20 : std::int64_t(1600) << 10);
+    TBitmap32 pages[2];
+    std::int32_t finals[2][4] = {};
+    for (const bool cached : {false, true}) {
+      DrawFixture f(120, 48, 24, 16);
+      f.Project().CropCell = std::uint8_t(c.crop);
+      f.Project().MonochromeCell = std::uint8_t(c.grey);
+      f.Project().StretchFilter = sfSpline;
+      f.Project().AlphaCurve.fill(128);
+      f.state->MainImage = Noise(120, 48, 4);
+      for (int i = 0; i < pictures; ++i) {
+        std::string name = "p";  // appended: GCC 12 warns falsely (-Wrestrict) on "p" + std::string
+        name += std::to_string(i);
+        const std::filesystem::path file = f.dir / (name + ".jpg");
+        SaveJpeg(Noise(400 + 40 * (i % 4), 300, std::uint64_t(i)), file, 90, false);
+        f.state->RenderCellImgList.push_back(file.string());
+      }
+      f.AddCell(1, MakeRect(0, 0, 24, 16), 0);
+      f.AddCell(1, MakeRect(24, 0, 48, 16), 1);
+      f.AddCell(1, MakeRect(48, 0, 72, 16), 2);
+      f.AddCell(1, MakeRect(0, 16, 120, 48), 3);  // larger than the project's cells
+      std::optional<TPictureCacheScope> job;
+      if (cached) {
+        job.emplace();
+        ExpectCellPictures(*f.state);
+        for (const std::string& file : f.state->RenderCellImgList) {
+          TBitmap32 signature;  // as the library's signatures load them
+          ASSERT_EQ(LoadPicture(signature, file, kSignatureNeed), TPictureLoad::Decoded);
+        }
+      }
+      f.DrawPage();
+      // In the cells' form the large cell, of another need, finds nothing to use.
+      if (cached) {
+        EXPECT_EQ(job->Counts().Hits, c.hits);
+      }
+      pages[cached ? 1 : 0] = f.Out();
+      for (int k = 0; k < 4; ++k) finals[cached ? 1 : 0][k] = f.Cell(1, k).FinalDifference;
+    }
+    EXPECT_TRUE(SameBitmap(pages[0], pages[1]));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(finals[0][k], finals[1][k]) << "cell " << k;
   }
 }
 

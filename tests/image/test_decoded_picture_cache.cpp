@@ -6,11 +6,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "image/bitmap32.h"
+#include "image/cell_picture_form.h"
 #include "image/decoded_picture_cache.h"
 #include "image/jpeg_codec.h"
 #include "image/parallel_for.h"
@@ -241,4 +243,223 @@ TEST(DecodedPictureCache, ThreadsGetTheSamePixelsAsAFreshDecode) {
   EXPECT_EQ(c.Stored, kFiles);
   // Two threads may decode one picture at once before either has kept it.
   EXPECT_GE(c.Hits, kFiles * kRounds - 2 * kFiles);
+}
+
+// ---- Pictures kept in the form the cells use ------------------------------------------
+
+namespace {
+
+std::int64_t PixelBytesOf(const TBitmap32& b) { return std::int64_t(b.Width()) * b.Height() * 4; }
+
+TBitmap32 FreshForm(const std::filesystem::path& file, const TCellPictureForm& form) {
+  EXPECT_EQ(CurrentPictureCache(), nullptr);
+  TBitmap32 picture;
+  EXPECT_EQ(LoadPictureInForm(picture, file, form), TPictureLoad::Decoded);
+  return picture;
+}
+
+TCellPictureForm Form(int need, bool crop, int aspectW, int aspectH, bool grey) {
+  TCellPictureForm form;
+  form.Need = {need, need};
+  form.Crop = crop;
+  form.AspectWidth = aspectW;
+  form.AspectHeight = aspectH;
+  form.Grey = grey;
+  return form;
+}
+
+}  // namespace
+
+TEST(DecodedPictureCache, ASignatureLoadKeepsTheCellFormAFreshLoadMakes) {
+  struct Case {
+    const char* name;
+    int width, height, orientation;
+    std::string format;
+    TCellPictureForm form;
+    bool keptInForm;  // else the signature's decode is kept as it is
+  } cases[] = {
+      // 400 x 400 decodes at 1/2 for the signature and for cells needing 64: cut to
+      // 200 x 150, brought down to 171 x 128.
+      {"cut and reduced", 400, 400, 1, "jpg", Form(64, true, 48, 36, false), true},
+      {"greyed, not cut", 300, 200, 1, "png", Form(64, false, 0, 0, true), true},
+      {"turned photo", 512, 256, 6, "jpg", Form(64, true, 1, 1, true), true},
+      {"too small to reduce", 100, 80, 1, "jpg", Form(64, true, 4, 3, false), true},
+      {"nothing to cut or reduce", 100, 80, 1, "png", Form(64, false, 0, 0, false), true},
+      // The signature decodes 1280 x 960 at 1/4, cells needing 200 at 1/2.
+      {"cells at another scale", 1280, 960, 1, "jpg", Form(200, true, 4, 3, false), false},
+  };
+  LimitGuard limit;
+  SetPictureCacheLimit(std::int64_t(64) << 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    std::string name = "p.";  // appended: GCC 12 warns falsely (-Wrestrict) on "p." + std::string
+    name += c.format;
+    const auto file = dir / name;
+    const TBitmap32 source = Noise(c.width, c.height, 11, true);
+    if (c.format == "jpg")
+      SaveJpeg(source, file, 90, false, c.orientation);
+    else
+      testing_support::SavePhotoFormat(source, file, c.format);
+    const TBitmap32 expected = FreshForm(file, c.form);
+    const TBitmap32 signatureExpected = FreshDecode(file, kSignatureNeed);
+
+    TPictureCacheScope scope;
+    CurrentPictureCache()->SetCellForm(c.form);
+    TBitmap32 signature, cell, again;
+    ASSERT_EQ(LoadPicture(signature, file, kSignatureNeed), TPictureLoad::Decoded);
+    EXPECT_TRUE(SamePixels(signature, signatureExpected));  // the signature is not touched
+    EXPECT_EQ(scope.Counts().Bytes, PixelBytesOf(c.keptInForm ? expected : signature));
+
+    ASSERT_EQ(LoadPictureInForm(cell, file, c.form), TPictureLoad::Decoded);
+    EXPECT_EQ(scope.Counts().Hits, c.keptInForm ? 1 : 0);
+    EXPECT_TRUE(SamePixels(cell, expected));
+    // Made by the cells' load when the signature's was of no use: served from now on.
+    ASSERT_EQ(LoadPictureInForm(again, file, c.form), TPictureLoad::Decoded);
+    EXPECT_EQ(scope.Counts().Hits, c.keptInForm ? 2 : 1);
+    EXPECT_TRUE(SamePixels(again, expected));
+  }
+}
+
+TEST(DecodedPictureCache, AFormServesOnlyThatForm) {
+  ScratchDir dir;
+  const auto file = dir / "p.jpg";
+  SaveJpeg(Noise(400, 300, 5, true), file, 90, false);
+  const TCellPictureForm kept = Form(64, true, 48, 36, false);
+  struct Other {
+    const char* name;
+    TCellPictureForm form;
+  } others[] = {
+      {"larger need", Form(70, true, 48, 36, false)},
+      {"not cut", Form(64, false, 48, 36, false)},
+      {"other aspect", Form(64, true, 36, 48, false)},
+      {"greyed", Form(64, true, 48, 36, true)},
+  };
+  LimitGuard limit;
+  SetPictureCacheLimit(std::int64_t(64) << 20);
+  for (const Other& o : others) {
+    SCOPED_TRACE(o.name);
+    const TBitmap32 expected = FreshForm(file, o.form);
+    TPictureCacheScope scope;
+    CurrentPictureCache()->SetCellForm(kept);
+    TBitmap32 picture;
+    ASSERT_EQ(LoadPicture(picture, file, kSignatureNeed), TPictureLoad::Decoded);
+    ASSERT_EQ(LoadPictureInForm(picture, file, o.form), TPictureLoad::Decoded);
+    EXPECT_EQ(scope.Counts().Hits, 0);
+    EXPECT_TRUE(SamePixels(picture, expected));
+  }
+  // A damaged file leaves the target as it was, as LoadPicture does.
+  const auto damaged = dir / "damaged.jpg";
+  {
+    std::ofstream out(damaged, std::ios::binary);
+    out << "\xFF\xD8 not a picture \xFF\xD9";
+  }
+  TBitmap32 untouched = Noise(8, 8, 1, true);
+  EXPECT_EQ(LoadPictureInForm(untouched, damaged, kept), TPictureLoad::Damaged);
+  EXPECT_TRUE(SamePixels(untouched, Noise(8, 8, 1, true)));
+  EXPECT_EQ(LoadPictureInForm(untouched, dir / "none.jpg", kept), TPictureLoad::Missing);
+}
+
+TEST(DecodedPictureCache, TheCellFormHoldsMorePicturesInTheSameLimit) {
+  ScratchDir dir;
+  constexpr int kPictures = 20;
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < kPictures; ++i) {
+    files.push_back(dir / NumberedName(i, ".jpg"));
+    SaveJpeg(Noise(200, 200, std::uint64_t(i), true), files.back(), 90, false);
+  }
+  // Room for eight decoded library pictures of 200 x 200; cells of 48 x 36 need them
+  // at 171 x 128.
+  constexpr std::int64_t kDecodedBytes = 200 * 200 * 4, kFormBytes = 171 * 128 * 4;
+  const TCellPictureForm form = Form(64, true, 48, 36, false);
+  for (const bool inForm : {false, true}) {
+    SCOPED_TRACE(inForm ? "in the cell form" : "as decoded");
+    TDecodedPictureCache cache(8 * kDecodedBytes);
+    if (inForm) cache.SetCellForm(form, kPictures);
+    for (const auto& file : files) {
+      TBitmap32 picture;
+      TDecodedScale scale;
+      ASSERT_EQ(DecodePicture(picture, file, kSignatureNeed, &scale), TPictureLoad::Decoded);
+      cache.Store(file, scale, picture);
+    }
+    const TPictureCacheCounts c = cache.Counts();
+    const std::int64_t each = inForm ? kFormBytes : kDecodedBytes;
+    EXPECT_EQ(c.Stored, 8 * kDecodedBytes / each);
+    EXPECT_EQ(c.Refused, kPictures - c.Stored);
+    EXPECT_EQ(c.Bytes, c.Stored * each);
+    // The first pictures of the list are the ones kept, in the form asked for.
+    TBitmap32 picture;
+    EXPECT_EQ(cache.FindForm(files[0], form, picture), inForm);
+    EXPECT_EQ(cache.Find(files[0], kSignatureNeed, picture), !inForm);
+    EXPECT_FALSE(cache.FindForm(files[kPictures - 1], form, picture));
+  }
+}
+
+TEST(DecodedPictureCache, AListThatFitsAsDecodedIsKeptAsDecoded) {
+  ScratchDir dir;
+  constexpr int kPictures = 12;
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < kPictures; ++i) {
+    files.push_back(dir / NumberedName(i, ".jpg"));
+    SaveJpeg(Noise(200, 200, std::uint64_t(i), true), files.back(), 90, false);
+  }
+  constexpr std::int64_t kDecodedBytes = 200 * 200 * 4, kFormBytes = 171 * 128 * 4;
+  struct Case {
+    const char* name;
+    std::int64_t limit;
+    int expected;    // pictures the job announces
+    int asDecoded;   // pictures kept as decoded, the others in the cells' form
+  } cases[] = {
+      {"all fit as decoded", 12 * kDecodedBytes, kPictures, 12},
+      {"not known how many", 12 * kDecodedBytes, 0, 0},
+      // Forms until the rest fits as decoded: after k forms, 12 - k decoded pictures
+      // need (12 - k) * 160,000 <= 1,600,000 - k * 87,552 bytes, from k = 5 on.
+      {"the rest fits after a few forms", 10 * kDecodedBytes, kPictures, 7},
+  };
+  const TCellPictureForm form = Form(64, true, 48, 36, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDecodedPictureCache cache(c.limit);
+    cache.SetCellForm(form, c.expected);
+    for (const auto& file : files) {
+      TBitmap32 picture;
+      TDecodedScale scale;
+      ASSERT_EQ(DecodePicture(picture, file, kSignatureNeed, &scale), TPictureLoad::Decoded);
+      cache.Store(file, scale, picture);
+    }
+    const TPictureCacheCounts counts = cache.Counts();
+    EXPECT_EQ(counts.Stored, kPictures);
+    EXPECT_EQ(counts.Bytes, c.asDecoded * kDecodedBytes + (kPictures - c.asDecoded) * kFormBytes);
+    TBitmap32 picture;
+    EXPECT_EQ(cache.Find(files.back(), kSignatureNeed, picture), c.asDecoded > 0);
+    EXPECT_EQ(cache.FindForm(files.front(), form, picture), c.asDecoded < kPictures);
+  }
+}
+
+TEST(DecodedPictureCache, AFormTakesThePlaceOfThePictureItIsMadeFrom) {
+  ScratchDir dir;
+  const auto file = dir / "p.jpg";
+  SaveJpeg(Noise(400, 300, 3, true), file, 90, false);
+  const TCellPictureForm form = Form(64, true, 48, 36, false);
+  LimitGuard limit;
+  SetPictureCacheLimit(std::int64_t(64) << 20);
+  const TBitmap32 expected = FreshForm(file, form);
+  TPictureCacheScope scope;
+  TBitmap32 decoded, cell;
+  ASSERT_EQ(LoadPicture(decoded, file, kSignatureNeed), TPictureLoad::Decoded);  // no form set
+  ASSERT_EQ(LoadPictureInForm(cell, file, form), TPictureLoad::Decoded);
+  EXPECT_TRUE(SamePixels(cell, expected));
+  TPictureCacheCounts c = scope.Counts();
+  EXPECT_EQ(c.Hits, 1);
+  EXPECT_EQ(c.Stored, 1);
+  EXPECT_EQ(c.Bytes, PixelBytesOf(expected));
+  EXPECT_FALSE(CurrentPictureCache()->Find(file, kSignatureNeed, decoded));
+  // A form of another scale leaves the decoded picture it was not made from.
+  TCellPictureForm larger = form;
+  larger.Need = {200, 150};  // decodes 400 x 300 at full size, the signature at 1/2
+  ASSERT_EQ(LoadPicture(decoded, file, kSignatureNeed), TPictureLoad::Decoded);
+  ASSERT_EQ(LoadPictureInForm(cell, file, larger), TPictureLoad::Decoded);
+  c = scope.Counts();
+  EXPECT_EQ(c.Stored, 3);
+  EXPECT_TRUE(CurrentPictureCache()->Find(file, kSignatureNeed, decoded));
 }
