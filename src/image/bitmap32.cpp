@@ -111,7 +111,7 @@ void TBitmap32::CombineRow(TColor32* dst, const TColor32* src, int n) const {
   if (CombineMode == cmMerge) {
     for (int i = 0; i < n; ++i) dst[i] = blend::MergeOver(src[i], dst[i], blend::SourceWeight(src[i], ma));
   } else {
-    for (int i = 0; i < n; ++i) dst[i] = blend::BlendOver(src[i], dst[i], blend::SourceWeight(src[i], ma));
+    blend::BlendRowOver(dst, src, n, ma);
   }
 }
 
