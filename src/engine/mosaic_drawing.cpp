@@ -32,6 +32,11 @@ constexpr int kMaxDrawThreads = 8;
 constexpr std::int64_t kChunkPixels = std::int64_t(1) << 23;
 constexpr std::int64_t kChunkCells = 256;
 
+// A round of at least this many cells is combined onto the page on threads.
+constexpr std::size_t kBandCombineCells = 8;
+// Bands of page rows per thread: cells spread unevenly over the rows.
+constexpr int kBandsPerThread = 4;
+
 // Mask shapes a layer's drawing keeps for cell sizes met before, beyond the last
 // one: two bytes per pixel, so room for many cell sizes (divided cells, zooms).
 constexpr std::size_t kShapeCacheBytes = std::size_t(16) << 20;
@@ -125,6 +130,29 @@ void PrepareChunk(const TAppState& state, const TTSLayer& layer, const TRect& pa
   });
 }
 
+// The placements of jobs [from, to) combined onto target in their order, then freed.
+// On threads each thread takes bands of target rows and combines every placement in
+// order there: no two threads share a row, so the page is the serial one.
+void CombinePlacements(std::vector<TCellJob>& jobs, std::size_t from, std::size_t to,
+                       TBitmap32& target, int threads) {
+  if (threads < 2 || to - from < kBandCombineCells || target.Height() < 2) {
+    for (std::size_t j = from; j < to; ++j) DrawPlacement(jobs[j].Placement, target);
+  } else {
+    const int bands = std::min(threads * kBandsPerThread, target.Height());
+    const int rows = (target.Height() + bands - 1) / bands;
+    ParallelFor(bands, threads, 1, [&](std::int64_t b, std::int64_t e) {
+      for (std::int64_t band = b; band < e; ++band) {
+        const int top = int(band) * rows, bottom = std::min(target.Height(), top + rows);
+        for (std::size_t j = from; j < to; ++j) {
+          const TPlacement& p = jobs[j].Placement;
+          if (p.Visible) p.Pixels.DrawRowsTo(target, p.X, p.Y, top, bottom);
+        }
+      }
+    });
+  }
+  for (std::size_t j = from; j < to; ++j) jobs[j].Placement = TPlacement();
+}
+
 }  // namespace
 
 void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
@@ -205,20 +233,29 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
     PrepareChunk(state, *layer, page, target.Width(), target.Height(), jobs, threads);
     for (std::size_t g = first; g < end; ++g) groups[g].Picture = TBitmap32();
 
-    for (TCellJob& job : jobs) {
-      if (std::size_t(job.Cell) >= cells.size()) continue;
+    // The cells between two reports are combined together, before the report: what a
+    // report shows, and what window code may then change, is as when each cell is drawn
+    // in turn.
+    std::size_t combined = 0;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      TCellJob& job = jobs[j];
+      if (std::size_t(job.Cell) >= cells.size()) {
+        job.Placement.Visible = false;
+        continue;
+      }
       TMosaicCell& cell = cells[std::size_t(job.Cell)];
       StoreMeasures(job.Measures, cell);
-      DrawPlacement(job.Placement, target);
-      job.Placement = TPlacement();
       cell.Drawn = 1;
       ++done;
       if (progress && (pacer.Due() || done == total)) {
+        CombinePlacements(jobs, combined, j + 1, target, threads);
+        combined = j + 1;
         progress->SetPercent(int(done * 100 / total));
         progress->SetDetail(prefix + std::to_string(done) + suffix);
         progress->ProcessMessages();
       }
     }
+    CombinePlacements(jobs, combined, jobs.size(), target, threads);
     if (!jobs.empty()) state.PictureBitmap = std::move(jobs.back().Picture);
     first = end;
   }

@@ -117,15 +117,18 @@ void TBitmap32::CombineRow(TColor32* dst, const TColor32* src, int n) const {
 
 void TBitmap32::DrawTo(TBitmap32& dst) const { DrawTo(dst, 0, 0); }
 
-void TBitmap32::DrawTo(TBitmap32& dst, int x, int y) const {
+void TBitmap32::DrawTo(TBitmap32& dst, int x, int y) const { DrawRowsTo(dst, x, y, 0, dst.Height()); }
+
+void TBitmap32::DrawRowsTo(TBitmap32& dst, int x, int y, int top, int bottom) const {
   if (Empty() || dst.Empty()) return;
   if (DrawMode == dmBlend && MasterAlpha == 0) return;
-  const TRect target = IntersectRect(TRect{x, y, x + width_, y + height_}, dst.BoundsRect());
+  const TRect target = IntersectRect(IntersectRect(TRect{x, y, x + width_, y + height_}, dst.BoundsRect()),
+                                     TRect{0, top, dst.Width(), bottom});
   if (target.IsEmpty()) return;
   const int n = target.Width();
   if (&dst == this) {  // overlapping copy onto itself: go through a copy of the source
     TBitmap32 copy(*this);
-    copy.DrawTo(dst, x, y);
+    copy.DrawRowsTo(dst, x, y, top, bottom);
     return;
   }
   for (int ty = target.Top; ty < target.Bottom; ++ty)
