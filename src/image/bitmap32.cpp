@@ -181,8 +181,15 @@ void TBitmap32::FlipVert() {
 
 void TBitmap32::Assign(const TBitmap32& source) {
   if (&source == this) return;
-  SetSize(source.width_, source.height_);
-  std::copy(source.pixels_.begin(), source.pixels_.end(), pixels_.begin());
+  if (width_ == source.width_ && height_ == source.height_) {
+    std::copy(source.pixels_.begin(), source.pixels_.end(), pixels_.begin());
+  } else {
+    // Built from the source's pixels: no zero fill first.
+    std::vector<TColor32> fresh(source.pixels_.begin(), source.pixels_.end());
+    pixels_.swap(fresh);
+    width_ = source.width_;
+    height_ = source.height_;
+  }
   DrawMode = source.DrawMode;
   CombineMode = source.CombineMode;
   MasterAlpha = source.MasterAlpha;
