@@ -7,6 +7,7 @@
 
 #include "image/blend.h"
 #include "image/canvas.h"
+#include "image/image_functions_internal.h"
 #include "image/stretch.h"
 
 namespace tessaro {
@@ -69,7 +70,12 @@ void TBitmap32::SetSize(int w, int h) {
   height_ = h;
 }
 
-void TBitmap32::Clear(TColor32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+// A print page is a quarter of a gigabyte: filled in bands over the cores.
+void TBitmap32::Clear(TColor32 c) {
+  imgfn::ForEachRowBand(width_, height_, [&](int y0, int y1) {
+    std::fill(ScanLine(y0), ScanLine(y0) + std::size_t(y1 - y0) * std::size_t(width_), c);
+  });
+}
 
 TColor32 TBitmap32::PixelS(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return OuterColor;

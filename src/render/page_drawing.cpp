@@ -15,7 +15,6 @@
 #include "core/project_files.h"
 #include "engine/cell_edit_record.h"
 #include "engine/mosaic_drawing.h"
-#include "image/parallel_for.h"
 #include "library/app_state.h"
 #include "render/render_job.h"
 #include "render/picture_check.h"
@@ -83,20 +82,14 @@ std::string PageFileName(const TPageGrid& grid, int col, int row, const std::str
 
 namespace {
 
-// Rows a thread fills at a time: a print page is a quarter of a gigabyte.
-constexpr std::int64_t kFillRows = 256;
-
 // A fresh page (col, row): sized, filled, and the main image under it when the project
 // wants it.
 void PreparePage(TAppState& state, TColor32 fill, int col, int row) {
   const TtsProject07& p = state.CurrentProject;
   state.OutputPageCol = col;
   state.OutputPageRow = row;
-  TBitmap32& page = state.OutputBitmap;
-  page.SetSize(p.PageWidth, p.PageHeight);
-  ParallelFor(page.Height(), kDefaultDrawThreads, kFillRows, [&](std::int64_t b, std::int64_t e) {
-    page.FillRectS(TRect{0, int(b), page.Width(), int(e)}, fill);
-  });
+  state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
+  state.OutputBitmap.Clear(fill);
   if (p.MainImageAsBackground)
     DrawMainImageBackground(state, state.OutputBitmap, state.MainImage.BoundsRect(), 255);
 }
