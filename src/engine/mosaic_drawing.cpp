@@ -62,6 +62,47 @@ struct TCellJob {
   TBitmap32 Picture;
 };
 
+// The background a target is still to get (DrawAllLayersOnBackground): the target
+// rectangles cells have replaced so far, for the target size it had when they did.
+struct TPendingFill {
+  TColor32 Colour = 0;
+  bool Pending = false;
+  int Width = 0, Height = 0;
+  std::vector<TRect> Replaced;
+};
+
+// Fills the pixels of target that no rectangle of fill.Replaced covers, once. A target
+// resized meanwhile (window code, between two rounds of drawing) was emptied by the
+// resize, as a filled one would have been: it gets nothing.
+void FillPending(TPendingFill& fill, TBitmap32& target) {
+  if (!fill.Pending) return;
+  fill.Pending = false;
+  if (target.Width() != fill.Width || target.Height() != fill.Height) return;
+  // Between two consecutive edges every rectangle spans the band whole or misses it.
+  std::vector<int> edges = {0, target.Height()};
+  for (const TRect& r : fill.Replaced) {
+    edges.push_back(r.Top);
+    edges.push_back(r.Bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int, int>> spans;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int top = edges[e], bottom = edges[e + 1];
+    spans.clear();
+    for (const TRect& r : fill.Replaced)
+      if (r.Top <= top && r.Bottom >= bottom) spans.emplace_back(r.Left, r.Right);
+    std::sort(spans.begin(), spans.end());
+    int x = 0;
+    for (const auto& [left, right] : spans) {
+      if (left > x) target.FillRectS(TRect{x, top, left, bottom}, fill.Colour);
+      x = std::max(x, right);
+    }
+    if (x < target.Width()) target.FillRectS(TRect{x, top, target.Width(), bottom}, fill.Colour);
+  }
+  fill.Replaced.clear();
+}
+
 // Runs work on up to `threads` threads, the calling thread one of them, and waits for
 // all. work takes its items from a shared counter, so a thread the system refuses
 // only leaves its share to the others. The first failure is raised again here.
@@ -134,7 +175,21 @@ void PrepareChunk(const TAppState& state, const TTSLayer& layer, const TRect& pa
 // On threads each thread takes bands of target rows and combines every placement in
 // order there: no two threads share a row, so the page is the serial one.
 void CombinePlacements(std::vector<TCellJob>& jobs, std::size_t from, std::size_t to,
-                       TBitmap32& target, int threads) {
+                       TBitmap32& target, int threads, TPendingFill* fill) {
+  if (fill && fill->Pending) {
+    if (target.Width() != fill->Width || target.Height() != fill->Height) FillPending(*fill, target);
+    for (std::size_t j = from; j < to && fill->Pending; ++j) {
+      const TPlacement& p = jobs[j].Placement;
+      if (!p.Visible) continue;
+      if (!p.Replaces) {
+        FillPending(*fill, target);  // the cells before it come after the fill
+        break;
+      }
+      const TRect r = IntersectRect(TRect{p.X, p.Y, p.X + p.Pixels.Width(), p.Y + p.Pixels.Height()},
+                                    target.BoundsRect());
+      if (!r.IsEmpty()) fill->Replaced.push_back(r);
+    }
+  }
   if (threads < 2 || to - from < kBandCombineCells || target.Height() < 2) {
     for (std::size_t j = from; j < to; ++j) DrawPlacement(jobs[j].Placement, target);
   } else {
@@ -153,10 +208,9 @@ void CombinePlacements(std::vector<TCellJob>& jobs, std::size_t from, std::size_
   for (std::size_t j = from; j < to; ++j) jobs[j].Placement = TPlacement();
 }
 
-}  // namespace
-
-void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
-               int threadCount) {
+// DrawLayer, onto a target whose background is still pending when fill is given.
+void DrawLayerOnto(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
+                   int threadCount, TPendingFill* fill) {
   TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer) return;
   std::vector<TMosaicCell>& cells = layer->Cells;
@@ -172,6 +226,7 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
   const std::int64_t total = std::int64_t(touching.size());
 
   if (state.CurrentProject.TilePreviewOnly != 0) {
+    if (fill) FillPending(*fill, target);
     for (std::size_t i = 0; i < cells.size(); ++i)
       if (cells[i].Assigned) DrawCell(state, layerNo, int(i), target, nullptr, false, page);
     return;
@@ -248,23 +303,40 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
       cell.Drawn = 1;
       ++done;
       if (progress && (pacer.Due() || done == total)) {
-        CombinePlacements(jobs, combined, j + 1, target, threads);
+        CombinePlacements(jobs, combined, j + 1, target, threads, fill);
         combined = j + 1;
         progress->SetPercent(int(done * 100 / total));
         progress->SetDetail(prefix + std::to_string(done) + suffix);
         progress->ProcessMessages();
       }
     }
-    CombinePlacements(jobs, combined, jobs.size(), target, threads);
+    CombinePlacements(jobs, combined, jobs.size(), target, threads, fill);
     if (!jobs.empty()) state.PictureBitmap = std::move(jobs.back().Picture);
     first = end;
   }
+}
+
+}  // namespace
+
+void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
+               int threadCount) {
+  DrawLayerOnto(state, layerNo, page, progress, threadCount, nullptr);
 }
 
 void DrawAllLayers(TAppState& state, const TRect& page, IJobProgress* progress, int threadCount) {
   for (int n = 1; n <= kLayerCount; ++n)
     if (state.CurrentProject.Layers[std::size_t(n)].Active)
       DrawLayer(state, n, page, progress, threadCount);
+}
+
+void DrawAllLayersOnBackground(TAppState& state, const TRect& page, TColor32 background,
+                               IJobProgress* progress, int threadCount) {
+  TBitmap32& target = state.OutputBitmap;
+  TPendingFill fill{background, true, target.Width(), target.Height(), {}};
+  for (int n = 1; n <= kLayerCount; ++n)
+    if (state.CurrentProject.Layers[std::size_t(n)].Active)
+      DrawLayerOnto(state, n, page, progress, threadCount, &fill);
+  FillPending(fill, target);
 }
 
 }  // namespace tessaro

@@ -175,8 +175,19 @@ class TPageWriter {
 void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
                                       IJobProgress* progress) {
   const TtsProject07& p = state.CurrentProject;
-  PreparePage(state, CanvasToColor32(p.CanvasColor), col, row);
-  DrawPageCells(state, render_detail::PageRectOf(p, col, row), progress);
+  const TColor32 canvas = CanvasToColor32(p.CanvasColor);
+  const TRect page = render_detail::PageRectOf(p, col, row);
+  const bool overhang = page.Width() < p.PageWidth || page.Height() < p.PageHeight;
+  if (p.MainImageAsBackground || (p.CoverEdges && overhang)) {
+    PreparePage(state, canvas, col, row);
+    DrawPageCells(state, page, progress);
+    return;
+  }
+  // The canvas only where no cell covers it: a print page is a quarter of a gigabyte.
+  state.OutputPageCol = col;
+  state.OutputPageRow = row;
+  state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
+  DrawAllLayersOnBackground(state, page, canvas, progress);
 }
 
 TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
