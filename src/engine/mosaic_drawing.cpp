@@ -182,7 +182,9 @@ void CombinePlacements(std::vector<TCellJob>& jobs, std::size_t from, std::size_
       const TPlacement& p = jobs[j].Placement;
       if (!p.Visible) continue;
       if (!p.Replaces) {
-        FillPending(*fill, target);  // the cells before it come after the fill
+        // Filled before the round is combined: the cells before this one replace
+        // their pixels whether filled or not.
+        FillPending(*fill, target);
         break;
       }
       const TRect r = IntersectRect(TRect{p.X, p.Y, p.X + p.Pixels.Width(), p.Y + p.Pixels.Height()},

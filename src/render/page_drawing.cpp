@@ -120,8 +120,8 @@ void DrawPageCells(TAppState& state, const TRect& page, IJobProgress* progress) 
 }
 
 // A finished page written on a thread of its own while the next page is drawn: the
-// kernel's copy of a print page into the file takes about as long as drawing it.
-// One page at a time; its pixels move out of the page bitmap, which gets the buffer
+// kernel's copy of a print page (a quarter of a gigabyte) into the file is a good part
+// of a print render's time. One page at a time; its pixels move out of the page bitmap, which gets the buffer
 // of the page written before (same size, so the next page needs no allocation).
 class TPageWriter {
  public:
