@@ -342,11 +342,24 @@ bool MoveRect(const TRect& r, const TRect& origin, TRect& out) {
   return true;
 }
 
+namespace {
+
+bool AllOpaque(const TBitmap32& b) {
+  const TColor32* p = b.Bits();
+  const std::size_t n = std::size_t(b.Width()) * std::size_t(b.Height());
+  TColor32 all = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) all &= p[i];
+  return (all >> 24) == 255;
+}
+
+}  // namespace
+
 // Mirrors TBitmap32::DrawTo(dst, dest): the same early returns, the same clipping,
 // the same-size copy and otherwise the same resampling of the visible part.
 void PlacePicture(TBitmap32&& picture, int targetWidth, int targetHeight, const TRect& dest,
                   TPlacement& out) {
   out.Visible = false;
+  out.Replaces = false;
   out.Pixels.SetSize(0, 0);
   if (picture.Empty() || targetWidth <= 0 || targetHeight <= 0 || dest.IsEmpty()) return;
   if (picture.DrawMode == dmBlend && picture.MasterAlpha == 0) return;
@@ -370,6 +383,8 @@ void PlacePicture(TBitmap32&& picture, int targetWidth, int targetHeight, const 
     out.Y = clipped.Top;
   }
   out.Visible = true;
+  out.Replaces = out.Pixels.DrawMode == dmOpaque ||
+                 (out.Pixels.MasterAlpha == 255 && AllOpaque(out.Pixels));
 }
 
 void DrawPlacement(const TPlacement& placement, TBitmap32& target) {

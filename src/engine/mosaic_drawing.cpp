@@ -32,6 +32,11 @@ constexpr int kMaxDrawThreads = 8;
 constexpr std::int64_t kChunkPixels = std::int64_t(1) << 23;
 constexpr std::int64_t kChunkCells = 256;
 
+// A round of at least this many cells is combined onto the page on threads.
+constexpr std::size_t kBandCombineCells = 8;
+// Bands of page rows per thread: cells spread unevenly over the rows.
+constexpr int kBandsPerThread = 4;
+
 // Mask shapes a layer's drawing keeps for cell sizes met before, beyond the last
 // one: two bytes per pixel, so room for many cell sizes (divided cells, zooms).
 constexpr std::size_t kShapeCacheBytes = std::size_t(16) << 20;
@@ -56,6 +61,47 @@ struct TCellJob {
   TPlacement Placement;
   TBitmap32 Picture;
 };
+
+// The background a target is still to get (DrawAllLayersOnBackground): the target
+// rectangles cells have replaced so far, for the target size it had when they did.
+struct TPendingFill {
+  TColor32 Colour = 0;
+  bool Pending = false;
+  int Width = 0, Height = 0;
+  std::vector<TRect> Replaced;
+};
+
+// Fills the pixels of target that no rectangle of fill.Replaced covers, once. A target
+// resized meanwhile (window code, between two rounds of drawing) was emptied by the
+// resize, as a filled one would have been: it gets nothing.
+void FillPending(TPendingFill& fill, TBitmap32& target) {
+  if (!fill.Pending) return;
+  fill.Pending = false;
+  if (target.Width() != fill.Width || target.Height() != fill.Height) return;
+  // Between two consecutive edges every rectangle spans the band whole or misses it.
+  std::vector<int> edges = {0, target.Height()};
+  for (const TRect& r : fill.Replaced) {
+    edges.push_back(r.Top);
+    edges.push_back(r.Bottom);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<int, int>> spans;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int top = edges[e], bottom = edges[e + 1];
+    spans.clear();
+    for (const TRect& r : fill.Replaced)
+      if (r.Top <= top && r.Bottom >= bottom) spans.emplace_back(r.Left, r.Right);
+    std::sort(spans.begin(), spans.end());
+    int x = 0;
+    for (const auto& [left, right] : spans) {
+      if (left > x) target.FillRectS(TRect{x, top, left, bottom}, fill.Colour);
+      x = std::max(x, right);
+    }
+    if (x < target.Width()) target.FillRectS(TRect{x, top, target.Width(), bottom}, fill.Colour);
+  }
+  fill.Replaced.clear();
+}
 
 // Runs work on up to `threads` threads, the calling thread one of them, and waits for
 // all. work takes its items from a shared counter, so a thread the system refuses
@@ -125,10 +171,48 @@ void PrepareChunk(const TAppState& state, const TTSLayer& layer, const TRect& pa
   });
 }
 
-}  // namespace
+// The placements of jobs [from, to) combined onto target in their order, then freed.
+// On threads each thread takes bands of target rows and combines every placement in
+// order there: no two threads share a row, so the page is the serial one.
+void CombinePlacements(std::vector<TCellJob>& jobs, std::size_t from, std::size_t to,
+                       TBitmap32& target, int threads, TPendingFill* fill) {
+  if (fill && fill->Pending) {
+    if (target.Width() != fill->Width || target.Height() != fill->Height) FillPending(*fill, target);
+    for (std::size_t j = from; j < to && fill->Pending; ++j) {
+      const TPlacement& p = jobs[j].Placement;
+      if (!p.Visible) continue;
+      if (!p.Replaces) {
+        // Filled before the round is combined: the cells before this one replace
+        // their pixels whether filled or not.
+        FillPending(*fill, target);
+        break;
+      }
+      const TRect r = IntersectRect(TRect{p.X, p.Y, p.X + p.Pixels.Width(), p.Y + p.Pixels.Height()},
+                                    target.BoundsRect());
+      if (!r.IsEmpty()) fill->Replaced.push_back(r);
+    }
+  }
+  if (threads < 2 || to - from < kBandCombineCells || target.Height() < 2) {
+    for (std::size_t j = from; j < to; ++j) DrawPlacement(jobs[j].Placement, target);
+  } else {
+    const int bands = std::min(threads * kBandsPerThread, target.Height());
+    const int rows = (target.Height() + bands - 1) / bands;
+    ParallelFor(bands, threads, 1, [&](std::int64_t b, std::int64_t e) {
+      for (std::int64_t band = b; band < e; ++band) {
+        const int top = int(band) * rows, bottom = std::min(target.Height(), top + rows);
+        for (std::size_t j = from; j < to; ++j) {
+          const TPlacement& p = jobs[j].Placement;
+          if (p.Visible) p.Pixels.DrawRowsTo(target, p.X, p.Y, top, bottom);
+        }
+      }
+    });
+  }
+  for (std::size_t j = from; j < to; ++j) jobs[j].Placement = TPlacement();
+}
 
-void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
-               int threadCount) {
+// DrawLayer, onto a target whose background is still pending when fill is given.
+void DrawLayerOnto(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
+                   int threadCount, TPendingFill* fill) {
   TTSLayer* layer = LayerOf(state, layerNo);
   if (!layer) return;
   std::vector<TMosaicCell>& cells = layer->Cells;
@@ -144,6 +228,7 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
   const std::int64_t total = std::int64_t(touching.size());
 
   if (state.CurrentProject.TilePreviewOnly != 0) {
+    if (fill) FillPending(*fill, target);
     for (std::size_t i = 0; i < cells.size(); ++i)
       if (cells[i].Assigned) DrawCell(state, layerNo, int(i), target, nullptr, false, page);
     return;
@@ -205,29 +290,55 @@ void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* p
     PrepareChunk(state, *layer, page, target.Width(), target.Height(), jobs, threads);
     for (std::size_t g = first; g < end; ++g) groups[g].Picture = TBitmap32();
 
-    for (TCellJob& job : jobs) {
-      if (std::size_t(job.Cell) >= cells.size()) continue;
+    // The cells between two reports are combined together, before the report: what a
+    // report shows, and what window code may then change, is as when each cell is drawn
+    // in turn.
+    std::size_t combined = 0;
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      TCellJob& job = jobs[j];
+      if (std::size_t(job.Cell) >= cells.size()) {
+        job.Placement.Visible = false;
+        continue;
+      }
       TMosaicCell& cell = cells[std::size_t(job.Cell)];
       StoreMeasures(job.Measures, cell);
-      DrawPlacement(job.Placement, target);
-      job.Placement = TPlacement();
       cell.Drawn = 1;
       ++done;
       if (progress && (pacer.Due() || done == total)) {
+        CombinePlacements(jobs, combined, j + 1, target, threads, fill);
+        combined = j + 1;
         progress->SetPercent(int(done * 100 / total));
         progress->SetDetail(prefix + std::to_string(done) + suffix);
         progress->ProcessMessages();
       }
     }
+    CombinePlacements(jobs, combined, jobs.size(), target, threads, fill);
     if (!jobs.empty()) state.PictureBitmap = std::move(jobs.back().Picture);
     first = end;
   }
+}
+
+}  // namespace
+
+void DrawLayer(TAppState& state, int layerNo, const TRect& page, IJobProgress* progress,
+               int threadCount) {
+  DrawLayerOnto(state, layerNo, page, progress, threadCount, nullptr);
 }
 
 void DrawAllLayers(TAppState& state, const TRect& page, IJobProgress* progress, int threadCount) {
   for (int n = 1; n <= kLayerCount; ++n)
     if (state.CurrentProject.Layers[std::size_t(n)].Active)
       DrawLayer(state, n, page, progress, threadCount);
+}
+
+void DrawAllLayersOnBackground(TAppState& state, const TRect& page, TColor32 background,
+                               IJobProgress* progress, int threadCount) {
+  TBitmap32& target = state.OutputBitmap;
+  TPendingFill fill{background, true, target.Width(), target.Height(), {}};
+  for (int n = 1; n <= kLayerCount; ++n)
+    if (state.CurrentProject.Layers[std::size_t(n)].Active)
+      DrawLayerOnto(state, n, page, progress, threadCount, &fill);
+  FillPending(fill, target);
 }
 
 }  // namespace tessaro

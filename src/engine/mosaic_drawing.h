@@ -29,6 +29,14 @@ inline constexpr int kDefaultDrawThreads = 2;
 void DrawAllLayers(TAppState& state, const TRect& page, IJobProgress* progress,
                    int threadCount = kDefaultDrawThreads);
 
+// DrawAllLayers onto a target of unknown content that is to show background under
+// the cells: the same pixels as filling the whole target with background first, but
+// the pixels that opaque cells replace are never filled. The fill comes before the
+// first cell that blends with what lies under it, else after the last layer, and
+// only where no cell drawn before replaced the pixels.
+void DrawAllLayersOnBackground(TAppState& state, const TRect& page, TColor32 background,
+                               IJobProgress* progress, int threadCount = kDefaultDrawThreads);
+
 // The layer's assigned cells whose rectangle shares pixels with page (a cell larger
 // than the page included, one that only meets its edge left out), each picture file
 // decoded once per page and layer and reused for all its cells. Progress after each

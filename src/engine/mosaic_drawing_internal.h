@@ -156,6 +156,9 @@ bool MoveRect(const TRect& r, const TRect& origin, TRect& out);
 // a worker while the combining stays in the serial order.
 struct TPlacement {
   bool Visible = false;
+  // Every pixel it combines replaces the target's (an opaque draw, or opaque pixels at
+  // full master alpha): what lies under it does not matter.
+  bool Replaces = false;
   int X = 0, Y = 0;
   TBitmap32 Pixels;  // with the picture's drawing properties
 };

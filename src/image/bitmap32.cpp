@@ -7,6 +7,7 @@
 
 #include "image/blend.h"
 #include "image/canvas.h"
+#include "image/image_functions_internal.h"
 #include "image/stretch.h"
 
 namespace tessaro {
@@ -69,7 +70,12 @@ void TBitmap32::SetSize(int w, int h) {
   height_ = h;
 }
 
-void TBitmap32::Clear(TColor32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+// A print page is a quarter of a gigabyte: filled in bands over the cores.
+void TBitmap32::Clear(TColor32 c) {
+  imgfn::ForEachRowBand(width_, height_, [&](int y0, int y1) {
+    std::fill(ScanLine(y0), ScanLine(y0) + std::size_t(y1 - y0) * std::size_t(width_), c);
+  });
+}
 
 TColor32 TBitmap32::PixelS(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return OuterColor;
@@ -111,21 +117,24 @@ void TBitmap32::CombineRow(TColor32* dst, const TColor32* src, int n) const {
   if (CombineMode == cmMerge) {
     for (int i = 0; i < n; ++i) dst[i] = blend::MergeOver(src[i], dst[i], blend::SourceWeight(src[i], ma));
   } else {
-    for (int i = 0; i < n; ++i) dst[i] = blend::BlendOver(src[i], dst[i], blend::SourceWeight(src[i], ma));
+    blend::BlendRowOver(dst, src, n, ma);
   }
 }
 
 void TBitmap32::DrawTo(TBitmap32& dst) const { DrawTo(dst, 0, 0); }
 
-void TBitmap32::DrawTo(TBitmap32& dst, int x, int y) const {
+void TBitmap32::DrawTo(TBitmap32& dst, int x, int y) const { DrawRowsTo(dst, x, y, 0, dst.Height()); }
+
+void TBitmap32::DrawRowsTo(TBitmap32& dst, int x, int y, int top, int bottom) const {
   if (Empty() || dst.Empty()) return;
   if (DrawMode == dmBlend && MasterAlpha == 0) return;
-  const TRect target = IntersectRect(TRect{x, y, x + width_, y + height_}, dst.BoundsRect());
+  const TRect target = IntersectRect(IntersectRect(TRect{x, y, x + width_, y + height_}, dst.BoundsRect()),
+                                     TRect{0, top, dst.Width(), bottom});
   if (target.IsEmpty()) return;
   const int n = target.Width();
   if (&dst == this) {  // overlapping copy onto itself: go through a copy of the source
     TBitmap32 copy(*this);
-    copy.DrawTo(dst, x, y);
+    copy.DrawRowsTo(dst, x, y, top, bottom);
     return;
   }
   for (int ty = target.Top; ty < target.Bottom; ++ty)
@@ -178,8 +187,15 @@ void TBitmap32::FlipVert() {
 
 void TBitmap32::Assign(const TBitmap32& source) {
   if (&source == this) return;
-  SetSize(source.width_, source.height_);
-  std::copy(source.pixels_.begin(), source.pixels_.end(), pixels_.begin());
+  if (width_ == source.width_ && height_ == source.height_) {
+    std::copy(source.pixels_.begin(), source.pixels_.end(), pixels_.begin());
+  } else {
+    // Built from the source's pixels: no zero fill first.
+    std::vector<TColor32> fresh(source.pixels_.begin(), source.pixels_.end());
+    pixels_.swap(fresh);
+    width_ = source.width_;
+    height_ = source.height_;
+  }
   DrawMode = source.DrawMode;
   CombineMode = source.CombineMode;
   MasterAlpha = source.MasterAlpha;

@@ -146,6 +146,9 @@ class TBitmap32 {
   // combined by the source's DrawMode, CombineMode and MasterAlpha.
   void DrawTo(TBitmap32& dst) const;
   void DrawTo(TBitmap32& dst, int x, int y) const;
+  // DrawTo(dst, x, y) limited to the rows [top, bottom) of dst: threads that each take
+  // rows of their own draw together what one DrawTo draws.
+  void DrawRowsTo(TBitmap32& dst, int x, int y, int top, int bottom) const;
   void Draw(int x, int y, const TBitmap32& src);
   // Stretched copy of the whole bitmap (or srcRect of it) into dstRect of dst,
   // resampled with this bitmap's StretchFilter, combined as above, clipped to dst.

@@ -1,4 +1,5 @@
-// Per-pixel combination rules shared by drawing, transforming and FillRectTS.
+// Per-pixel combination rules shared by drawing, transforming and FillRectTS, and the
+// row kernel the drawing combines whole rows with.
 //
 // Errors. None: pure arithmetic on pixel values, inline for the drawing loops.
 #pragma once
@@ -51,5 +52,13 @@ inline TColor32 Combine(TColor32 s, TColor32 d, std::uint32_t masterAlpha, TComb
   const std::uint32_t a = SourceWeight(s, masterAlpha);
   return mode == cmMerge ? MergeOver(s, d, a) : BlendOver(s, d, a);
 }
+
+// dst[i] = Combine(src[i], dst[i], masterAlpha, cmBlend) for the n pixels of a row
+// (src and dst do not overlap); vectorised where the processor allows, with the same
+// bytes as the per-pixel rule.
+void BlendRowOver(TColor32* dst, const TColor32* src, int n, std::uint32_t masterAlpha);
+
+// Whether BlendRowOver runs its vectorised kernel on this processor.
+bool BlendRowUsesAvx2();
 
 }  // namespace tessaro::blend

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -313,7 +314,8 @@ void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int d
   }
   const std::size_t vw = std::size_t(visible.Width());
   const std::size_t stride = vw * 4;
-  std::vector<std::int32_t> rows(std::size_t(rowHi - rowLo + 1) * stride);
+  // Every row the vertical pass reads is written whole first: no zero fill.
+  const std::unique_ptr<std::int32_t[]> rows(new std::int32_t[std::size_t(rowHi - rowLo + 1) * stride]);
 #if defined(__x86_64__)
   WideWeights ww;
   const int xLo = *std::min_element(xs.first.begin(), xs.first.end());

@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/job_progress.h"
 #include "core/project_files.h"
@@ -116,13 +119,75 @@ void DrawPageCells(TAppState& state, const TRect& page, IJobProgress* progress) 
   }
 }
 
+// A finished page written on a thread of its own while the next page is drawn: the
+// kernel's copy of a print page (a quarter of a gigabyte) into the file is a good part
+// of a print render's time. One page at a time; its pixels move out of the page bitmap, which gets the buffer
+// of the page written before (same size, so the next page needs no allocation).
+class TPageWriter {
+ public:
+  TPageWriter() = default;
+  TPageWriter(const TPageWriter&) = delete;
+  TPageWriter& operator=(const TPageWriter&) = delete;
+  ~TPageWriter() { Join(); }
+
+  // Takes page's pixels and writes them to file. A thread the system refuses writes
+  // the page here, failures raised as SavePageAtomically raises them.
+  void Start(TBitmap32& page, const std::filesystem::path& file, int dpi) {
+    pixels_.SwapPixels(page);
+    try {
+      thread_ = std::thread([this, file, dpi] {
+        try {
+          render_detail::SavePageAtomically(pixels_, file, dpi);
+        } catch (...) {
+          error_ = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      render_detail::SavePageAtomically(pixels_, file, dpi);
+    }
+  }
+
+  // Waits for the page being written and raises its failure, if it had one.
+  void Finish() {
+    Join();
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  // Call only inside a catch block: waits for the page being written, then raises its
+  // failure, which came first in the pages' order, else the exception being handled.
+  [[noreturn]] void FinishAfterFailure() {
+    Finish();
+    throw;
+  }
+
+ private:
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  TBitmap32 pixels_;
+  std::thread thread_;
+  std::exception_ptr error_;
+};
+
 }  // namespace
 
 void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
                                       IJobProgress* progress) {
   const TtsProject07& p = state.CurrentProject;
-  PreparePage(state, CanvasToColor32(p.CanvasColor), col, row);
-  DrawPageCells(state, render_detail::PageRectOf(p, col, row), progress);
+  const TColor32 canvas = CanvasToColor32(p.CanvasColor);
+  const TRect page = render_detail::PageRectOf(p, col, row);
+  const bool overhang = page.Width() < p.PageWidth || page.Height() < p.PageHeight;
+  if (p.MainImageAsBackground || (p.CoverEdges && overhang)) {
+    PreparePage(state, canvas, col, row);
+    DrawPageCells(state, page, progress);
+    return;
+  }
+  // The canvas only where no cell covers it: a print page is a quarter of a gigabyte.
+  state.OutputPageCol = col;
+  state.OutputPageRow = row;
+  state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
+  DrawAllLayersOnBackground(state, page, canvas, progress);
 }
 
 TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
@@ -140,15 +205,32 @@ TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
   progress.Pause(100);
 
   std::filesystem::path last;
-  // Column by column: the files appear as x0y0, x0y1, ..., x1y0, ...
-  for (int c = 0; c < grid.Columns; ++c) {
-    for (int r = 0; r < grid.Rows; ++r) {
-      render_detail::DrawPageFromCells(state, c, r, &progress);
-      const std::string name = PageFileName(grid, c, r);
-      last = render_detail::ProjectFile(p, name);
-      render_detail::SavePageAtomically(state.OutputBitmap, last, p.OutputDPI);
-      progress.SetDetail("Saved " + name);
+  // Each page but the last is written while the next one is drawn; the last stays in
+  // OutputBitmap, written here. A page is reported saved once its file is complete,
+  // before the next file is begun.
+  TPageWriter writer;
+  std::string writing;  // the name of the page being written
+  try {
+    // Column by column: the files appear as x0y0, x0y1, ..., x1y0, ...
+    for (int c = 0; c < grid.Columns; ++c) {
+      for (int r = 0; r < grid.Rows; ++r) {
+        render_detail::DrawPageFromCells(state, c, r, &progress);
+        const std::string name = PageFileName(grid, c, r);
+        last = render_detail::ProjectFile(p, name);
+        writer.Finish();
+        if (!writing.empty()) progress.SetDetail("Saved " + writing);
+        writing.clear();
+        if (c + 1 < grid.Columns || r + 1 < grid.Rows) {
+          writer.Start(state.OutputBitmap, last, p.OutputDPI);
+          writing = name;
+        } else {
+          render_detail::SavePageAtomically(state.OutputBitmap, last, p.OutputDPI);
+          progress.SetDetail("Saved " + name);
+        }
+      }
     }
+  } catch (...) {
+    writer.FinishAfterFailure();
   }
 
   // An "output.bmp" beside the pages of a several-page mosaic is left from an earlier

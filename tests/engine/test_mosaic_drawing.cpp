@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1033,6 +1034,60 @@ TEST(DrawLayer, ThreadsGiveTheSerialResult) {
     int blended = 0;
     for (const TMosaicCell& c : reference->Layer(1).Cells) blended += c.Drawn && c.BlendAlpha > 0;
     EXPECT_GT(blended, 10);
+  }
+}
+
+// Drawn over a target of stale pixels, DrawAllLayersOnBackground gives what filling
+// it first and drawing gives: with only opaque cells the fill goes where none lands
+// (gaps, a missing picture, the page's edges), with a translucent cell or a mask the
+// fill comes before it, on whichever layer it is.
+TEST(DrawAllLayersOnBackground, EqualsFillingThePageFirst) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<DrawFixture>(const TRect& page)> make;
+  };
+  auto opaque = [](const TRect& page, bool translucentLayer) {
+    auto f = std::make_unique<DrawFixture>(80, 64, 16, 16);
+    const int red = f->AddPicture(Solid(16, 16, kRed));
+    const int noise = f->AddPicture(Noise(20, 12, 3));
+    const int missing = f->AddPicture(Solid(16, 16, kBlue));
+    std::filesystem::remove(f->PictureFile(missing));
+    f->Project().StretchFilter = sfSpline;
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 5; ++col) {
+        if ((row + col) % 7 == 3) continue;  // a gap; row 3 has one-pixel gaps
+        const int left = col * 16 + (row == 2 ? 5 : 0) + (row == 3 ? col : 0), top = row * 16;
+        f->AddCell(1, MakeRect(left, top, left + 16 + col % 2, top + 16),
+                   col == 4 && row == 1 ? missing : (row + col) % 2 ? red : noise);
+      }
+    if (translucentLayer) {
+      f->Layer(3);
+      f->AddCell(3, MakeRect(30, 20, 50, 44), red);
+      f->AddCell(3, MakeRect(0, 0, 16, 16), noise);
+      f->Project().AlphaBlendPen = 128;  // every cell translucent: the fill comes first
+    }
+    f->SetPage(page);
+    return f;
+  };
+  const std::vector<Case> cases = {
+      {"opaque cells with gaps", [&](const TRect& page) { return opaque(page, false); }},
+      {"a translucent layer", [&](const TRect& page) { return opaque(page, true); }},
+      {"busy masked layer", [](const TRect& page) { return BusyLayer(page); }},
+  };
+  for (const Case& c : cases) {
+    for (const TRect& page : {MakeRect(0, 0, 80, 64), MakeRect(30, 20, 70, 50)}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", page at " << page.Left << "," << page.Top);
+      auto reference = c.make(page);
+      reference->Out().Clear(kCanvas);
+      DrawAllLayers(*reference->state, page, nullptr);
+      for (int threads : {1, 2}) {
+        auto f = c.make(page);
+        f->Out().Clear(0x5A3C1E0Fu);  // what an earlier page left
+        DrawAllLayersOnBackground(*f->state, page, kCanvas, nullptr, threads);
+        EXPECT_TRUE(SameBitmap(f->Out(), reference->Out())) << threads << " threads";
+        EXPECT_TRUE(SameCells(f->Layer(1).Cells, reference->Layer(1).Cells));
+      }
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // TBitmap32: pixel access, drawing and combining, stretching, flips, transforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "image/bitmap32.h"
@@ -50,6 +51,15 @@ TEST(Bitmap32, SizeClearAndBoundedAccess) {
   EXPECT_EQ(b.PixelS(1, 1), 0xFF00FF00u);
   EXPECT_EQ(b.ScanLine(1) + 1, b.PixelPtr(1, 1));
   EXPECT_EQ(b.BoundsRect(), (TRect{0, 0, 3, 2}));
+}
+
+// A bitmap large enough to be filled in bands over the cores: every row, to the last.
+TEST(Bitmap32, ClearFillsEveryPixelOfALargeBitmap) {
+  TBitmap32 b(2049, 1201);
+  b.Clear(0x12345678u);
+  const TColor32* p = b.Bits();
+  const std::size_t n = std::size_t(b.Width()) * std::size_t(b.Height());
+  EXPECT_EQ(std::count(p, p + n, 0x12345678u), std::ptrdiff_t(n));
 }
 
 TEST(Bitmap32, FillRectClipsAndBlends) {

@@ -636,6 +636,39 @@ TEST(RenderJobFailure, FullDiskWhileDrawingSaysSoNamingThePageNotItsTemporary) {
   EXPECT_EQ(state->CurrentProject.StageFlags, 4096);
 }
 
+// Pages are written while the next one is drawn: a page that cannot be written still
+// ends the job there, naming that page, with the pages before it complete and no page
+// after it begun, whether it was written beside the drawing or last.
+TEST(RenderJobFailure, FullDiskOnOnePageOfSeveralKeepsThePagesBefore) {
+  const std::vector<std::string> order = {"output_x0y0.bmp", "output_x0y1.bmp", "output_x1y0.bmp",
+                                          "output_x1y1.bmp"};
+  for (std::size_t failing = 0; failing < order.size(); ++failing) {
+    SCOPED_TRACE(order[failing]);
+    TJobFixture f(TJobGeometry{64, 48, 16, 16, 32, 24});
+    auto state = f.NewProjectState();
+    fs::create_symlink("/dev/full", f.File(order[failing] + ".part"));
+    TJobRecorder rec;
+    std::vector<std::string> saved;
+    rec.OnDetail = [&](const std::string& text) {
+      if (text.rfind("Saved ", 0) == 0) saved.push_back(text.substr(6));
+    };
+    const TRenderJobResult result = RunRenderJob(*state, rec);
+    EXPECT_FALSE(result.Finished);
+    EXPECT_EQ(result.FailedStep, kStepDrawMosaic);
+    EXPECT_EQ(result.Error.rfind("The disk is full: ", 0), 0u) << result.Error;
+    EXPECT_NE(result.Error.find(f.File(order[failing]).string() + " could not be written."),
+              std::string::npos)
+        << result.Error;
+    const std::vector<std::string> before(order.begin(), order.begin() + std::ptrdiff_t(failing));
+    EXPECT_EQ(saved, before);
+    Names pages;
+    for (const std::string& n : f.FolderFiles())
+      if (n.rfind("output", 0) == 0) pages.push_back(n);
+    EXPECT_EQ(pages, Names(before.begin(), before.end()));
+    EXPECT_EQ(state->CurrentProject.StageFlags, 4096);
+  }
+}
+
 TEST(RenderJobFailure, MainImageErrorNamesTheFile) {
   TJobFixture f;
   auto state = f.NewProjectState();
