@@ -2,7 +2,11 @@
 // what they print ("name=value" lines).
 #pragma once
 
+#include <filesystem>
 #include <string>
+
+#include "library/app_state.h"
+#include "support/run_program.h"
 
 namespace tessaro::ui_testing {
 
@@ -20,6 +24,30 @@ done
 xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW ||
   { echo "error=openbox did not start"; kill "$wm" 2>/dev/null; exit 95; }
 )sh";
+
+// The first of the tools the scripts need that is not installed; empty when all are.
+inline std::string MissingXvfbTool() {
+  for (const char* tool : {"xvfb-run", "openbox", "xdotool", "xprop"})
+    if (!testing_support::OnPath(tool)) return tool;
+  return std::string();
+}
+
+// The desktop program of this build's install folder.
+inline std::filesystem::path DesktopProgram() {
+  return ExecutableDir().parent_path() / "tessaro" / "tessaro";
+}
+
+// script (after kStartOpenbox) on a fresh X server of 1280 x 1024, with $1 the desktop
+// program and $2 projectFile, home as its scratch folder.
+inline testing_support::RunResult RunXvfbScript(const char* script, const char* name,
+                                               const std::filesystem::path& projectFile,
+                                               const std::filesystem::path& home) {
+  return testing_support::RunProgram(
+      "xvfb-run",
+      {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c", std::string(kStartOpenbox) + script,
+       name, DesktopProgram().string(), projectFile.string()},
+      home, true);
+}
 
 // The value of the first "name=value" line of out; empty when there is none.
 inline std::string ScriptValue(const std::string& out, const std::string& name) {

@@ -23,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing_support::OnPath;
 
 // $1 the program, $2 the project file. Prints "name=value" lines for the test to read;
 // every window id is an X window id in decimal.
@@ -85,10 +84,9 @@ echo "error=still running after Yes"; finish 93
 using ui_testing::ScriptValue;
 
 TEST(XvfbWindowOrder, TheCloseQuestionOfARenderIsInFrontOfTheMonitor) {
-  for (const char* tool : {"xvfb-run", "openbox", "xdotool", "xprop"})
-    if (!OnPath(tool))
-      GTEST_SKIP() << tool << " is not installed (setup.sh installs it)";
-  const fs::path program = ExecutableDir().parent_path() / "tessaro" / "tessaro";
+  if (const std::string tool = ui_testing::MissingXvfbTool(); !tool.empty())
+    GTEST_SKIP() << tool << " is not installed (setup.sh installs it)";
+  const fs::path program = ui_testing::DesktopProgram();
   ASSERT_TRUE(fs::is_regular_file(program)) << program;
   ASSERT_TRUE(fs::is_regular_file(program.parent_path() / "masks" / "patterndefine.ini"))
       << "the install folder's cell patterns are built by the tessaro_masks target";
@@ -105,12 +103,8 @@ TEST(XvfbWindowOrder, TheCloseQuestionOfARenderIsInFrontOfTheMonitor) {
 
   testing_support::TempDir home;
   setenv("HOME", home.Path().c_str(), 1);
-  const testing_support::RunResult run = testing_support::RunProgram(
-      "xvfb-run",
-      {"-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
-       std::string(ui_testing::kStartOpenbox) + kScript, "order", program.string(),
-       projectFile.string()},
-      home.Path(), true);
+  const testing_support::RunResult run =
+      ui_testing::RunXvfbScript(kScript, "order", projectFile, home.Path());
   ASSERT_TRUE(run.started);
   SCOPED_TRACE(run.out + run.err);
   ASSERT_EQ(run.exitCode, 0);
