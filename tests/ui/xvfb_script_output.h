@@ -2,6 +2,8 @@
 // what they print ("name=value" lines).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -35,6 +37,18 @@ inline std::string MissingXvfbTool() {
 // The desktop program of this build's install folder.
 inline std::filesystem::path DesktopProgram() {
   return ExecutableDir().parent_path() / "tessaro" / "tessaro";
+}
+
+// Whether the build made the desktop program and the install folder's cell patterns it
+// opens projects with (the tessaro_masks target).
+inline ::testing::AssertionResult DesktopProgramBuilt() {
+  const std::filesystem::path program = DesktopProgram();
+  if (!std::filesystem::is_regular_file(program))
+    return ::testing::AssertionFailure() << program << " is not built";
+  if (!std::filesystem::is_regular_file(program.parent_path() / "masks" / "patterndefine.ini"))
+    return ::testing::AssertionFailure()
+           << "the install folder's cell patterns are built by the tessaro_masks target";
+  return ::testing::AssertionSuccess();
 }
 
 // script (after kStartOpenbox) on a fresh X server of 1280 x 1024, with $1 the desktop

@@ -98,10 +98,7 @@ using ui_testing::ScriptValue;
 TEST(XvfbRemembered, UndoFromThePickerAndTheMainWindowWhereLeft) {
   if (const std::string tool = ui_testing::MissingXvfbTool(); !tool.empty())
     GTEST_SKIP() << tool << " is not installed (setup.sh installs it)";
-  const fs::path program = ui_testing::DesktopProgram();
-  ASSERT_TRUE(fs::is_regular_file(program)) << program;
-  ASSERT_TRUE(fs::is_regular_file(program.parent_path() / "masks" / "patterndefine.ini"))
-      << "the install folder's cell patterns are built by the tessaro_masks target";
+  ASSERT_TRUE(ui_testing::DesktopProgramBuilt());
 
   render_testing::TJobGeometry geometry;
   geometry.MosaicWidth = 320;
