@@ -3,6 +3,8 @@
 // into one array in the serial visiting order; the slots are then filled from that
 // array on the calling thread exactly as the serial loop fills them.
 #include <algorithm>
+#include <climits>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -23,8 +25,10 @@ constexpr std::int32_t kDisabledAngleDifference = 0x0FFFFFFF;
 // Compares per chunk of work: large enough that claiming a chunk costs nothing,
 // small enough that two threads finish together.
 constexpr std::int64_t kComparesPerChunk = 96;
-// Below this many compares a search stays on the calling thread.
-constexpr std::int64_t kParallelCompares = 256;
+// Below this many compares a search stays on the calling thread: waking the other
+// thread for every cell costs more than it saves up to about 1,500 pictures (600
+// pictures' searches took 0.6 s on two threads against 0.45 s on one).
+constexpr std::int64_t kParallelCompares = 2048;
 
 // The best of picture u over the enabled angles (or upright without rotation); ties
 // keep the smaller angle.
@@ -57,13 +61,34 @@ TCandidate Score(const TMatchComparer& comparer, const TAppState& state, std::in
   return c;
 }
 
-// The first slot with the largest Difference.
-int WorstSlot(const TCandidateList& list) {
-  int worst = 0;
-  for (int s = 1; s < kCandidateSlots; ++s)
-    if (list.Slots[s].Difference > list.Slots[worst].Difference) worst = s;
-  return worst;
-}
+// The first slot with the largest Difference, kept as a tournament over the slots: a
+// changed slot replays only its own path, seven matches instead of a hundred
+// comparisons for each picture that enters. Ties go to the left, that is to the first
+// slot, as a scan from the front finds it.
+class TWorstSlot {
+ public:
+  explicit TWorstSlot(const TCandidateList& list) {
+    differences_.fill(INT32_MIN);  // the places past the last slot never win
+    for (int s = 0; s < kCandidateSlots; ++s) differences_[std::size_t(s)] = list.Slots[std::size_t(s)].Difference;
+    for (int i = 0; i < kLeaves; ++i) winners_[std::size_t(kLeaves + i)] = std::uint8_t(i);
+    for (int i = kLeaves - 1; i >= 1; --i) Replay(i);
+  }
+  int Slot() const { return winners_[1]; }
+  void Change(int slot, std::int32_t difference) {
+    differences_[std::size_t(slot)] = difference;
+    for (int i = (kLeaves + slot) / 2; i >= 1; i /= 2) Replay(i);
+  }
+
+ private:
+  static constexpr int kLeaves = 128;
+  static_assert(kCandidateSlots <= kLeaves);
+  void Replay(int i) {
+    const std::uint8_t left = winners_[std::size_t(2 * i)], right = winners_[std::size_t(2 * i + 1)];
+    winners_[std::size_t(i)] = differences_[right] > differences_[left] ? right : left;
+  }
+  std::array<std::int32_t, kLeaves> differences_;
+  std::array<std::uint8_t, 2 * kLeaves> winners_;
+};
 
 // Selection sort: for each position the first smallest of the rest is swapped in.
 void SortSlots(TCandidateList& list) {
@@ -157,17 +182,18 @@ TCandidateList SearchCandidatesIn(TAssignContext* ctx, TAppState& state, int lay
 
   // The slots, in the serial order.
   const bool mono = project.MonochromeCell != 0;
-  int worst = 0;
+  TWorstSlot worst(list);
   for (std::int64_t i = 0; i < m; ++i) {
     const TCandidate& c = scores[std::size_t(i)];
-    if (c.Difference >= list.Slots[worst].Difference) continue;
-    TCandidate& slot = list.Slots[worst];
+    const int w = worst.Slot();
+    if (c.Difference >= list.Slots[std::size_t(w)].Difference) continue;
+    TCandidate& slot = list.Slots[std::size_t(w)];
     slot = c;
     const TColorDeviation dev =
         ColorDeviation(cell.Signature.Average, infos[c.PictureIndex].Signature.Average, mono);
     slot.MeanDeviation = dev.Mean;
     slot.MaxDeviation = dev.Largest;
-    worst = WorstSlot(list);
+    worst.Change(w, c.Difference);
   }
 
   SortSlots(list);

@@ -155,19 +155,15 @@ std::size_t BatchCells(int cellWidth, int cellHeight) {
   return std::size_t(std::clamp<std::int64_t>((std::int64_t(1) << 20) / area, 2, 256));
 }
 
-// Signatures of cells [begin, end) split into `bands` contiguous bands. Each cell's
-// signature depends on its own rectangle only.
-void SignatureBands(const TBitmap32& main, int mosaicWidth, int mosaicHeight,
-                    TMosaicCell* cells, std::size_t begin, std::size_t end, int bands) {
-  auto run = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      cells[i].Signature = ComputeCellSignature(main, mosaicWidth, mosaicHeight, cells[i].Bounds);
-  };
-  const std::size_t n = end - begin;
-  bands = int(std::clamp<std::size_t>(std::size_t(std::max(bands, 1)), 1, std::max<std::size_t>(n, 1)));
-  auto bandStart = [&](std::int64_t b) { return begin + n * std::size_t(b) / std::size_t(bands); };
-  ParallelFor(bands, bands, 1, [&](std::int64_t b, std::int64_t e) {
-    for (std::int64_t band = b; band < e; ++band) run(bandStart(band), bandStart(band + 1));
+// Signatures of cells [begin, end) on the pool's threads, a few cells at a time as
+// each thread is free: each cell's signature depends on its own rectangle only.
+void SignCells(TWorkerPool& pool, const TBitmap32& main, int mosaicWidth, int mosaicHeight,
+               TMosaicCell* cells, std::size_t begin, std::size_t end) {
+  pool.ForChunks(std::int64_t(end - begin), 2, [&](std::int64_t b, std::int64_t e) {
+    for (std::int64_t i = b; i < e; ++i) {
+      TMosaicCell& cell = cells[begin + std::size_t(i)];
+      cell.Signature = ComputeCellSignature(main, mosaicWidth, mosaicHeight, cell.Bounds);
+    }
   });
 }
 
@@ -319,7 +315,8 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
 
   // Signatures in batches over the bands; the progress of each batch then follows in
   // the cells' order, with no worker running while messages are processed.
-  const int bands = std::clamp(threadCount, 1, kMaxBuildThreads);
+  // One pool for every batch: threads started once, not per batch.
+  TWorkerPool pool(std::clamp(threadCount, 1, kMaxBuildThreads));
   const std::size_t total = layer.Cells.size();
   const std::size_t batch = progress ? BatchCells(cellWidth, cellHeight) : std::max<std::size_t>(total, 1);
   // Appended piecewise: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
@@ -331,8 +328,8 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
   TReportPacer pacer(progress);
   for (std::size_t begin = 0; begin < total; begin += batch) {
     const std::size_t end = std::min(total, begin + batch);
-    SignatureBands(state.MainImage, project.MosaicWidth, project.MosaicHeight,
-                   layer.Cells.data(), begin, end, bands);
+    SignCells(pool, state.MainImage, project.MosaicWidth, project.MosaicHeight, layer.Cells.data(),
+              begin, end);
     if (!progress) continue;
     for (std::size_t i = begin; i < end && i < std::size_t(built); ++i) {
       if (!pacer.Due() && i + 1 != std::size_t(built)) continue;

@@ -139,7 +139,17 @@ Contribs MakeContribs(int srcLo, int srcLen, int dstLen, int visLo, int visHi, T
       if (folded[k] > folded[biggest]) biggest = k;
     }
     out.weights[base + biggest] += 16384 - total;  // exact unit sum: constant stays constant
-    out.Add(srcLo + fmin);
+    // Taps that weigh nothing (a kernel's zeros, as every tap but the centre of an
+    // unscaled Lanczos axis) cost a multiplication each and add nothing: dropped from
+    // both ends, the sums are the same.
+    std::size_t lead = 0;
+    while (lead + 1 < folded.size() && out.weights[base + lead] == 0) ++lead;
+    std::size_t end = out.weights.size();
+    while (end > base + lead + 1 && out.weights[end - 1] == 0) --end;
+    out.weights.resize(end);
+    out.weights.erase(out.weights.begin() + std::ptrdiff_t(base),
+                      out.weights.begin() + std::ptrdiff_t(base + lead));
+    out.Add(srcLo + fmin + int(lead));
   }
   return out;
 }
@@ -226,8 +236,12 @@ bool WidenWeights(const Contribs& xs, int xLo, WideWeights& out) {
   return true;
 }
 
+// Channel sums go to the vertical pass as doubles: every sum and product of the two
+// passes is an integer below 2^42 (bytes times weights of 1/16384 whose magnitudes
+// add up to less than two, twice), which a double holds exactly, so the arithmetic is
+// the integer one, with one multiply-add per channel instead of two 64-bit products.
 __attribute__((target("avx2"))) void HorizontalRowAvx2(const std::uint8_t* p, const WideWeights& ww,
-                                                       std::int32_t* o) {
+                                                       double* o) {
   const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
   for (std::size_t j = 0; j < ww.first.size(); ++j) {
     const std::uint8_t* q = p + std::size_t(ww.first[j]) * 4;
@@ -238,52 +252,94 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const std::uint8_t* p, co
       acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_cvtepu8_epi16(px),
                                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w))));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4 * j),
-                     _mm_add_epi32(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1)));
+    _mm256_storeu_pd(o + 4 * j, _mm256_cvtepi32_pd(_mm_add_epi32(_mm256_castsi256_si128(acc),
+                                                                 _mm256_extracti128_si256(acc, 1))));
   }
 }
 
-// ClampChannel of four 64-bit sums, each result in the low half of its lane. There is
-// no 64-bit arithmetic shift: clamping first leaves a logical one.
-__attribute__((target("avx2"))) inline __m256i ClampChannelsAvx2(__m256i v) {
-  const __m256i top = _mm256_set1_epi64x((std::int64_t(256) << 28) - 1);
-  v = _mm256_add_epi64(v, _mm256_set1_epi64x(std::int64_t(1) << 27));
-  v = _mm256_and_si256(v, _mm256_cmpgt_epi64(v, _mm256_setzero_si256()));
-  v = _mm256_blendv_epi8(v, top, _mm256_cmpgt_epi64(v, top));
-  return _mm256_srli_epi64(v, 28);
-}
+// One pixel's four channels from sums already scaled by 2^-28 and raised by 1/2:
+// truncation is rounding down for every sum that is not below zero, and the packs
+// saturate the rest, below zero and above 255, as ClampChannel clamps.
+__attribute__((target("avx2"))) inline __m128i FinishPixelAvx2(__m256d v) { return _mm256_cvttpd_epi32(v); }
 
-// One destination row of vw pixels, as VerticalPixel makes each: eight pixels (32
-// channel sums, 64-bit products from _mm256_mul_epi32) at a time.
-__attribute__((target("avx2"))) void VerticalRowAvx2(const std::int32_t* rows, std::size_t stride,
-                                                     const std::int32_t* w, int n, std::size_t vw,
-                                                     TColor32* out) {
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+// One destination row of vw pixels, as VerticalPixel makes each: one pixel's four
+// channel sums per vector, eight pixels at a time. Weights come scaled by 2^-28, a
+// power of two, so every product and sum stays exact.
+__attribute__((target("avx2"))) void VerticalRowAvx2(const double* const* rows, const double* w,
+                                                     int n, std::size_t vw, TColor32* out) {
+  const __m256d half = _mm256_set1_pd(0.5);
   std::size_t j = 0;
   for (; j + 8 <= vw; j += 8) {
-    __m256i even[4], odd[4];
-    for (int c = 0; c < 4; ++c) even[c] = odd[c] = _mm256_setzero_si256();
+    __m256d acc[8];
+    for (int c = 0; c < 8; ++c) acc[c] = half;
     for (int k = 0; k < n; ++k) {
-      // _mm256_mul_epi32 takes the low (signed) half of each 64-bit lane.
-      const __m256i wk = _mm256_set1_epi32(w[k]);
-      const std::int32_t* r = rows + std::size_t(k) * stride + 4 * j;
-      for (int c = 0; c < 4; ++c) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 8 * c));
-        even[c] = _mm256_add_epi64(even[c], _mm256_mul_epi32(v, wk));
-        odd[c] = _mm256_add_epi64(odd[c], _mm256_mul_epi32(_mm256_srli_epi64(v, 32), wk));
-      }
+      const __m256d wk = _mm256_set1_pd(w[k]);
+      const double* r = rows[k] + 4 * j;
+      for (int c = 0; c < 8; ++c) acc[c] = _mm256_add_pd(acc[c], _mm256_mul_pd(_mm256_loadu_pd(r + 4 * c), wk));
     }
-    __m256i q[4];
-    for (int c = 0; c < 4; ++c)
-      q[c] = _mm256_or_si256(ClampChannelsAvx2(even[c]), _mm256_slli_epi64(ClampChannelsAvx2(odd[c]), 32));
-    // Channels are 0..255: packing does not saturate. The packs work within 128-bit
-    // halves; the permutation puts the eight pixels back in order.
-    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(q[0], q[1]), _mm256_packus_epi32(q[2], q[3]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permutevar8x32_epi32(bytes, order));
+    for (int h = 0; h < 2; ++h) {
+      const __m128i lo = _mm_packus_epi32(FinishPixelAvx2(acc[4 * h]), FinishPixelAvx2(acc[4 * h + 1]));
+      const __m128i hi = _mm_packus_epi32(FinishPixelAvx2(acc[4 * h + 2]), FinishPixelAvx2(acc[4 * h + 3]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j + 4 * h), _mm_packus_epi16(lo, hi));
+    }
   }
-  for (; j < vw; ++j) out[j] = VerticalPixel(rows, stride, w, n, j);
+  for (; j < vw; ++j) {
+    __m256d acc = half;
+    for (int k = 0; k < n; ++k)
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(rows[k] + 4 * j), _mm256_set1_pd(w[k])));
+    const __m128i q = FinishPixelAvx2(acc);
+    out[j] = TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(q, q), _mm_setzero_si128())));
+  }
 }
 #endif
+
+// One axis's weights, made once for each size: the cells of a mosaic resample the
+// same sizes thousands of times. Relative to the source rectangle's first pixel, so
+// cells at different places share them.
+struct AxisWeights {
+  Contribs contribs;
+#if defined(__x86_64__)
+  WideWeights wide;
+  bool hasWide = false;
+  std::vector<double> scaled;  // the weights times 2^-28, for the vertical kernel
+#endif
+};
+
+struct AxisKey {
+  int srcLen, dstLen, visLo, visHi;
+  TStretchFilter filter;
+  bool wide;
+  bool operator==(const AxisKey&) const = default;
+};
+
+std::shared_ptr<const AxisWeights> MakeAxisWeights(const AxisKey& key) {
+  auto axis = std::make_shared<AxisWeights>();
+  axis->contribs = MakeContribs(0, key.srcLen, key.dstLen, key.visLo, key.visHi, key.filter);
+#if defined(__x86_64__)
+  const Contribs& c = axis->contribs;
+  if (key.wide)
+    axis->hasWide = WidenWeights(c, *std::min_element(c.first.begin(), c.first.end()), axis->wide);
+  else
+    for (const std::int32_t w : c.weights) axis->scaled.push_back(std::ldexp(double(w), -28));
+#endif
+  return axis;
+}
+
+// A few recent axes per thread, the latest first: a resampling takes two, and each
+// thread draws its own cells, so no lock.
+std::shared_ptr<const AxisWeights> CachedAxisWeights(const AxisKey& key) {
+  constexpr std::size_t kKept = 8;
+  thread_local std::vector<std::pair<AxisKey, std::shared_ptr<const AxisWeights>>> kept;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i].first == key) {
+      std::rotate(kept.begin(), kept.begin() + std::ptrdiff_t(i), kept.begin() + std::ptrdiff_t(i) + 1);
+      return kept.front().second;
+    }
+  std::shared_ptr<const AxisWeights> made = MakeAxisWeights(key);
+  if (kept.size() == kKept) kept.pop_back();
+  kept.insert(kept.begin(), {key, made});
+  return made;
+}
 
 }  // namespace
 
@@ -294,58 +350,68 @@ void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int d
                      TStretchKernel kernel) {
   out.SetSize(visible.Width(), visible.Height());
   if (out.Empty() || srcRect.IsEmpty() || dstW <= 0 || dstH <= 0) return;
-  const Contribs xs = MakeContribs(srcRect.Left, srcRect.Width(), dstW, visible.Left, visible.Right, filter);
-  Contribs ys;
-  if (srcRect.Width() == srcRect.Height() && dstW == dstH && visible.Left == visible.Top &&
-      visible.Right == visible.Bottom) {
-    // The square cells: both axes take the same weights, only from another first pixel.
-    ys = xs;
-    for (int& f : ys.first) f += srcRect.Top - srcRect.Left;
-  } else {
-    ys = MakeContribs(srcRect.Top, srcRect.Height(), dstH, visible.Top, visible.Bottom, filter);
-  }
   const bool avx2 = kernel == TStretchKernel::Best && CpuHasAvx2();
+  const std::shared_ptr<const AxisWeights> xAxis = CachedAxisWeights(
+      {srcRect.Width(), dstW, visible.Left, visible.Right, filter, avx2});
+  const std::shared_ptr<const AxisWeights> yAxis = CachedAxisWeights(
+      {srcRect.Height(), dstH, visible.Top, visible.Bottom, filter, false});
+  const Contribs& xs = xAxis->contribs;
+  const Contribs& ys = yAxis->contribs;
 
-  // Horizontal pass over the source rows the vertical pass needs.
-  int rowLo = src.Height(), rowHi = -1;
-  for (std::size_t y = 0; y < ys.Size(); ++y) {
-    rowLo = std::min(rowLo, ys.first[y]);
-    rowHi = std::max(rowHi, ys.first[y] + ys.Count(y) - 1);
-  }
   const std::size_t vw = std::size_t(visible.Width());
-  const std::size_t stride = vw * 4;
-  // Every row the vertical pass reads is written whole first: no zero fill.
-  const std::unique_ptr<std::int32_t[]> rows(new std::int32_t[std::size_t(rowHi - rowLo + 1) * stride]);
+  const std::size_t stride = vw * 4;  // channel sums of one source row
 #if defined(__x86_64__)
-  WideWeights ww;
-  const int xLo = *std::min_element(xs.first.begin(), xs.first.end());
-  if (avx2 && WidenWeights(xs, xLo, ww)) {
+  if (avx2 && xAxis->hasWide) {
+    const WideWeights& ww = xAxis->wide;
+    const int xLo = srcRect.Left + *std::min_element(xs.first.begin(), xs.first.end());
     // A copy of the pixels read, with zeros past the last: the padding taps may read
     // beyond the rectangle and the bitmap.
     const std::size_t used = std::size_t(srcRect.Right - xLo);
     std::vector<std::uint8_t> line(std::max(std::size_t(ww.readLen), used) * 4, 0);
-    for (int y = rowLo; y <= rowHi; ++y) {
-      std::memcpy(line.data(), src.ScanLine(y) + xLo, used * 4);
-      HorizontalRowAvx2(line.data(), ww, &rows[std::size_t(y - rowLo) * stride]);
+    // Source rows pass horizontally into a ring of as many rows as one destination
+    // row takes, each once, just before the rows that need it: the sums stay in the
+    // cache instead of a buffer of the whole height.
+    int ringRows = 1;
+    for (std::size_t y = 0; y < ys.Size(); ++y) ringRows = std::max(ringRows, ys.Count(y));
+    const std::unique_ptr<double[]> ring(new double[std::size_t(ringRows) * stride]);
+    std::vector<int> held(std::size_t(ringRows), -1);  // the source row in each place
+    std::vector<const double*> taps(std::size_t(ringRows), nullptr);
+    for (int y = 0; y < out.Height(); ++y) {
+      const int first = srcRect.Top + ys.first[std::size_t(y)];
+      const int n = ys.Count(std::size_t(y));
+      for (int k = 0; k < n; ++k) {
+        const int row = first + k;
+        const std::size_t place = std::size_t(row % ringRows);
+        double* sums = &ring[place * stride];
+        if (held[place] != row) {
+          std::memcpy(line.data(), src.ScanLine(row) + xLo, used * 4);
+          HorizontalRowAvx2(line.data(), ww, sums);
+          held[place] = row;
+        }
+        taps[std::size_t(k)] = sums;
+      }
+      VerticalRowAvx2(taps.data(), yAxis->scaled.data() + ys.start[std::size_t(y)], n, vw,
+                      out.ScanLine(y));
     }
-  } else
-#endif
-  {
-    for (int y = rowLo; y <= rowHi; ++y)
-      HorizontalRowScalar(reinterpret_cast<const std::uint8_t*>(src.ScanLine(y)), xs,
-                          &rows[std::size_t(y - rowLo) * stride]);
+    return;
   }
+#endif
+  // The plain kernel: the horizontal pass over every source row the vertical pass
+  // needs, then the vertical pass. Every row it reads is written whole: no zero fill.
+  int rowLo = src.Height(), rowHi = -1;
+  for (std::size_t y = 0; y < ys.Size(); ++y) {
+    rowLo = std::min(rowLo, srcRect.Top + ys.first[y]);
+    rowHi = std::max(rowHi, srcRect.Top + ys.first[y] + ys.Count(y) - 1);
+  }
+  const std::unique_ptr<std::int32_t[]> rows(new std::int32_t[std::size_t(rowHi - rowLo + 1) * stride]);
+  for (int y = rowLo; y <= rowHi; ++y)
+    HorizontalRowScalar(reinterpret_cast<const std::uint8_t*>(src.ScanLine(y) + srcRect.Left), xs,
+                        &rows[std::size_t(y - rowLo) * stride]);
   for (int y = 0; y < out.Height(); ++y) {
-    const std::int32_t* r = &rows[std::size_t(ys.first[std::size_t(y)] - rowLo) * stride];
+    const std::int32_t* r = &rows[std::size_t(srcRect.Top + ys.first[std::size_t(y)] - rowLo) * stride];
     const std::int32_t* w = ys.Weights(std::size_t(y));
     const int n = ys.Count(std::size_t(y));
     TColor32* orow = out.ScanLine(y);
-#if defined(__x86_64__)
-    if (avx2) {
-      VerticalRowAvx2(r, stride, w, n, vw, orow);
-      continue;
-    }
-#endif
     for (std::size_t j = 0; j < vw; ++j) orow[j] = VerticalPixel(r, stride, w, n, j);
   }
 }

@@ -483,7 +483,7 @@ const TLayoutSize kLayouts[] = {
     {6, 5, 12, 0}, {8, 6, 30, 0}, {5, 4, 40, 0}, {10, 8, 25, 0}, {7, 7, 20, 12},
     {4, 3, 3, 0},  {9, 9, 60, 0}, {6, 6, 18, 18},
     // Big enough that both the search and FindBestCell split their work.
-    {20, 16, 300, 0}, {18, 15, 40, 40}};
+    {20, 16, 2100, 0}, {18, 15, 100, 100}};
 
 TEST(CellAssignment, ProceduresEqualThePlainAlgorithmOnOneThreadAndTwo) {
   std::uint32_t seed = 1;

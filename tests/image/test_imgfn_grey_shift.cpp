@@ -1,7 +1,10 @@
 // GreyBitmap and ShiftChannels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <string>
 
 #include "image/image_functions.h"
 #include "imgfn_fixtures.h"
@@ -109,6 +112,34 @@ TEST(ImageFnShift, ChannelsShiftAndClamp) {
     TBitmap32 dst;
     ShiftChannels(Solid(2, 3, c.in), dst, c.dR, c.dG, c.dB);
     EXPECT_TRUE(AllPixels(dst, c.out)) << c.dR << " " << c.dG << " " << c.dB;
+  }
+}
+
+// Every byte in every channel, shifted by amounts around the clamps, against the rule
+// pixel by pixel: the four-pixel kernel and the row tails must both follow it.
+TEST(ImageFnShift, EveryByteFollowsTheRule) {
+  const int shifts[] = {INT_MIN, -256, -255, -200, -1, 0, 1, 77, 255, 256, INT_MAX};
+  auto clampByte = [](std::int64_t v) { return std::uint32_t(std::clamp<std::int64_t>(v, 0, 255)); };
+  for (const int width : {256, 7}) {  // 7: rows end in a tail of three pixels
+    TBitmap32 src(width, (256 + width - 1) / width);
+    for (int i = 0; i < src.Width() * src.Height(); ++i)
+      src.ScanLine(i / width)[i % width] = Color32(i % 256, (i * 7 + 3) % 256, (255 - i % 256), (i * 13) % 256);
+    for (const int d : shifts) {
+      const int dR = d, dG = -d / 2, dB = d == INT_MIN ? 5 : -d;
+      SCOPED_TRACE("width " + std::to_string(width) + ", shift " + std::to_string(d));
+      TBitmap32 dst;
+      ShiftChannels(src, dst, dR, dG, dB);
+      int wrong = 0;
+      for (int y = 0; y < src.Height(); ++y)
+        for (int x = 0; x < width; ++x) {
+          const TColor32 c = src.ScanLine(y)[x];
+          const TColor32 expected = 0xFF000000u | (clampByte(std::int64_t((c >> 16) & 0xFF) + dR) << 16) |
+                                    (clampByte(std::int64_t((c >> 8) & 0xFF) + dG) << 8) |
+                                    clampByte(std::int64_t(c & 0xFF) + dB);
+          wrong += dst.ScanLine(y)[x] != expected;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 

@@ -125,5 +125,28 @@ TEST(StretchKernels, SquareResamplingEqualsItsTallerNeighbour) {
       }
 }
 
+// Weights are kept per size and shared by every place of the source: a part resampled
+// in place must equal the same part cut out first, after resamplings of other parts of
+// the same size (and the same part of other sizes) filled the kept weights.
+TEST(StretchKernels, PartEqualsThePartCutOut) {
+  const TBitmap32 src = Noise(150, 110, 41, false);
+  const TRect parts[] = {{0, 0, 24, 18}, {17, 9, 41, 27}, {126, 92, 150, 110}, {60, 3, 84, 21}};
+  for (const TStretchKernel kernel : {TStretchKernel::Best, TStretchKernel::Scalar})
+    for (const TStretchFilter f : {sfLinear, sfSpline, sfLanczos, sfMitchell})
+      for (const int size : {9, 24, 61})
+        for (const TRect& part : parts) {
+          SCOPED_TRACE("part at " + std::to_string(part.Left) + "," + std::to_string(part.Top) +
+                       " to " + std::to_string(size) + ", filter " + std::to_string(int(f)));
+          TBitmap32 cut(part.Width(), part.Height());
+          for (int y = 0; y < cut.Height(); ++y)
+            std::copy(src.ScanLine(part.Top + y) + part.Left, src.ScanLine(part.Top + y) + part.Right,
+                      cut.ScanLine(y));
+          TBitmap32 inPlace, fromCut;
+          StretchResample(src, part, size, size + 3, {0, 0, size, size + 3}, f, inPlace, kernel);
+          StretchResample(cut, cut.BoundsRect(), size, size + 3, {0, 0, size, size + 3}, f, fromCut, kernel);
+          EXPECT_TRUE(SamePixels(inPlace, fromCut));
+        }
+}
+
 }  // namespace
 }  // namespace tessaro
