@@ -19,12 +19,13 @@ namespace {
 // source: the same clipping, the same-size shortcut and the same resampler with src's
 // StretchFilter. Unlike DrawTo it does not depend on src's DrawMode, so the shared main
 // image is only read and several threads may draw from it at once.
-void DrawOpaque(const TBitmap32& src, TBitmap32& dst, const TRect& dstRect, const TRect& srcRectIn) {
-  if (src.Empty() || dst.Empty() || dstRect.IsEmpty()) return;
+// False when it drew nothing.
+bool DrawOpaque(const TBitmap32& src, TBitmap32& dst, const TRect& dstRect, const TRect& srcRectIn) {
+  if (src.Empty() || dst.Empty() || dstRect.IsEmpty()) return false;
   const TRect srcRect = IntersectRect(srcRectIn, src.BoundsRect());
-  if (srcRect.IsEmpty()) return;
+  if (srcRect.IsEmpty()) return false;
   const TRect target = IntersectRect(dstRect, dst.BoundsRect());
-  if (target.IsEmpty()) return;
+  if (target.IsEmpty()) return false;
   const std::size_t rowBytes = std::size_t(target.Width()) * sizeof(TColor32);
   if (srcRect.Width() == dstRect.Width() && srcRect.Height() == dstRect.Height()) {
     for (int ty = target.Top; ty < target.Bottom; ++ty)
@@ -32,7 +33,7 @@ void DrawOpaque(const TBitmap32& src, TBitmap32& dst, const TRect& dstRect, cons
                   src.ScanLine(srcRect.Top + ty - dstRect.Top) + srcRect.Left +
                       (target.Left - dstRect.Left),
                   rowBytes);
-    return;
+    return true;
   }
   const TRect visible{target.Left - dstRect.Left, target.Top - dstRect.Top,
                       target.Right - dstRect.Left, target.Bottom - dstRect.Top};
@@ -41,6 +42,7 @@ void DrawOpaque(const TBitmap32& src, TBitmap32& dst, const TRect& dstRect, cons
                   resampled);
   for (int ty = target.Top; ty < target.Bottom; ++ty)
     std::memcpy(dst.ScanLine(ty) + target.Left, resampled.ScanLine(ty - target.Top), rowBytes);
+  return true;
 }
 
 // A length on a scratch reduced by num / den (1 / 1 for every cell the layers build).
@@ -78,7 +80,9 @@ ImageSignature ComputeCellSignature(const TBitmap32& mainImage, int mosaicWidth,
   const std::int64_t longest = std::max(w, h);
   const std::int64_t num = longest > kMaxCellEdge ? kMaxCellEdge : 1;
   const std::int64_t den = longest > kMaxCellEdge ? longest : 1;
-  TBitmap32 scratch(std::max(1, ScaleEdge(w, num, den)), std::max(1, ScaleEdge(h, num, den)));
+  // Drawn whole from the main image below, so not zeroed first (black if nothing is drawn).
+  TBitmap32 scratch;
+  scratch.SetSizeForOverwrite(std::max(1, ScaleEdge(w, num, den)), std::max(1, ScaleEdge(h, num, den)));
 
   // The part's place on the main image, at least one pixel each way: a cell smaller
   // than a main image pixel would otherwise draw nothing and be matched as black.
@@ -93,7 +97,7 @@ ImageSignature ComputeCellSignature(const TBitmap32& mainImage, int mosaicWidth,
     source.Top = std::min(source.Top, int(mh) - 1);
     source.Bottom = source.Top + 1;
   }
-  DrawOpaque(mainImage, scratch, scratch.BoundsRect(), source);
+  if (!DrawOpaque(mainImage, scratch, scratch.BoundsRect(), source)) scratch.Clear(0);
   return ComputeSignature(scratch);
 }
 

@@ -58,13 +58,18 @@ TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
   return *this;
 }
 
-void TBitmap32::SetSize(int w, int h) {
+void TBitmap32::SetSize(int w, int h) { Resize(w, h, true); }
+
+void TBitmap32::SetSizeForOverwrite(int w, int h) { Resize(w, h, false); }
+
+void TBitmap32::Resize(int w, int h, bool zero) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (w == 0 || h == 0) w = h = 0;  // no pixels either way; keeps Empty() simple
   if (w == width_ && h == height_) return;
-  std::vector<TColor32> fresh;
+  decltype(pixels_) fresh;
   fresh.resize(std::size_t(w) * std::size_t(h));
+  if (zero && !fresh.empty()) std::memset(fresh.data(), 0, fresh.size() * sizeof(TColor32));
   pixels_.swap(fresh);
   width_ = w;
   height_ = h;
@@ -191,7 +196,7 @@ void TBitmap32::Assign(const TBitmap32& source) {
     std::copy(source.pixels_.begin(), source.pixels_.end(), pixels_.begin());
   } else {
     // Built from the source's pixels: no zero fill first.
-    std::vector<TColor32> fresh(source.pixels_.begin(), source.pixels_.end());
+    decltype(pixels_) fresh(source.pixels_.begin(), source.pixels_.end());
     pixels_.swap(fresh);
     width_ = source.width_;
     height_ = source.height_;

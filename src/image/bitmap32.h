@@ -103,6 +103,27 @@ class TPictureWriteError : public TPictureError {
 
 class TCanvas;
 
+// Storage whose new pixels are left as they come: SetSize zeroes them itself, and
+// SetSizeForOverwrite spares the pass to writers that set every pixel anyway.
+template <class T>
+struct TUninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUninitialisedAllocator<U>;
+  };
+  TUninitialisedAllocator() = default;
+  template <class U>
+  TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 class TBitmap32 {
  public:
   TBitmap32();
@@ -119,6 +140,9 @@ class TBitmap32 {
 
   // Negative sizes count as 0; the content after a resize is undefined (zero here).
   void SetSize(int w, int h);
+  // SetSize for a caller that writes every pixel before any is read: a new size's
+  // pixels are not zeroed first.
+  void SetSizeForOverwrite(int w, int h);
   void SetWidth(int w) { SetSize(w, height_); }
   void SetHeight(int h) { SetSize(width_, h); }
 
@@ -194,7 +218,9 @@ class TBitmap32 {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<TColor32> pixels_;
+  void Resize(int w, int h, bool zero);
+
+  std::vector<TColor32, TUninitialisedAllocator<TColor32>> pixels_;
   std::unique_ptr<TCanvas> canvas_;
 };
 

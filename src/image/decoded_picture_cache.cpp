@@ -60,7 +60,7 @@ std::string FormKeyOf(const std::filesystem::path& file, const TCellPictureForm&
 
 std::shared_ptr<TBitmap32> CopyOf(const TBitmap32& picture) {
   auto copy = std::make_shared<TBitmap32>();
-  copy->SetSize(picture.Width(), picture.Height());
+  copy->SetSizeForOverwrite(picture.Width(), picture.Height());
   std::memcpy(copy->Bits(), picture.Bits(), std::size_t(PixelBytes(picture)));
   return copy;
 }
@@ -104,7 +104,7 @@ bool TDecodedPictureCache::Serve(const std::filesystem::path& file, const std::s
   // into one bitmap still allocates nothing.
   TBitmap32 copy;
   TakeSpareBitmap(copy);
-  copy.SetSize(picture->Width(), picture->Height());
+  copy.SetSizeForOverwrite(picture->Width(), picture->Height());
   std::memcpy(copy.Bits(), picture->Bits(), std::size_t(PixelBytes(*picture)));
   target.SwapPixels(copy);
   KeepSpareBitmap(copy);

@@ -219,7 +219,7 @@ bool RunDecode(Decoder& d) {
   if (cinfo.output_components != 4) Fail(j_common_ptr(&cinfo), JERR_CONVERSION_NOTIMPL);
 
   const int w = int(cinfo.output_width), h = int(cinfo.output_height);
-  d.picture.SetSize(w, h);
+  d.picture.SetSizeForOverwrite(w, h);  // every row is decoded, or the picture dropped
   d.rows.resize(std::size_t(h));
   for (int y = 0; y < h; ++y)
     d.rows[std::size_t(y)] = reinterpret_cast<JSAMPROW>(d.picture.ScanLine(y));

@@ -51,7 +51,8 @@ SignatureColor BlockAverage(const TBitmap32& bitmap, const TRect& rect) {
 }
 
 void ComputeSignature(const TBitmap32& bitmap, ImageSignature& out) {
-  TBitmap32 work(kReduction, kReduction);
+  TBitmap32 work;
+  work.SetSizeForOverwrite(kReduction, kReduction);
   work.Clear(clBlack32);  // what an empty picture leaves behind
   HalftoneResize(bitmap, work, kReduction, kReduction);
 

@@ -348,8 +348,12 @@ bool StretchUsesAvx2() { return CpuHasAvx2(); }
 void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int dstH,
                      const TRect& visible, TStretchFilter filter, TBitmap32& out,
                      TStretchKernel kernel) {
-  out.SetSize(visible.Width(), visible.Height());
-  if (out.Empty() || srcRect.IsEmpty() || dstW <= 0 || dstH <= 0) return;
+  if (srcRect.IsEmpty() || dstW <= 0 || dstH <= 0) {
+    out.SetSize(visible.Width(), visible.Height());
+    return;
+  }
+  out.SetSizeForOverwrite(visible.Width(), visible.Height());  // every pixel is written below
+  if (out.Empty()) return;
   const bool avx2 = kernel == TStretchKernel::Best && CpuHasAvx2();
   const std::shared_ptr<const AxisWeights> xAxis = CachedAxisWeights(
       {srcRect.Width(), dstW, visible.Left, visible.Right, filter, avx2});

@@ -186,7 +186,8 @@ void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
   // The canvas only where no cell covers it: a print page is a quarter of a gigabyte.
   state.OutputPageCol = col;
   state.OutputPageRow = row;
-  state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
+  // Every pixel is the canvas or a cell's: no zero fill first.
+  state.OutputBitmap.SetSizeForOverwrite(p.PageWidth, p.PageHeight);
   DrawAllLayersOnBackground(state, page, canvas, progress);
 }
 

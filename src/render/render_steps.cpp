@@ -110,7 +110,7 @@ void InitCanvas(TAppState& state, IJobProgress& progress) {
   progress.Log("Init render.............Done");
   progress.Log("Init MainImage.............Done");
 
-  state.OutputBitmap.SetSize(p.PageWidth, p.PageHeight);
+  state.OutputBitmap.SetSizeForOverwrite(p.PageWidth, p.PageHeight);
   state.OutputBitmap.Clear(clBlack32);
   state.OutputPageCol = 0;
   state.OutputPageRow = 0;
