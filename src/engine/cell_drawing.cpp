@@ -227,9 +227,7 @@ const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureI
 TPictureNeed CellPictureNeed(std::int64_t width, std::int64_t height) {
   // A cell larger than any picture (a damaged project) asks for full size.
   constexpr std::int64_t kLargest = std::int64_t(1) << 20;
-  auto axis = [&](std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, kSignatureNeed.Width, kLargest));
-  };
+  auto axis = [&](std::int64_t v) { return int(std::clamp<std::int64_t>(v, 1, kLargest)); };
   return TPictureNeed{axis(width), axis(height)};
 }
 
@@ -239,7 +237,12 @@ TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b) {
 
 TCellPictureForm CellPictureForm(const TtsProject07& project, TPictureNeed need) {
   TCellPictureForm form;
-  form.Need = need;
+  // Decoded for the cells' size or the signature's reduction, whichever is larger (the
+  // decode the library's signatures used, for cells up to its size); kept at twice the
+  // cells' size, at least the reduction, so a small cell's picture costs its own size.
+  form.Need = {std::max(need.Width, kSignatureNeed.Width), std::max(need.Height, kSignatureNeed.Height)};
+  form.Keep = {std::max(2 * need.Width, kSignatureNeed.Width),
+               std::max(2 * need.Height, kSignatureNeed.Height)};
   form.Crop = project.CropCell != 0;
   form.AspectWidth = project.CellWidth;
   form.AspectHeight = project.CellHeight;

@@ -44,14 +44,16 @@ const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureI
 
 // What a cell drawn into a rectangle of width x height needs of its picture: the
 // drawn size (the crop keeps the cell's aspect, so the picture scale that gives twice
-// it on both axes gives it to the cropped part as well; rotation keeps the size) and
-// at least the signature's reduction, which measures every drawn cell.
+// it on both axes gives it to the cropped part as well; rotation keeps the size), at
+// least one pixel, at most 2^20.
 TPictureNeed CellPictureNeed(std::int64_t width, std::int64_t height);
 // The larger of two needs on each axis.
 TPictureNeed LargerNeed(TPictureNeed a, TPictureNeed b);
 
-// What the project's cells make of a picture loaded for need: cut to the cell aspect
-// (CropCell), brought down to twice need, greyed (MonochromeCell).
+// What the project's cells make of a picture loaded for need (CellPictureNeed): decoded
+// for need, at least the signature's reduction (kSignatureNeed), which measures every
+// drawn cell; cut to the cell aspect (CropCell); brought down to no less than twice
+// need and the reduction on each axis; greyed (MonochromeCell).
 TCellPictureForm CellPictureForm(const TtsProject07& project, TPictureNeed need);
 
 // Decodes file at what need asks (upright), crops it to the cell aspect (CropCell)

@@ -22,12 +22,11 @@ void MakeCellPictureForm(const TBitmap32& decoded, TBitmap32& out, const TCellPi
   }
   // Every step of every cell (colour shift, flips, measures, the main image patch,
   // rotation, mask, placement) runs on this picture: brought down by area averaging
-  // to the smallest size that is still twice the need on both axes, as the DCT
-  // scaling would have it, the steps cost the cell's size rather than the photo's.
-  const TPictureNeed need = form.Need;
-  if (!need.FullSize() && !FullSizeDecoding()) {
+  // to the smallest size that still keeps form.Keep on both axes, the steps cost the
+  // cell's size rather than the photo's.
+  if (!form.Need.FullSize() && !form.Keep.FullSize() && !FullSizeDecoding()) {
     const std::int64_t pw = current->Width(), ph = current->Height();
-    const std::int64_t nw = 2 * std::int64_t(need.Width), nh = 2 * std::int64_t(need.Height);
+    const std::int64_t nw = form.Keep.Width, nh = form.Keep.Height;
     if (pw > nw && ph > nh) {
       // The larger of the two axis ratios keeps both at least twice the need.
       std::int64_t w = nw, h = (ph * nw + pw - 1) / pw;

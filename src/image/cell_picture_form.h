@@ -1,6 +1,6 @@
 // What a job's cells make of a decoded picture before any step of their own: cut to
-// the cells' aspect, brought down to the smallest size that is still twice their need
-// on both axes, greyed. A library picture kept in this form costs a fraction of its
+// the cells' aspect, brought down to the smallest size that still keeps twice the
+// cells' size (and the signature's reduction) on both axes, greyed. A library picture kept in this form costs a fraction of its
 // decoded size, and a cell drawn from it is the cell drawn from the file, because both
 // come from the one function below.
 #pragma once
@@ -13,13 +13,15 @@
 namespace tessaro {
 
 struct TCellPictureForm {
-  TPictureNeed Need;  // what the cells need (at least the signature's reduction)
+  TPictureNeed Need;  // what the decode needs: the cells' size, at least the signature's reduction
+  TPictureNeed Keep;  // the least the form keeps on each axis
   bool Crop = false;  // cut to AspectWidth : AspectHeight
   int AspectWidth = 0, AspectHeight = 0;
   bool Grey = false;
 
   bool operator==(const TCellPictureForm& o) const {
-    return Need.Width == o.Need.Width && Need.Height == o.Need.Height && Crop == o.Crop &&
+    return Need.Width == o.Need.Width && Need.Height == o.Need.Height &&
+           Keep.Width == o.Keep.Width && Keep.Height == o.Keep.Height && Crop == o.Crop &&
            AspectWidth == o.AspectWidth && AspectHeight == o.AspectHeight && Grey == o.Grey;
   }
 };

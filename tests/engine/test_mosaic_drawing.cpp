@@ -387,6 +387,34 @@ TEST(DrawLayer, PicturesDecodedAtTheCellsScaleDrawLikeFullSize) {
   }
 }
 
+// A cell's picture is decoded for the cell's size (at least the signature's 64 x 64,
+// as the library's signatures decode it) and kept at the smallest size that holds twice
+// the cell, and the signature's reduction, on both axes: a small cell's picture costs
+// its own size, not the reduction's.
+TEST(DrawLayer, ACellsPictureIsKeptAtTwiceTheCellAndAtLeastTheReduction) {
+  const struct {
+    int cellW, cellH;
+    int keptW, keptH;
+  } cases[] = {
+      {48, 36, 96, 72},      // twice the cell: 96 x 72 of 400 x 300
+      {20, 10, 86, 64},      // the reduction's 64 rows; the width follows the aspect, rounded up
+      {100, 30, 200, 150},   // twice the width; twice the height (60) is already kept
+      {240, 240, 400, 300},  // twice is more than the picture has: left as it is
+      {0, 0, 86, 64},        // a degenerate cell still gets the reduction
+  };
+  DrawFixture f;
+  const int index = f.AddPicture(Noise(400, 300, 5));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cellW) + " x " + std::to_string(c.cellH));
+    TBitmap32 picture;
+    ASSERT_TRUE(drawing_internal::LoadCellPicture(
+        f.Project(), f.PictureFile(index), drawing_internal::CellPictureNeed(c.cellW, c.cellH),
+        picture));
+    EXPECT_EQ(picture.Width(), c.keptW);
+    EXPECT_EQ(picture.Height(), c.keptH);
+  }
+}
+
 TEST(DrawLayer, CellsServedFromTheJobsKeptPicturesEqualCellsFromTheFiles) {
   LimitGuard limit;
   struct Case {

@@ -261,6 +261,7 @@ TBitmap32 FreshForm(const std::filesystem::path& file, const TCellPictureForm& f
 TCellPictureForm Form(int need, bool crop, int aspectW, int aspectH, bool grey) {
   TCellPictureForm form;
   form.Need = {need, need};
+  form.Keep = {2 * need, 2 * need};
   form.Crop = crop;
   form.AspectWidth = aspectW;
   form.AspectHeight = aspectH;
