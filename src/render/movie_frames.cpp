@@ -1,13 +1,10 @@
 // Composing and writing the movie's frames.
 #include "render/movie_frames.h"
+#include "render/write_behind.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
 #include <map>
-#include <mutex>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,78 +83,6 @@ std::string EarlierFramesText(const std::vector<std::filesystem::path>& frames) 
 
 namespace {
 
-// Writes the frames handed to it on a thread of its own, one at a time, in the order
-// given, so the next frame is composed while one is encoded. A hand-over waits until
-// the frame before is written: at most one frame is being written while the next is
-// composed. The first write that fails ends the writing; the failure is raised on the
-// composing thread at the next hand-over or at Finish, and no later frame is written.
-class TFrameWriterThread {
- public:
-  explicit TFrameWriterThread(TMovieFrameWriter& writer)
-      : writer_(writer), thread_([this] { Run(); }) {}
-  ~TFrameWriterThread() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closed_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-  TFrameWriterThread(const TFrameWriterThread&) = delete;
-  TFrameWriterThread& operator=(const TFrameWriterThread&) = delete;
-
-  // Waits for the frame before, then hands frame (held unchanged until the next
-  // hand-over or Finish returns) over as number frameNo.
-  void Write(const TBitmap32& frame, int frameNo) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return pending_ == nullptr; });
-    if (error_) std::rethrow_exception(error_);
-    pending_ = &frame;
-    pendingNo_ = frameNo;
-    wake_.notify_all();
-  }
-  // Waits until every frame handed over is written; raises a write's failure.
-  void Finish() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return pending_ == nullptr; });
-    if (error_) std::rethrow_exception(error_);
-  }
-  // Frames written so far; any thread.
-  int Written() const { return written_.load(std::memory_order_acquire); }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return pending_ != nullptr || closed_; });
-      if (!pending_) return;
-      // No frame is handed over after a failure: Write raises it first.
-      lock.unlock();
-      std::exception_ptr error;
-      try {
-        writer_.Write(*pending_, pendingNo_);
-        written_.fetch_add(1, std::memory_order_release);
-      } catch (...) {
-        error = std::current_exception();
-      }
-      lock.lock();
-      error_ = error;
-      pending_ = nullptr;
-      idle_.notify_all();
-    }
-  }
-
-  TMovieFrameWriter& writer_;
-  std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  const TBitmap32* pending_ = nullptr;  // the frame being written, under mutex_
-  int pendingNo_ = 0;
-  bool closed_ = false;
-  std::exception_ptr error_;
-  std::atomic<int> written_{0};
-  std::thread thread_;  // last: starts once the members it uses exist
-};
-
 // Flying cells prepared together: a frame's all in one go in a usual movie (each
 // hand-over between the threads costs a wait), few enough that their bitmaps stay
 // small next to a frame.
@@ -200,11 +125,13 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
   std::vector<TBitmap32> decoded;
   std::vector<const TBitmap32*> flyingPictures;
   std::vector<drawing_internal::TPreparedCell> prepared;
-  TFrameWriterThread output(writer);
+  // Frames are written behind the composing, in order: the next frame is composed
+  // while one is encoded.
+  TWriteBehind output;
   int percentShown = -1;
   // The bar follows the frames written, which trail the frames composed by one.
   auto showWritten = [&] {
-    const int percent = int(std::int64_t(output.Written()) * 100 / at.FrameCount);
+    const int percent = int(std::int64_t(output.Done()) * 100 / at.FrameCount);
     if (percent != percentShown) progress.SetPercent(percent);
     percentShown = percent;
   };
@@ -266,7 +193,7 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
         progress.ProcessMessages();
       }
     }
-    output.Write(frame, f);
+    output.Hand([&writer, &frame, f] { writer.Write(frame, f); });
     current = 1 - current;
     showWritten();
     // The frame has been through every cell: the waiting ones need no drawing.
@@ -283,14 +210,14 @@ TMovieLoopResult RenderMovieFrames(TAppState& state, const TMovieSettings& setti
     }
     at.Frame = f;
     progress.SetDetail("Current Frame: " + std::to_string(f));
-    output.Write(last, f);
+    output.Hand([&writer, &last, f] { writer.Write(last, f); });
     showWritten();
     if (onProgress) onProgress(at);
     progress.ProcessMessages();
   }
   output.Finish();
   showWritten();
-  result.FramesWritten = output.Written();
+  result.FramesWritten = output.Done();
   result.LastFrame = std::move(frames[1 - current]);
   return result;
 }

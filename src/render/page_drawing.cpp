@@ -4,11 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "core/job_progress.h"
@@ -20,6 +18,7 @@
 #include "render/picture_check.h"
 #include "render/project_api.h"
 #include "render/render_job_internal.h"
+#include "render/write_behind.h"
 #include "render/write_failure.h"
 
 namespace tessaro {
@@ -119,57 +118,6 @@ void DrawPageCells(TAppState& state, const TRect& page, IJobProgress* progress) 
   }
 }
 
-// A finished page written on a thread of its own while the next page is drawn: the
-// kernel's copy of a print page (a quarter of a gigabyte) into the file is a good part
-// of a print render's time. One page at a time; its pixels move out of the page bitmap, which gets the buffer
-// of the page written before (same size, so the next page needs no allocation).
-class TPageWriter {
- public:
-  TPageWriter() = default;
-  TPageWriter(const TPageWriter&) = delete;
-  TPageWriter& operator=(const TPageWriter&) = delete;
-  ~TPageWriter() { Join(); }
-
-  // Takes page's pixels and writes them to file. A thread the system refuses writes
-  // the page here, failures raised as SavePageAtomically raises them.
-  void Start(TBitmap32& page, const std::filesystem::path& file, int dpi) {
-    pixels_.SwapPixels(page);
-    try {
-      thread_ = std::thread([this, file, dpi] {
-        try {
-          render_detail::SavePageAtomically(pixels_, file, dpi);
-        } catch (...) {
-          error_ = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      render_detail::SavePageAtomically(pixels_, file, dpi);
-    }
-  }
-
-  // Waits for the page being written and raises its failure, if it had one.
-  void Finish() {
-    Join();
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
-  // Call only inside a catch block: waits for the page being written, then raises its
-  // failure, which came first in the pages' order, else the exception being handled.
-  [[noreturn]] void FinishAfterFailure() {
-    Finish();
-    throw;
-  }
-
- private:
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  TBitmap32 pixels_;
-  std::thread thread_;
-  std::exception_ptr error_;
-};
-
 }  // namespace
 
 void render_detail::DrawPageFromCells(TAppState& state, int col, int row,
@@ -206,10 +154,15 @@ TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
   progress.Pause(100);
 
   std::filesystem::path last;
-  // Each page but the last is written while the next one is drawn; the last stays in
-  // OutputBitmap, written here. A page is reported saved once its file is complete,
+  // Each page but the last is written while the next one is drawn (the kernel's copy
+  // of a print page, a quarter of a gigabyte, into its file is a good part of a print
+  // render's time); the last stays in OutputBitmap, written here. A page is reported saved once its file is complete,
   // before the next file is begun.
-  TPageWriter writer;
+  // The page being written: its pixels move out of the page bitmap, which gets the
+  // buffer of the page written before (the same size: the next page allocates nothing).
+  // Declared before the writer, which waits for it at its end.
+  TBitmap32 written;
+  TWriteBehind writer;
   std::string writing;  // the name of the page being written
   try {
     // Column by column: the files appear as x0y0, x0y1, ..., x1y0, ...
@@ -222,7 +175,10 @@ TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
         if (!writing.empty()) progress.SetDetail("Saved " + writing);
         writing.clear();
         if (c + 1 < grid.Columns || r + 1 < grid.Rows) {
-          writer.Start(state.OutputBitmap, last, p.OutputDPI);
+          written.SwapPixels(state.OutputBitmap);
+          writer.Hand([&written, file = last, dpi = p.OutputDPI] {
+            render_detail::SavePageAtomically(written, file, dpi);
+          });
           writing = name;
         } else {
           render_detail::SavePageAtomically(state.OutputBitmap, last, p.OutputDPI);
