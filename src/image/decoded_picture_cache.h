@@ -3,10 +3,11 @@
 // frame).
 //
 // What is kept. Once the job has said what its cells make of a picture (SetCellForm),
-// a picture is kept in that form (cut to the cells' aspect, at twice their need,
-// greyed: TCellPictureForm), a fraction of its decoded size, when the pictures to come
-// would not all fit as decoded; otherwise, before, or for a decode at a scale the cells
-// would not use, it is kept as the decoder delivered it (upright, at its DCT scale). Either way a hit gives the pixels a fresh load gives: an entry
+// a picture is kept in that form (cut to the cells' aspect, at twice their size and at
+// least the signature's reduction, greyed: TCellPictureForm), a fraction of its decoded
+// size, when the pictures to come would not all fit as decoded; otherwise, before, or
+// for a decode at a scale the cells would not use, it is kept as the decoder delivered
+// it (upright, at its DCT scale). Either way a hit gives the pixels a fresh load gives: an entry
 // serves a later need only when a fresh load would decode at the same scale and, for
 // a form, make the same form of it. A file whose size or modification time changed
 // is decoded again.
@@ -99,8 +100,8 @@ class TDecodedPictureCache {
 };
 
 // The default limit of a job's cache: 256 MiB, about 340 photos at 1/8 of 12
-// megapixels as decoded, about 3,000 library pictures of 200 x 200 in the form of
-// cells of 48 x 36.
+// megapixels as decoded, about 9,000 library pictures of 200 x 200 in the form of
+// cells of 48 x 36 (96 x 73 each).
 constexpr std::int64_t kDefaultPictureCacheBytes = std::int64_t(256) << 20;
 
 // Program-wide: the limit of the cache each job makes (the command line's
