@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -61,19 +62,22 @@ TCandidate Score(const TMatchComparer& comparer, const TAppState& state, std::in
   return c;
 }
 
-// The first slot with the largest Difference, kept as a tournament over the slots: a
-// changed slot replays only its own path, seven matches instead of a hundred
-// comparisons for each picture that enters. Ties go to the left, that is to the first
-// slot, as a scan from the front finds it.
-class TWorstSlot {
+// The first slot whose Difference wins under Wins (largest: std::greater, smallest:
+// std::less), kept as a tournament over the slots: a changed slot replays only its
+// own path, seven matches instead of a pass over a hundred slots. Ties go to the left,
+// that is to the first such slot, as a scan from the front finds it.
+template <class Wins>
+class TSlotTournament {
  public:
-  explicit TWorstSlot(const TCandidateList& list) {
-    differences_.fill(INT32_MIN);  // the places past the last slot never win
-    for (int s = 0; s < kCandidateSlots; ++s) differences_[std::size_t(s)] = list.Slots[std::size_t(s)].Difference;
+  // Places past the last slot hold never, a Difference that never wins.
+  TSlotTournament(const TCandidateList& list, std::int32_t never) {
+    differences_.fill(never);
+    for (int s = 0; s < kCandidateSlots; ++s)
+      differences_[std::size_t(s)] = list.Slots[std::size_t(s)].Difference;
     for (int i = 0; i < kLeaves; ++i) winners_[std::size_t(kLeaves + i)] = std::uint8_t(i);
     for (int i = kLeaves - 1; i >= 1; --i) Replay(i);
   }
-  int Slot() const { return winners_[1]; }
+  int Winner() const { return winners_[1]; }
   void Change(int slot, std::int32_t difference) {
     differences_[std::size_t(slot)] = difference;
     for (int i = (kLeaves + slot) / 2; i >= 1; i /= 2) Replay(i);
@@ -84,19 +88,27 @@ class TWorstSlot {
   static_assert(kCandidateSlots <= kLeaves);
   void Replay(int i) {
     const std::uint8_t left = winners_[std::size_t(2 * i)], right = winners_[std::size_t(2 * i + 1)];
-    winners_[std::size_t(i)] = differences_[right] > differences_[left] ? right : left;
+    winners_[std::size_t(i)] = Wins()(differences_[right], differences_[left]) ? right : left;
   }
   std::array<std::int32_t, kLeaves> differences_;
   std::array<std::uint8_t, 2 * kLeaves> winners_;
 };
 
-// Selection sort: for each position the first smallest of the rest is swapped in.
+// The slot a better picture takes: the first with the largest Difference.
+using TWorstSlot = TSlotTournament<std::greater<>>;
+
+// Selection sort: for each position the first smallest of the rest is swapped in (the
+// rest's first smallest comes from a tournament in which the places already sorted
+// never win).
 void SortSlots(TCandidateList& list) {
+  TSlotTournament<std::less<>> smallest(list, INT32_MAX);
   for (int i = 0; i < kCandidateSlots; ++i) {
-    int m = i;
-    for (int j = i + 1; j < kCandidateSlots; ++j)
-      if (list.Slots[j].Difference < list.Slots[m].Difference) m = j;
-    if (m != i) std::swap(list.Slots[i], list.Slots[m]);
+    const int m = smallest.Winner();
+    if (m != i) {
+      std::swap(list.Slots[std::size_t(i)], list.Slots[std::size_t(m)]);
+      smallest.Change(m, list.Slots[std::size_t(m)].Difference);
+    }
+    smallest.Change(i, INT32_MAX);
   }
 }
 
@@ -182,10 +194,10 @@ TCandidateList SearchCandidatesIn(TAssignContext* ctx, TAppState& state, int lay
 
   // The slots, in the serial order.
   const bool mono = project.MonochromeCell != 0;
-  TWorstSlot worst(list);
+  TWorstSlot worst(list, INT32_MIN);
   for (std::int64_t i = 0; i < m; ++i) {
     const TCandidate& c = scores[std::size_t(i)];
-    const int w = worst.Slot();
+    const int w = worst.Winner();
     if (c.Difference >= list.Slots[std::size_t(w)].Difference) continue;
     TCandidate& slot = list.Slots[std::size_t(w)];
     slot = c;
