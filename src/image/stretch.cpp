@@ -240,7 +240,7 @@ bool WidenWeights(const Contribs& xs, int xLo, WideWeights& out) {
 // passes is an integer below 2^42 (bytes times weights of 1/16384 whose magnitudes
 // add up to less than two, twice), which a double holds exactly, so the arithmetic is
 // the integer one, with one multiply-add per channel instead of two 64-bit products.
-__attribute__((target("avx2"))) void HorizontalRowAvx2(const std::uint8_t* p, const WideWeights& ww,
+__attribute__((target("avx2,fma"))) void HorizontalRowAvx2(const std::uint8_t* p, const WideWeights& ww,
                                                        double* o) {
   const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
   for (std::size_t j = 0; j < ww.first.size(); ++j) {
@@ -260,12 +260,12 @@ __attribute__((target("avx2"))) void HorizontalRowAvx2(const std::uint8_t* p, co
 // One pixel's four channels from sums already scaled by 2^-28 and raised by 1/2:
 // truncation is rounding down for every sum that is not below zero, and the packs
 // saturate the rest, below zero and above 255, as ClampChannel clamps.
-__attribute__((target("avx2"))) inline __m128i FinishPixelAvx2(__m256d v) { return _mm256_cvttpd_epi32(v); }
+__attribute__((target("avx2,fma"))) inline __m128i FinishPixelAvx2(__m256d v) { return _mm256_cvttpd_epi32(v); }
 
 // One destination row of vw pixels, as VerticalPixel makes each: one pixel's four
 // channel sums per vector, eight pixels at a time. Weights come scaled by 2^-28, a
-// power of two, so every product and sum stays exact.
-__attribute__((target("avx2"))) void VerticalRowAvx2(const double* const* rows, const double* w,
+// power of two, so every product and sum stays exact, fused or not.
+__attribute__((target("avx2,fma"))) void VerticalRowAvx2(const double* const* rows, const double* w,
                                                      int n, std::size_t vw, TColor32* out) {
   const __m256d half = _mm256_set1_pd(0.5);
   std::size_t j = 0;
@@ -275,7 +275,7 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const double* const* rows, 
     for (int k = 0; k < n; ++k) {
       const __m256d wk = _mm256_set1_pd(w[k]);
       const double* r = rows[k] + 4 * j;
-      for (int c = 0; c < 8; ++c) acc[c] = _mm256_add_pd(acc[c], _mm256_mul_pd(_mm256_loadu_pd(r + 4 * c), wk));
+      for (int c = 0; c < 8; ++c) acc[c] = _mm256_fmadd_pd(_mm256_loadu_pd(r + 4 * c), wk, acc[c]);
     }
     for (int h = 0; h < 2; ++h) {
       const __m128i lo = _mm_packus_epi32(FinishPixelAvx2(acc[4 * h]), FinishPixelAvx2(acc[4 * h + 1]));
@@ -286,7 +286,7 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const double* const* rows, 
   for (; j < vw; ++j) {
     __m256d acc = half;
     for (int k = 0; k < n; ++k)
-      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(rows[k] + 4 * j), _mm256_set1_pd(w[k])));
+      acc = _mm256_fmadd_pd(_mm256_loadu_pd(rows[k] + 4 * j), _mm256_set1_pd(w[k]), acc);
     const __m128i q = FinishPixelAvx2(acc);
     out[j] = TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packus_epi32(q, q), _mm_setzero_si128())));
   }
@@ -343,7 +343,7 @@ std::shared_ptr<const AxisWeights> CachedAxisWeights(const AxisKey& key) {
 
 }  // namespace
 
-bool StretchUsesAvx2() { return CpuHasAvx2(); }
+bool StretchUsesAvx2() { return CpuHasAvx2Fma(); }
 
 void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int dstH,
                      const TRect& visible, TStretchFilter filter, TBitmap32& out,
@@ -354,7 +354,7 @@ void StretchResample(const TBitmap32& src, const TRect& srcRect, int dstW, int d
   }
   out.SetSizeForOverwrite(visible.Width(), visible.Height());  // every pixel is written below
   if (out.Empty()) return;
-  const bool avx2 = kernel == TStretchKernel::Best && CpuHasAvx2();
+  const bool avx2 = kernel == TStretchKernel::Best && CpuHasAvx2Fma();
   const std::shared_ptr<const AxisWeights> xAxis = CachedAxisWeights(
       {srcRect.Width(), dstW, visible.Left, visible.Right, filter, avx2});
   const std::shared_ptr<const AxisWeights> yAxis = CachedAxisWeights(

@@ -94,7 +94,7 @@ TEST(StretchKernels, VectorisedEqualsScalar) {
     }
   }
   // Where the processor has no AVX2 both runs were the plain kernel; say so.
-  if (!StretchUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor: only the plain kernel ran";
+  if (!StretchUsesAvx2()) GTEST_SKIP() << "no AVX2 with FMA on this processor: only the plain kernel ran";
 }
 
 // A square resampling shares its weights between the axes; a one row taller visible
