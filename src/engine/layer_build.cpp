@@ -313,9 +313,9 @@ void BuildLayer(TAppState& state, TTSLayer& layer, const TLayerPattern& lp, int 
   if (divide) DivideCells(division, layer);
   layer.CellCount = std::int32_t(layer.Cells.size());
 
-  // Signatures in batches over the bands; the progress of each batch then follows in
-  // the cells' order, with no worker running while messages are processed.
-  // One pool for every batch: threads started once, not per batch.
+  // Signatures in batches on one pool (its threads started once, not per batch); the
+  // progress of each batch then follows in the cells' order, with no worker running
+  // while messages are processed.
   TWorkerPool pool(std::clamp(threadCount, 1, kMaxBuildThreads));
   const std::size_t total = layer.Cells.size();
   const std::size_t batch = progress ? BatchCells(cellWidth, cellHeight) : std::max<std::size_t>(total, 1);
