@@ -206,14 +206,13 @@ TStretchFilter ProjectFilter(const TtsProject07& project) {
 
 std::uint64_t PictureLoadCount() { return gPictureLoads.load(std::memory_order_relaxed); }
 
-TTSLayer* LayerOf(TAppState& state, int layerNo) {
+const TTSLayer* LayerOf(const TAppState& state, int layerNo) {
   if (layerNo < 1 || layerNo > kLayerCount) return nullptr;
   return &state.CurrentProject.Layers[std::size_t(layerNo)];
 }
 
-const TTSLayer* LayerOf(const TAppState& state, int layerNo) {
-  if (layerNo < 1 || layerNo > kLayerCount) return nullptr;
-  return &state.CurrentProject.Layers[std::size_t(layerNo)];
+TTSLayer* LayerOf(TAppState& state, int layerNo) {
+  return const_cast<TTSLayer*>(LayerOf(std::as_const(state), layerNo));
 }
 
 const std::string* CellPictureFile(const TAppState& state, std::int32_t pictureIndex) {

@@ -28,7 +28,7 @@ void MakeCellPictureForm(const TBitmap32& decoded, TBitmap32& out, const TCellPi
     const std::int64_t pw = current->Width(), ph = current->Height();
     const std::int64_t nw = form.Keep.Width, nh = form.Keep.Height;
     if (pw > nw && ph > nh) {
-      // The larger of the two axis ratios keeps both at least twice the need.
+      // The larger of the two axis ratios keeps both axes at least form.Keep.
       std::int64_t w = nw, h = (ph * nw + pw - 1) / pw;
       if (h < nh) {
         h = nh;
@@ -45,7 +45,7 @@ void MakeCellPictureForm(const TBitmap32& decoded, TBitmap32& out, const TCellPi
   if (current == &made) {
     out.SwapPixels(made);
   } else if (&out != &decoded) {
-    out.SetSize(decoded.Width(), decoded.Height());
+    out.SetSizeForOverwrite(decoded.Width(), decoded.Height());
     if (!decoded.Empty())
       std::memcpy(out.Bits(), decoded.Bits(),
                   std::size_t(decoded.Width()) * std::size_t(decoded.Height()) * sizeof(TColor32));

@@ -50,8 +50,8 @@ bool ServesNeed(const TDecodedScale& scale, TPictureNeed need) {
 std::string FormKeyOf(const std::filesystem::path& file, const TCellPictureForm& form) {
   std::string key = file.native();
   key += "\nform ";
-  for (int v : {form.Need.Width, form.Need.Height, form.Keep.Width, form.Keep.Height, int(form.Crop), form.AspectWidth,
-                form.AspectHeight, int(form.Grey)}) {
+  for (int v : {form.Need.Width, form.Need.Height, form.Keep.Width, form.Keep.Height,
+                int(form.Crop), form.AspectWidth, form.AspectHeight, int(form.Grey)}) {
     key += std::to_string(v);
     key += ' ';
   }

@@ -258,6 +258,27 @@ TBitmap32 FreshForm(const std::filesystem::path& file, const TCellPictureForm& f
   return picture;
 }
 
+// count library pictures of 200 x 200 (JPEG, each its own noise) in dir.
+std::vector<std::filesystem::path> LibraryPictures(const ScratchDir& dir, int count) {
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < count; ++i) {
+    files.push_back(dir / NumberedName(i, ".jpg"));
+    SaveJpeg(Noise(200, 200, std::uint64_t(i), true), files.back(), 90, false);
+  }
+  return files;
+}
+
+// Each file decoded as for its signature and handed to the cache, in the list's order.
+void StoreSignatureDecodes(TDecodedPictureCache& cache,
+                           const std::vector<std::filesystem::path>& files) {
+  for (const auto& file : files) {
+    TBitmap32 picture;
+    TDecodedScale scale;
+    ASSERT_EQ(DecodePicture(picture, file, kSignatureNeed, &scale), TPictureLoad::Decoded);
+    cache.Store(file, scale, picture);
+  }
+}
+
 TCellPictureForm Form(int need, bool crop, int aspectW, int aspectH, bool grey) {
   TCellPictureForm form;
   form.Need = {need, need};
@@ -364,11 +385,7 @@ TEST(DecodedPictureCache, AFormServesOnlyThatForm) {
 TEST(DecodedPictureCache, TheCellFormHoldsMorePicturesInTheSameLimit) {
   ScratchDir dir;
   constexpr int kPictures = 20;
-  std::vector<std::filesystem::path> files;
-  for (int i = 0; i < kPictures; ++i) {
-    files.push_back(dir / NumberedName(i, ".jpg"));
-    SaveJpeg(Noise(200, 200, std::uint64_t(i), true), files.back(), 90, false);
-  }
+  const std::vector<std::filesystem::path> files = LibraryPictures(dir, kPictures);
   // Room for eight decoded library pictures of 200 x 200; cells of 48 x 36 need them
   // at 171 x 128.
   constexpr std::int64_t kDecodedBytes = 200 * 200 * 4, kFormBytes = 171 * 128 * 4;
@@ -377,12 +394,7 @@ TEST(DecodedPictureCache, TheCellFormHoldsMorePicturesInTheSameLimit) {
     SCOPED_TRACE(inForm ? "in the cell form" : "as decoded");
     TDecodedPictureCache cache(8 * kDecodedBytes);
     if (inForm) cache.SetCellForm(form, kPictures);
-    for (const auto& file : files) {
-      TBitmap32 picture;
-      TDecodedScale scale;
-      ASSERT_EQ(DecodePicture(picture, file, kSignatureNeed, &scale), TPictureLoad::Decoded);
-      cache.Store(file, scale, picture);
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreSignatureDecodes(cache, files));
     const TPictureCacheCounts c = cache.Counts();
     const std::int64_t each = inForm ? kFormBytes : kDecodedBytes;
     EXPECT_EQ(c.Stored, 8 * kDecodedBytes / each);
@@ -399,11 +411,7 @@ TEST(DecodedPictureCache, TheCellFormHoldsMorePicturesInTheSameLimit) {
 TEST(DecodedPictureCache, AListThatFitsAsDecodedIsKeptAsDecoded) {
   ScratchDir dir;
   constexpr int kPictures = 12;
-  std::vector<std::filesystem::path> files;
-  for (int i = 0; i < kPictures; ++i) {
-    files.push_back(dir / NumberedName(i, ".jpg"));
-    SaveJpeg(Noise(200, 200, std::uint64_t(i), true), files.back(), 90, false);
-  }
+  const std::vector<std::filesystem::path> files = LibraryPictures(dir, kPictures);
   constexpr std::int64_t kDecodedBytes = 200 * 200 * 4, kFormBytes = 171 * 128 * 4;
   struct Case {
     const char* name;
@@ -422,12 +430,7 @@ TEST(DecodedPictureCache, AListThatFitsAsDecodedIsKeptAsDecoded) {
     SCOPED_TRACE(c.name);
     TDecodedPictureCache cache(c.limit);
     cache.SetCellForm(form, c.expected);
-    for (const auto& file : files) {
-      TBitmap32 picture;
-      TDecodedScale scale;
-      ASSERT_EQ(DecodePicture(picture, file, kSignatureNeed, &scale), TPictureLoad::Decoded);
-      cache.Store(file, scale, picture);
-    }
+    ASSERT_NO_FATAL_FAILURE(StoreSignatureDecodes(cache, files));
     const TPictureCacheCounts counts = cache.Counts();
     EXPECT_EQ(counts.Stored, kPictures);
     EXPECT_EQ(counts.Bytes, c.asDecoded * kDecodedBytes + (kPictures - c.asDecoded) * kFormBytes);
