@@ -13,18 +13,36 @@
 namespace tessaro::ui_testing {
 
 // A script's first lines: openbox, in $wm, waited for until it answers for the active
-// window (xdotool's activation needs that; a loaded machine can take seconds), else
-// "error=openbox did not start" and exit 95.
+// window (xdotool's activation needs that; a loaded machine can take seconds). An openbox
+// that ends, or has not answered within 15 s, is started again, up to three starts; if none
+// answers: "error=openbox did not start", what openbox and xprop said, and exit 95.
 inline constexpr const char* kStartOpenbox = R"sh(
 set -u
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-for i in $(seq 1 300); do
+wmlog=$(mktemp)
+wm=""
+starts=0
+since=0
+while :; do
   xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+  if [ -n "$wm" ] && [ "$since" -ge 150 ]; then
+    echo "openbox did not answer within 15 s" >>"$wmlog"; kill "$wm" 2>/dev/null
+  fi
+  if [ -z "$wm" ] || [ "$since" -ge 150 ] || ! kill -0 "$wm" 2>/dev/null; then
+    [ -n "$wm" ] && { wait "$wm"; echo "openbox ended with $?" >>"$wmlog"; }
+    [ "$starts" -ge 3 ] && break
+    starts=$((starts + 1)) since=0
+    openbox --sm-disable >>"$wmlog" 2>&1 &
+    wm=$!
+  fi
+  since=$((since + 1))
   sleep 0.1
 done
-xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW ||
-  { echo "error=openbox did not start"; kill "$wm" 2>/dev/null; exit 95; }
+xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW || {
+  echo "error=openbox did not start"
+  cat "$wmlog"; xprop -root _NET_SUPPORTED 2>&1 | head -n 3
+  kill "$wm" 2>/dev/null; rm -f "$wmlog"; exit 95
+}
+rm -f "$wmlog"
 )sh";
 
 // The first of the tools the scripts need that is not installed; empty when all are.
