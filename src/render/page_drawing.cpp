@@ -156,8 +156,8 @@ TCellPictureCheck DrawAllPages(TAppState& state, IJobProgress& progress) {
   std::filesystem::path last;
   // Each page but the last is written while the next one is drawn (the kernel's copy
   // of a print page, a quarter of a gigabyte, into its file is a good part of a print
-  // render's time); the last stays in OutputBitmap, written here. A page is reported saved once its file is complete,
-  // before the next file is begun.
+  // render's time); the last stays in OutputBitmap, written here. A page is reported
+  // saved once its file is complete, before the next file is begun.
   // The page being written: its pixels move out of the page bitmap, which gets the
   // buffer of the page written before (the same size: the next page allocates nothing).
   // Declared before the writer, which waits for it at its end.

@@ -13,22 +13,20 @@
 //
 // Exit status: 0 written, 1 failure, 2 usage error.
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QThread>
-#include <QToolButton>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QComboBox>
-#include <QTabWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
