@@ -242,8 +242,12 @@ TEST_F(MovieMakerTest, StopKeepsTheFramesWrittenAndTheRunBlocksOtherJobs) {
   ShortMovie();
   bool checked = false;
   auto* bar = Find<QProgressBar>(*window_, "pbtotal");
+  // The bar follows the frames written, which trail the frame composed by a timing of
+  // the writer's: a frame may pass without a step of the bar.
   QObject::connect(bar, &QProgressBar::valueChanged, [&] {
-    if (checked || Find<QLabel>(*window_, "lcurrentframe")->text() != "Current Frame: 4") return;
+    const QString prefix = "Current Frame: ";
+    const QString frame = Find<QLabel>(*window_, "lcurrentframe")->text();
+    if (checked || !frame.startsWith(prefix) || frame.mid(prefix.size()).toInt() < 4) return;
     checked = true;
     EXPECT_TRUE(window_->Running());
     EXPECT_TRUE(jobs_->JobRunning());
