@@ -2,6 +2,7 @@
 // asks, and a job that runs with no progress display attached.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -21,15 +22,19 @@ using ui::TJobRunner;
 using ui::TJobStart;
 
 TEST(JobRunnerTest, TheProgramsTickIsOneSecondAndStopsWithoutARequest) {
+  QElapsedTimer clock;
+  clock.start();
   TAppState state;
   TJobRunner jobs(state);
   auto* timer1 = jobs.findChild<QTimer*>("Timer1");
   ASSERT_NE(timer1, nullptr);
   EXPECT_EQ(timer1->interval(), 1000);
   EXPECT_TRUE(timer1->isActive());
-  // The first tick without a request switches it off.
-  QTest::qWait(1150);
+  // The first tick without a request switches it off: not before its second (a coarse
+  // timer may fire 5 % early), and on a busy machine maybe well after it.
+  while (timer1->isActive() && clock.elapsed() < 10000) QTest::qWait(10);
   EXPECT_FALSE(timer1->isActive());
+  EXPECT_GE(clock.elapsed(), 950);
 }
 
 TEST(JobRunnerTest, EveryWindowGetsTheSameAnswerWhileTheEngineIsBusy) {
