@@ -1,8 +1,8 @@
 // What a job's cells make of a decoded picture before any step of their own: cut to
 // the cells' aspect, brought down to the smallest size that still keeps twice the
-// cells' size (and the signature's reduction) on both axes, greyed. A library picture kept in this form costs a fraction of its
-// decoded size, and a cell drawn from it is the cell drawn from the file, because both
-// come from the one function below.
+// cells' size (and the signature's reduction) on both axes, greyed. A library picture
+// kept in this form costs a fraction of its decoded size, and a cell drawn from it is
+// the cell drawn from the file, because both come from the one function below.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 namespace tessaro {
 
 struct TCellPictureForm {
-  TPictureNeed Need;  // what the decode needs: the cells' size, at least the signature's reduction
+  TPictureNeed Need;  // the decode's need: the cells' size, at least the signature's reduction
   TPictureNeed Keep;  // the least the form keeps on each axis
   bool Crop = false;  // cut to AspectWidth : AspectHeight
   int AspectWidth = 0, AspectHeight = 0;

@@ -7,9 +7,9 @@
 // least the signature's reduction, greyed: TCellPictureForm), a fraction of its decoded
 // size, when the pictures to come would not all fit as decoded; otherwise, before, or
 // for a decode at a scale the cells would not use, it is kept as the decoder delivered
-// it (upright, at its DCT scale). Either way a hit gives the pixels a fresh load gives: an entry
-// serves a later need only when a fresh load would decode at the same scale and, for
-// a form, make the same form of it. A file whose size or modification time changed
+// it (upright, at its DCT scale). Either way a hit gives the pixels a fresh load
+// gives: an entry serves a later need only when a fresh load would decode at the same
+// scale and, for a form, make the same form of it. A file whose size or modification time changed
 // is decoded again.
 //
 // Memory. The cache never holds more than its limit. When full it keeps what it has

@@ -240,8 +240,8 @@ bool WidenWeights(const Contribs& xs, int xLo, WideWeights& out) {
 // passes is an integer below 2^42 (bytes times weights of 1/16384 whose magnitudes
 // add up to less than two, twice), which a double holds exactly, so the arithmetic is
 // the integer one, with one multiply-add per channel instead of two 64-bit products.
-__attribute__((target("avx2,fma"))) void HorizontalRowAvx2(const std::uint8_t* p, const WideWeights& ww,
-                                                       double* o) {
+__attribute__((target("avx2,fma"))) void HorizontalRowAvx2(const std::uint8_t* p,
+                                                           const WideWeights& ww, double* o) {
   const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
   for (std::size_t j = 0; j < ww.first.size(); ++j) {
     const std::uint8_t* q = p + std::size_t(ww.first[j]) * 4;
@@ -260,13 +260,16 @@ __attribute__((target("avx2,fma"))) void HorizontalRowAvx2(const std::uint8_t* p
 // One pixel's four channels from sums already scaled by 2^-28 and raised by 1/2:
 // truncation is rounding down for every sum that is not below zero, and the packs
 // saturate the rest, below zero and above 255, as ClampChannel clamps.
-__attribute__((target("avx2,fma"))) inline __m128i FinishPixelAvx2(__m256d v) { return _mm256_cvttpd_epi32(v); }
+__attribute__((target("avx2,fma"))) inline __m128i FinishPixelAvx2(__m256d v) {
+  return _mm256_cvttpd_epi32(v);
+}
 
 // One destination row of vw pixels, as VerticalPixel makes each: one pixel's four
 // channel sums per vector, eight pixels at a time. Weights come scaled by 2^-28, a
 // power of two, so every product and sum stays exact, fused or not.
-__attribute__((target("avx2,fma"))) void VerticalRowAvx2(const double* const* rows, const double* w,
-                                                     int n, std::size_t vw, TColor32* out) {
+__attribute__((target("avx2,fma"))) void VerticalRowAvx2(const double* const* rows,
+                                                         const double* w, int n, std::size_t vw,
+                                                         TColor32* out) {
   const __m256d half = _mm256_set1_pd(0.5);
   std::size_t j = 0;
   for (; j + 8 <= vw; j += 8) {

@@ -1,6 +1,5 @@
 // Composing and writing the movie's frames.
 #include "render/movie_frames.h"
-#include "render/write_behind.h"
 
 #include <algorithm>
 #include <map>
@@ -15,6 +14,7 @@
 #include "image/jpeg_codec.h"
 #include "image/parallel_for.h"
 #include "library/app_state.h"
+#include "render/write_behind.h"
 #include "render/write_failure.h"
 
 namespace tessaro {
